@@ -1,0 +1,19 @@
+#include <string>
+
+#include "core/Startup.h"
+#include "platform/Platform.h"
+#include "ui/AlbumManager.h"
+
+int main(int argc, char** argv) {
+    auto native = hinatamado::platform::CreateNativePlatform();
+    hinatamado::platform::Install(native.get());
+
+    std::string argumentText;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) argumentText += ' ';
+        argumentText += argv[i];
+    }
+    int code = hinatamado::Main(argumentText, [&] { return hinatamado::RunAlbumManager(argc, argv); });
+    hinatamado::platform::Install(nullptr);
+    return code;
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hinatamado {
+
+// A profile file in memory: section headers and key=value lines, kept line by
+// line so that a rewrite leaves every other line as it was. Section and key
+// names match without regard to letter case; the first matching section and
+// key count, as the profile functions read them.
+class IniDocument {
+public:
+    static IniDocument Parse(std::string_view bytes);
+    std::string Serialize() const;
+
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    // Replaces an existing key where it stands; a new key goes to the end of
+    // its section, a new section to the end of the file.
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+    // Removes every section of that name with all its lines.
+    void DeleteSection(std::string_view section);
+    // Appends a new section with the given keys and values in order.
+    void AppendSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
+
+    // Values of the first matching section's keys "1", "2", ... up to the
+    // first one missing, read in one pass.
+    std::vector<std::string> NumberedValues(std::string_view section, std::string_view endMarker) const;
+
+private:
+    enum class Kind { Other, Header, Entry };
+    struct Line {
+        Kind kind = Kind::Other;
+        std::string text;
+        std::string name;     // section name or key
+        size_t valueAt = 0;   // where the value starts in `text`
+    };
+    static Line Classify(std::string text);
+    // Index of the first header of `section`, or lines_.size().
+    size_t FindSection(std::string_view section) const;
+    size_t SectionEnd(size_t header) const;
+
+    std::vector<Line> lines_;
+    std::string newLine_;
+};
+
+}  // namespace hinatamado

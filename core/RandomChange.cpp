@@ -1,0 +1,76 @@
+#include "core/RandomChange.h"
+
+#include <chrono>
+#include <random>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "core/Schedule.h"
+#include "core/SettingsFile.h"
+#include "core/WallpaperApplier.h"
+#include "platform/Platform.h"
+
+namespace hinatamado {
+
+int32_t RandomIndex = 0;
+
+namespace {
+
+// Seeded anew for every change from the clock and the system's entropy, so
+// two changes within one clock tick still differ.
+std::mt19937_64 SeededGenerator() {
+    std::random_device entropy;
+    auto clock = static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::seed_seq seed{entropy(), entropy(), entropy(), entropy(), static_cast<uint32_t>(clock),
+                       static_cast<uint32_t>(clock >> 32)};
+    return std::mt19937_64(seed);
+}
+
+class BusyPointer {
+public:
+    BusyPointer() { platform::Current().process().SetBusyPointer(true); }
+    ~BusyPointer() { platform::Current().process().SetBusyPointer(false); }
+};
+
+}  // namespace
+
+RandomChangeResult ChangeWallpaperAtRandom() {
+    BusyPointer busy;
+    RandomChangeResult result;
+
+    const std::vector<std::string> albums = ReadAlbumNames();
+    const int32_t selected = SelectedIndexFromText(ReadSelectedIndexText());
+
+    struct Eligible {
+        int row;
+        std::string path;
+    };
+    std::vector<Eligible> eligible;
+    // An index that names no album has nothing to offer.
+    if (selected >= 0 && static_cast<size_t>(selected) < albums.size()) {
+        const std::vector<PictureEntry> entries = ReadAlbum(albums[static_cast<size_t>(selected)]);
+        const platform::LocalTime now = platform::Current().process().Now();
+        for (size_t row = 0; row < entries.size(); ++row)
+            if (IsShowableNow(entries[row].schedule, now))
+                eligible.push_back({static_cast<int>(row), entries[row].path});
+    }
+
+    RandomIndex = 0;
+    if (!eligible.empty()) {
+        std::mt19937_64 generator = SeededGenerator();
+        std::uniform_int_distribution<size_t> pick(0, eligible.size() - 1);
+        size_t chosen = pick(generator);
+        RandomIndex = static_cast<int32_t>(chosen);
+        result.albumRow = eligible[chosen].row;
+        result.path = eligible[chosen].path;
+    }
+    result.randomIndex = RandomIndex;
+
+    ApplyOutcome outcome = ApplyWallpaper(result.path);
+    result.applied = outcome.applied;
+    result.status = outcome.status;
+    if (!result.applied) result.albumRow = -1;
+    return result;
+}
+
+}  // namespace hinatamado

@@ -1,0 +1,149 @@
+#include "core/SettingsFile.h"
+
+#include <functional>
+
+#include "core/IniDocument.h"
+#include "core/StringHelpers.h"
+#include "platform/Platform.h"
+
+namespace hinatamado {
+
+std::string IniFile;
+
+namespace {
+
+constexpr const char* kAlbumEnd = "@";
+
+std::string ParentFolderOf(const std::string& file) {
+    auto last = file.find_last_of("\\/");
+    return last == std::string::npos ? std::string() : file.substr(0, last);
+}
+
+IniDocument ReadDocument(const std::string& file) {
+    platform::FileContent content = platform::Current().files().ReadWhole(file);
+    if (content.outcome != platform::ReadOutcome::Read) return IniDocument::Parse("");
+    return IniDocument::Parse(content.bytes);
+}
+
+bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
+
+// The profile format has no escapes: a line break would end the line, and
+// the rest of the text would be read as further keys or sections.
+Status CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos)
+        return Status::Failure("設定ファイルに保存できないセクション名です: " + std::string(section));
+    if (HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
+        (!key.empty() && key.front() == '['))
+        return Status::Failure("設定ファイルに保存できないキー名です: " + std::string(key));
+    if (HasLineBreakOrNul(value)) return Status::Failure("改行を含む値は設定ファイルに保存できません。");
+    return Status::Ok();
+}
+
+// Every store: take the program's lock, read the file as it is now, change
+// it, and replace it whole. A file that exists but cannot be read is never
+// replaced, since that would lose what it holds.
+Status UpdateDocument(const std::string& file, const std::function<void(IniDocument&)>& change) {
+    auto& files = platform::Current().files();
+    Status status;
+    auto lock = files.LockForUpdate(file, status);
+    if (!lock) return status;
+    platform::FileContent content = files.ReadWhole(file);
+    if (content.outcome == platform::ReadOutcome::Unreadable)
+        return Status::Failure("設定ファイルを読み込めないため保存できません: " + content.error);
+    if (content.outcome == platform::ReadOutcome::Missing) {
+        std::string folder = ParentFolderOf(file);
+        if (!folder.empty()) {
+            Status made = files.CreateFolders(folder);
+            if (!made) return made;
+        }
+    }
+    IniDocument document = IniDocument::Parse(content.bytes);
+    change(document);
+    return files.ReplaceAtomically(file, document.Serialize());
+}
+
+}  // namespace
+
+std::string LocateSettingsFile() {
+    auto& process = platform::Current().process();
+    auto& files = platform::Current().files();
+    std::string besideProgram = AddBackslash(process.ExecutableFolder()) + kSettingsFileName;
+    if (files.Exists(besideProgram) || files.IsWritableFolder(process.ExecutableFolder())) return besideProgram;
+    return AddBackslash(AddBackslash(process.UserConfigFolder()) + "hinatamado") + kSettingsFileName;
+}
+
+std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
+                    const std::string& file) {
+    return ReadDocument(file).Get(section, key).value_or(defaultValue);
+}
+
+Status WriteIni(const std::string& section, const std::string& key, const std::string& value,
+                const std::string& file) {
+    if (Status check = CheckStorable(section, key, value); !check) return check;
+    return UpdateDocument(file, [&](IniDocument& document) { document.Set(section, key, value); });
+}
+
+Status DeleteIniSection(const std::string& section, const std::string& file) {
+    if (Status check = CheckStorable(section, "", ""); !check) return check;
+    return UpdateDocument(file, [&](IniDocument& document) { document.DeleteSection(section); });
+}
+
+PictureEntry SplitPictureEntry(const std::string& value) {
+    auto marker = value.find("<<");
+    if (marker == std::string::npos) return {value, ""};
+    return {value.substr(0, marker), value.substr(marker + 2)};
+}
+
+std::string FormPictureEntry(const PictureEntry& entry) {
+    return entry.schedule.empty() ? entry.path : entry.path + "<<" + entry.schedule;
+}
+
+std::vector<std::string> ReadAlbumNames(const std::string& file) {
+    return SplitAll(ReadIni(kGeneralSection, "Groups", kDefaultAlbum, file), ",");
+}
+
+Status WriteAlbumNames(const std::vector<std::string>& names, const std::string& file) {
+    return WriteIni(kGeneralSection, "Groups", JoinAll(names, ","), file);
+}
+
+std::string ReadSelectedIndexText(const std::string& file) { return ReadIni(kGeneralSection, "Select", "0", file); }
+
+Status WriteSelectedIndex(int32_t index, const std::string& file) {
+    return WriteIni(kGeneralSection, "Select", std::to_string(index), file);
+}
+
+std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string& file) {
+    std::vector<PictureEntry> entries;
+    for (const std::string& value : ReadDocument(file).NumberedValues(album, kAlbumEnd))
+        entries.push_back(SplitPictureEntry(value));
+    return entries;
+}
+
+std::string AlbumNameProblem(const std::string& name) {
+    if (name.find(',') != std::string::npos) return "「,」を含む名前はアルバム名に使えません。";
+    if (name.find_first_of("[]") != std::string::npos) return "「[」「]」を含む名前はアルバム名に使えません。";
+    if (HasLineBreakOrNul(name)) return "改行を含む名前はアルバム名に使えません。";
+    if (EqualsIgnoringCase(name, kGeneralSection)) return "「QOVA」はアルバム名に使えません。";
+    return {};
+}
+
+Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& entries, const std::string& file) {
+    // The general section shares the name space of albums; storing an album
+    // of that name would delete the album list and the selection.
+    if (EqualsIgnoringCase(album, kGeneralSection))
+        return Status::Failure("「" + album + "」という名前のアルバムは保存できません。");
+    if (Status check = CheckStorable(album, "", ""); !check) return check;
+    std::vector<std::pair<std::string, std::string>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::string value = FormPictureEntry(entries[i]);
+        if (Status check = CheckStorable(album, "", value); !check) return check;
+        keys.emplace_back(std::to_string(i + 1), std::move(value));
+    }
+    return UpdateDocument(file, [&](IniDocument& document) {
+        document.DeleteSection(album);
+        if (!keys.empty()) document.AppendSection(album, keys);
+    });
+}
+
+}  // namespace hinatamado

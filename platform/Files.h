@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace hinatamado::platform {
+
+enum class ReadOutcome { Read, Missing, Unreadable };
+
+struct FileContent {
+    ReadOutcome outcome = ReadOutcome::Missing;
+    std::string bytes;
+    std::string error;  // the system's description when Unreadable
+};
+
+// Held while a file is being updated; released on destruction.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    virtual FileContent ReadWhole(const std::string& path) = 0;
+    // Writes a temporary file in the same folder, flushes it to disk and
+    // renames it over `path`, so readers see either the old or the new file.
+    virtual Status ReplaceAtomically(const std::string& path, const std::string& bytes) = 0;
+    // Advisory lock shared by every process of the program that updates the
+    // same file. Blocks until the lock is held.
+    virtual std::unique_ptr<FileLock> LockForUpdate(const std::string& path, Status& status) = 0;
+    // An ordinary file: folders and hidden files do not count.
+    virtual bool IsOrdinaryFile(const std::string& path) = 0;
+    virtual bool Exists(const std::string& path) = 0;
+    virtual bool IsWritableFolder(const std::string& path) = 0;
+    virtual Status CreateFolders(const std::string& path) = 0;
+    virtual Status Remove(const std::string& path) = 0;
+    virtual Status Rename(const std::string& from, const std::string& to) = 0;
+};
+
+}  // namespace hinatamado::platform

@@ -1,0 +1,34 @@
+#pragma once
+// The one door to the operating system. Everything the program needs from the
+// system it asks through these facilities; each system has its own folder
+// beside this file, and the build picks one.
+
+#include <memory>
+
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Process.h"
+#include "platform/Shell.h"
+
+namespace hinatamado::platform {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Process& process() = 0;
+    virtual Files& files() = 0;
+    virtual Desktop& desktop() = 0;
+    virtual Shell& shell() = 0;
+    virtual Dialogs& dialogs() = 0;
+};
+
+// The platform in force. Main installs the native one; tests may install
+// their own for what cannot run here.
+Platform& Current();
+void Install(Platform* platform);  // nullptr returns to the native platform
+
+// The native platform of the system this build targets.
+std::unique_ptr<Platform> CreateNativePlatform();
+
+}  // namespace hinatamado::platform

@@ -1,0 +1,209 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/freedesktop/Facilities.h"
+#include "platform/freedesktop/RuntimeFolder.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+std::string ErrorText(const std::string& what, int error) { return what + ": " + std::strerror(error); }
+
+std::string ParentFolder(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A path whose last part is a symbolic link is updated where the link points,
+// so that the link survives the rename.
+std::string ResolveLastLink(const std::string& path) {
+    char buffer[PATH_MAX];
+    if (realpath(path.c_str(), buffer)) return buffer;
+    return path;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+class DescriptorLock final : public FileLock {
+public:
+    explicit DescriptorLock(int fd) : fd_(fd) {}
+    ~DescriptorLock() override { close(fd_); }
+
+private:
+    int fd_;
+};
+
+class FreedesktopFiles final : public Files {
+public:
+    FileContent ReadWhole(const std::string& path) override {
+        FileContent content;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            content.outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+            content.error = ErrorText(path, errno);
+            return content;
+        }
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            content.outcome = ReadOutcome::Unreadable;
+            content.error = path + ": not an ordinary file";
+            close(fd);
+            return content;
+        }
+        content.bytes.reserve(static_cast<size_t>(st.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                content.outcome = ReadOutcome::Unreadable;
+                content.error = ErrorText(path, errno);
+                content.bytes.clear();
+                close(fd);
+                return content;
+            }
+            if (n == 0) break;
+            content.bytes.append(buffer, static_cast<size_t>(n));
+        }
+        close(fd);
+        content.outcome = ReadOutcome::Read;
+        return content;
+    }
+
+    Status ReplaceAtomically(const std::string& requested, const std::string& bytes) override {
+        std::string path = ResolveLastLink(requested);
+        std::string folder = ParentFolder(path);
+        std::string temp = folder + "/." + FileNameOf(path) + ".XXXXXX";
+        int fd = mkstemp(temp.data());
+        if (fd < 0) return Status::Failure(ErrorText(folder, errno));
+        // Keep the permissions of the file being replaced; a new file gets
+        // the usual ones.
+        struct stat st {};
+        mode_t mode;
+        if (stat(path.c_str(), &st) == 0) {
+            mode = st.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        fchmod(fd, mode);
+        if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
+            int error = errno;
+            close(fd);
+            unlink(temp.c_str());
+            return Status::Failure(ErrorText(path, error));
+        }
+        if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+            int error = errno;
+            unlink(temp.c_str());
+            return Status::Failure(ErrorText(path, error));
+        }
+        int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            fsync(dir);
+            close(dir);
+        }
+        return Status::Ok();
+    }
+
+    std::unique_ptr<FileLock> LockForUpdate(const std::string& path, Status& status) override {
+        std::string folder = RuntimeFolder();
+        if (folder.empty()) {
+            status = Status::Failure("no private folder for the lock of " + path);
+            return nullptr;
+        }
+        char buffer[PATH_MAX];
+        std::string parent = ParentFolder(ResolveLastLink(path));
+        std::string canonical = (realpath(parent.c_str(), buffer) ? std::string(buffer) : parent) + "/" +
+                                FileNameOf(ResolveLastLink(path));
+        std::string lockPath = folder + "/settings-" + PathKey(canonical) + ".lock";
+        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            status = Status::Failure(ErrorText(lockPath, errno));
+            return nullptr;
+        }
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            status = Status::Failure(ErrorText(lockPath, errno));
+            close(fd);
+            return nullptr;
+        }
+        status = Status::Ok();
+        return std::make_unique<DescriptorLock>(fd);
+    }
+
+    bool IsOrdinaryFile(const std::string& path) override {
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        return FileNameOf(path).rfind('.', 0) != 0;  // dot files are the hidden ones
+    }
+
+    bool Exists(const std::string& path) override {
+        struct stat st {};
+        return lstat(path.c_str(), &st) == 0;
+    }
+
+    bool IsWritableFolder(const std::string& path) override {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
+    }
+
+    Status CreateFolders(const std::string& path) override {
+        if (path.empty()) return Status::Ok();
+        std::string partial;
+        size_t start = 0;
+        while (start <= path.size()) {
+            size_t slash = path.find('/', start);
+            if (slash == std::string::npos) slash = path.size();
+            partial = path.substr(0, slash);
+            if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
+                return Status::Failure(ErrorText(partial, errno));
+            start = slash + 1;
+        }
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return Status::Failure(path + ": not a folder");
+        return Status::Ok();
+    }
+
+    Status Remove(const std::string& path) override {
+        if (unlink(path.c_str()) != 0) return Status::Failure(ErrorText(path, errno));
+        return Status::Ok();
+    }
+
+    Status Rename(const std::string& from, const std::string& to) override {
+        if (rename(from.c_str(), to.c_str()) != 0) return Status::Failure(ErrorText(to, errno));
+        return Status::Ok();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Files> CreateFiles() { return std::make_unique<FreedesktopFiles>(); }
+
+}  // namespace hinatamado::platform::freedesktop

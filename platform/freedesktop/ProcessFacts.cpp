@@ -1,0 +1,104 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/freedesktop/Facilities.h"
+#include "platform/freedesktop/RuntimeFolder.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+std::string ExecutablePath() {
+    char buffer[PATH_MAX + 1];
+    ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0) return {};
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+class FreedesktopProcess final : public Process {
+public:
+    ~FreedesktopProcess() override {
+        if (instanceLock_ >= 0) close(instanceLock_);
+    }
+
+    std::string ExecutableFolder() override {
+        std::string path = ExecutablePath();
+        auto slash = path.rfind('/');
+        if (slash == std::string::npos) return {};
+        return slash == 0 ? "/" : path.substr(0, slash);
+    }
+
+    // Linux executables carry no extension to strip: the whole file name is
+    // the name.
+    std::string ExecutableBaseName() override {
+        std::string path = ExecutablePath();
+        auto slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    // Every instance holds a shared lock on one file per executable. A new
+    // instance that cannot get the lock exclusively for a moment knows that
+    // another one holds it.
+    bool RegisterInstance() override {
+        if (instanceLock_ >= 0) return false;
+        std::string folder = RuntimeFolder();
+        if (folder.empty()) return false;
+        std::string lockPath = folder + "/instance-" + PathKey(ExecutablePath()) + ".lock";
+        instanceLock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (instanceLock_ < 0) return false;
+        bool earlier = false;
+        while (flock(instanceLock_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            earlier = true;
+            break;
+        }
+        while (flock(instanceLock_, LOCK_SH) != 0 && errno == EINTR) {
+        }
+        return earlier;
+    }
+
+    LocalTime Now() override {
+        std::time_t now = std::time(nullptr);
+        std::tm local {};
+        localtime_r(&now, &local);
+        LocalTime t;
+        t.year = local.tm_year + 1900;
+        t.month = local.tm_mon + 1;
+        t.day = local.tm_mday;
+        t.hour = local.tm_hour;
+        t.minute = local.tm_min;
+        t.weekday = local.tm_wday;
+        return t;
+    }
+
+    std::string UserConfigFolder() override {
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        if (config && *config == '/') return config;
+        const char* home = std::getenv("HOME");
+        return std::string(home && *home ? home : "") + "/.config";
+    }
+
+    void SetBusyPointer(bool busy) override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    int instanceLock_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<Process> CreateProcess() { return std::make_unique<FreedesktopProcess>(); }
+
+}  // namespace hinatamado::platform::freedesktop

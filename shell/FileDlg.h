@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace hinatamado {
+
+inline constexpr int32_t OFN_ALLOWMULTISELECT = 0x200;
+
+// The open-file and save-file dialogs and the folder browser behind one
+// object. `lngHWnd` is the owner window's native handle (0 for none).
+class FileDlg {
+public:
+    bool Cancel = false;
+    std::string FileName;
+    int32_t Flags = 0;
+    std::string Filter;
+    std::string Title;
+
+    std::string ShowOpen(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir);
+    std::string ShowDir(intptr_t lngHWnd, const std::string& strDefDir, int32_t Flag);
+    std::string ShowSave(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir);
+};
+
+}  // namespace hinatamado

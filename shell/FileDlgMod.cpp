@@ -1,0 +1,5 @@
+#include "shell/FileDlgMod.h"
+
+namespace hinatamado {
+std::string BrowseStartDir;
+}  // namespace hinatamado

@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/Status.h"
+
+namespace hinatamado {
+
+inline constexpr const char* kProgramTitle = "ひなたまど";
+
+// Path of a shell special folder (a CSIDL_ number) ending in the path
+// separator, "" when the shell does not know it.
+std::string GetSpecialFolderPath(int32_t csidl);
+
+// The start-up entry: the Startup folder, the program title, the system's
+// shortcut extension.
+std::string StartupShortcutPath();
+
+// Writes a shortcut; true when it was written. Any failure after the
+// arguments are checked is shown in a warning box.
+bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& workingDirectory,
+                    const std::string& arguments, const std::string& iconPath, int32_t iconIndex,
+                    int32_t showCommand, int32_t hotKey);
+
+// Stores the selected album index, then creates or removes the start-up
+// entry. The status is that of storing the index.
+Status SaveState(int16_t selectedAlbum, bool startupWanted);
+
+}  // namespace hinatamado

@@ -1,0 +1,206 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "TestPlatform.h"
+#include "core/SettingsFile.h"
+
+namespace hinatamado {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    testing::TestPlatform platform;
+    testing::TemporaryFolder folder;
+    std::string file = folder / "QOVA.ini";
+    std::string runtime = folder / "runtime";
+
+    void SetUp() override {
+        std::filesystem::create_directory(runtime);
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    std::string Read(const std::string& section, const std::string& key, const std::string& def = "<default>") {
+        return ReadIni(section, key, def, file);
+    }
+};
+
+TEST_F(SettingsFileTest, MissingFileSectionOrKeyGivesTheDefaultAndAnEmptyKeyGivesEmpty) {
+    EXPECT_EQ(Read("QOVA", "Groups"), "<default>");
+    WriteFileBytes(file, "[QOVA]\nGroups=\nSelect=1\n");
+    EXPECT_EQ(Read("QOVA", "Groups"), "");
+    EXPECT_EQ(Read("QOVA", "Missing"), "<default>");
+    EXPECT_EQ(Read("Other", "Select"), "<default>");
+    EXPECT_EQ(Read("qova", "SELECT"), "1");
+}
+
+TEST_F(SettingsFileTest, StoresReplaceInPlaceAppendKeysToTheirSectionAndSectionsToTheFile) {
+    WriteFileBytes(file, "; kept comment\n[QOVA]\nGroups=標準\nSelect=0\n\n[標準]\n1=/a.bmp\n");
+    ASSERT_TRUE(WriteIni("qova", "select", "3", file));
+    ASSERT_TRUE(WriteIni("QOVA", "Extra", "x", file));
+    ASSERT_TRUE(WriteIni("新しい", "1", "/写真/花.jpg<<12/25,,", file));
+    EXPECT_EQ(ReadFileBytes(file),
+              "; kept comment\n[QOVA]\nGroups=標準\nSelect=3\nExtra=x\n\n[標準]\n1=/a.bmp\n"
+              "[新しい]\n1=/写真/花.jpg<<12/25,,\n");
+    EXPECT_EQ(Read("新しい", "1"), "/写真/花.jpg<<12/25,,");
+}
+
+TEST_F(SettingsFileTest, ASectionIsDeletedWhole) {
+    WriteFileBytes(file, "[QOVA]\nGroups=a,b\n[a]\n1=x\n2=y\n[b]\n1=z\n");
+    ASSERT_TRUE(DeleteIniSection("A", file));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nGroups=a,b\n[b]\n1=z\n");
+}
+
+TEST_F(SettingsFileTest, CrLfFilesStayCrLf) {
+    WriteFileBytes(file, "[QOVA]\r\nGroups=a\r\n");
+    ASSERT_TRUE(WriteIni("QOVA", "Select", "0", file));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\r\nGroups=a\r\nSelect=0\r\n");
+    EXPECT_EQ(Read("QOVA", "Groups"), "a");
+}
+
+TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
+    std::string longPath = "/" + std::string(400, 'p') + "/写真.jpg";
+    std::vector<std::string> names(200, "アルバム");
+    ASSERT_TRUE(WriteAlbum("標準", {{longPath, "12/25,,"}}, file));
+    ASSERT_TRUE(WriteAlbumNames(names, file));
+    EXPECT_EQ(ReadAlbum("標準", file), (std::vector<PictureEntry>{{longPath, "12/25,,"}}));
+    EXPECT_EQ(ReadAlbumNames(file), names);
+}
+
+TEST_F(SettingsFileTest, AlbumNamesSplitAtEveryComma) {
+    EXPECT_EQ(ReadAlbumNames(file), std::vector<std::string>{"標準"});
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"[QOVA]\nGroups=\n", {}},
+        {"[QOVA]\nGroups=a,,b\n", {"a", "", "b"}},
+        {"[QOVA]\nGroups=標準,旅行\n", {"標準", "旅行"}},
+        {"[QOVA]\nSelect=1\n", {"標準"}},
+    };
+    for (const auto& [content, names] : cases) {
+        WriteFileBytes(file, content);
+        EXPECT_EQ(ReadAlbumNames(file), names) << content;
+    }
+}
+
+TEST_F(SettingsFileTest, AnAlbumEndsAtTheFirstMissingKeyOrAtSign) {
+    const std::pair<const char*, std::vector<PictureEntry>> cases[] = {
+        {"[QOVA]\n", {}},
+        {"[A]\n2=/b.bmp\n3=/c.bmp\n", {}},
+        {"[A]\n1=/a.bmp\n2=/b.bmp\n4=/d.bmp\n", {{"/a.bmp", ""}, {"/b.bmp", ""}}},
+        {"[A]\n1=/a.bmp\n2=@\n3=/c.bmp\n", {{"/a.bmp", ""}}},
+        {"[A]\n1=C:\\pics\\a.jpg<<12/25,,\n2=C:\\pics\\a.jpg\n3=C:\\pics\\a.jpg<<\n4=\n5=c:\\x<<y<<z\n",
+         {{"C:\\pics\\a.jpg", "12/25,,"}, {"C:\\pics\\a.jpg", ""}, {"C:\\pics\\a.jpg", ""}, {"", ""}, {"c:\\x", "y<<z"}}},
+        // Keys listed out of order, and a duplicate whose first occurrence counts.
+        {"[a]\n2=/b.bmp\n1=/a.bmp\n1=/ignored.bmp\n", {{"/a.bmp", ""}, {"/b.bmp", ""}}},
+    };
+    for (const auto& [content, entries] : cases) {
+        WriteFileBytes(file, content);
+        EXPECT_EQ(ReadAlbum("A", file), entries) << content;
+    }
+}
+
+TEST_F(SettingsFileTest, StoringAnAlbumLeavesExactlyItsEntries) {
+    WriteFileBytes(file, "[QOVA]\nGroups=A,B\n[A]\n1=/1\n2=/2\n3=/3\n4=/4\n5=/5\n[B]\n1=/b\n");
+    ASSERT_TRUE(WriteAlbum("a", {{"/x.bmp", ""}, {"/y.jpg", "12/24,,"}}, file));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nGroups=A,B\n[B]\n1=/b\n[a]\n1=/x.bmp\n2=/y.jpg<<12/24,,\n");
+    ASSERT_TRUE(WriteAlbum("A", {}, file));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nGroups=A,B\n[B]\n1=/b\n");
+    EXPECT_TRUE(ReadAlbum("A", file).empty());
+}
+
+TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
+    WriteFileBytes(file, "[QOVA]\nGroups=標準\nSelect=0\n");
+    const std::string before = ReadFileBytes(file);
+    EXPECT_FALSE(WriteAlbum("qova", {{"/a.bmp", ""}}, file));
+    EXPECT_FALSE(WriteAlbum("標準", {{"/a\n[QOVA]\nGroups=evil.bmp", ""}}, file));
+    EXPECT_FALSE(WriteAlbum("a]b", {{"/a.bmp", ""}}, file));
+    EXPECT_FALSE(WriteIni("QOVA", "Groups", "a\nb", file));
+    EXPECT_EQ(ReadFileBytes(file), before);
+    for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova"}) EXPECT_NE(AlbumNameProblem(name), "") << name;
+    for (const char* name : {"標準", "旅行", " ", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;
+}
+
+TEST_F(SettingsFileTest, GarbageAndBinaryLinesAreSkippedAndKept) {
+    std::string garbage = std::string("\x01\x02\xff\xfe garbage\n", 14) + "no equals sign\n[QOVA\n=lonely value\n" +
+                          "[QOVA]\nSelect=1\n\x80\x81=\x82\n[A]\n1=/a.bmp\n";
+    WriteFileBytes(file, garbage);
+    EXPECT_EQ(Read("QOVA", "Select"), "1");
+    EXPECT_EQ(ReadAlbum("A", file), (std::vector<PictureEntry>{{"/a.bmp", ""}}));
+    ASSERT_TRUE(WriteIni("QOVA", "Select", "0", file));
+    std::string expected = garbage;
+    expected.replace(expected.find("Select=1"), 8, "Select=0");
+    EXPECT_EQ(ReadFileBytes(file), expected);
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNeverReplaced) {
+    std::filesystem::create_directory(file);  // a folder where the file should be
+    EXPECT_EQ(Read("QOVA", "Select", "0"), "0");
+    Status stored = WriteIni("QOVA", "Select", "1", file);
+    EXPECT_FALSE(stored);
+    EXPECT_NE(stored.message(), "");
+    EXPECT_FALSE(WriteAlbum("A", {{"/a.bmp", ""}}, file));
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST_F(SettingsFileTest, AStoreIntoAMissingFolderCreatesItAndOneIntoAFileFails) {
+    std::string nested = folder / "config/hinatamado/QOVA.ini";
+    ASSERT_TRUE(WriteIni("QOVA", "Select", "2", nested));
+    EXPECT_EQ(ReadIni("QOVA", "Select", "0", nested), "2");
+    WriteFileBytes(folder / "plain", "x");
+    EXPECT_FALSE(WriteIni("QOVA", "Select", "2", folder / "plain/QOVA.ini"));
+}
+
+TEST_F(SettingsFileTest, TwoProcessesStoringDifferentAlbumsBothKeepTheirChange) {
+    constexpr int kRounds = 200;
+    std::vector<pid_t> children;
+    for (const char* album : {"A", "B"}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 1; i <= kRounds; ++i) {
+                std::vector<PictureEntry> entries(static_cast<size_t>(i % 7 + 1), {std::string("/") + album, ""});
+                entries.back().path = "/" + std::string(album) + std::to_string(i);
+                if (!WriteAlbum(album, entries, file)) _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(ReadAlbum("A", file).back().path, "/A" + std::to_string(kRounds));
+    EXPECT_EQ(ReadAlbum("B", file).back().path, "/B" + std::to_string(kRounds));
+}
+
+TEST_F(SettingsFileTest, TheSettingsFileLivesBesideTheProgramOrElseInTheUserConfiguration) {
+    auto& process = platform.fixedProcess;
+    process.folder = folder.path();
+    process.configFolder = folder / "config";
+    EXPECT_EQ(LocateSettingsFile(), folder / "QOVA.ini");
+
+    std::string readOnly = folder / "installed";
+    std::filesystem::create_directory(readOnly);
+    process.folder = readOnly;
+    if (geteuid() != 0) {
+        std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_EQ(LocateSettingsFile(), folder / "config/hinatamado/QOVA.ini");
+    }
+    // Root writes anywhere; a folder under a plain file cannot be written by anyone.
+    WriteFileBytes(folder / "file", "");
+    process.folder = folder / "file/sub";
+    EXPECT_EQ(LocateSettingsFile(), folder / "config/hinatamado/QOVA.ini");
+    // A settings file beside the program always comes first.
+    WriteFileBytes(readOnly + "/QOVA.ini", "[QOVA]\n");
+    process.folder = readOnly;
+    EXPECT_EQ(LocateSettingsFile(), readOnly + "/QOVA.ini");
+}
+
+}  // namespace
+}  // namespace hinatamado

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "TestPlatform.h"
+#include "core/SettingsFile.h"
+#include "core/Startup.h"
+
+namespace hinatamado {
+namespace {
+
+using testing::WriteFileBytes;
+
+class StartupTest : public ::testing::Test {
+protected:
+    testing::TestPlatform platform;
+    testing::TemporaryFolder folder;
+    bool windowOpened = false;
+
+    void SetUp() override {
+        platform.fixedProcess.folder = folder.path();
+        platform.fixedProcess.configFolder = folder / "config";
+    }
+    int Start(const std::string& arguments) {
+        windowOpened = false;
+        platform.recordingDesktop.log.calls.clear();
+        return Main(arguments, [&] {
+            windowOpened = true;
+            return 3;
+        });
+    }
+};
+
+TEST_F(StartupTest, AnyArgumentBesideASettingsFileMakesOneUnattendedChange) {
+    WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.bmp\n");
+    for (const char* argument : {"/start", "x"}) {
+        EXPECT_EQ(Start(argument), 0);
+        EXPECT_FALSE(windowOpened) << argument;
+        EXPECT_EQ(platform.recordingDesktop.log.calls, std::vector<std::string>{"bitmap /p/a.bmp"}) << argument;
+        EXPECT_EQ(IniFile, folder / "QOVA.ini");
+    }
+}
+
+TEST_F(StartupTest, WithoutArgumentOrSettingsFileTheWindowOpens) {
+    EXPECT_EQ(Start("/start"), 3);
+    EXPECT_TRUE(windowOpened);
+    WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.bmp\n");
+    EXPECT_EQ(Start(""), 3);
+    EXPECT_TRUE(windowOpened);
+    EXPECT_TRUE(platform.recordingDesktop.log.calls.empty());
+}
+
+TEST_F(StartupTest, AnEarlierInstanceStopsTheUnattendedChangeButNotTheWindow) {
+    WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.bmp\n");
+    platform.fixedProcess.earlierInstance = true;
+    EXPECT_EQ(Start("/start"), 0);
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(platform.recordingDesktop.log.calls.empty());
+    EXPECT_EQ(Start(""), 3);
+    EXPECT_TRUE(windowOpened);
+}
+
+}  // namespace
+}  // namespace hinatamado

@@ -76,16 +76,6 @@ size_t IniDocument::SectionEnd(size_t header) const {
     return i;
 }
 
-std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-    size_t header = FindSection(section);
-    if (header == lines_.size()) return std::nullopt;
-    size_t end = SectionEnd(header);
-    for (size_t i = header + 1; i < end; ++i)
-        if (lines_[i].kind == Kind::Entry && EqualsIgnoringCase(lines_[i].name, key))
-            return lines_[i].text.substr(lines_[i].valueAt);
-    return std::nullopt;
-}
-
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
     size_t header = FindSection(section);
     if (header == lines_.size()) {
@@ -123,22 +113,73 @@ void IniDocument::AppendSection(std::string_view section,
     for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + value));
 }
 
-std::vector<std::string> IniDocument::NumberedValues(std::string_view section, std::string_view endMarker) const {
-    std::vector<std::string> values;
-    size_t header = FindSection(section);
-    if (header == lines_.size()) return values;
-    size_t end = SectionEnd(header);
-    // First occurrence of each key wins, as a key-by-key read would find it.
-    std::unordered_map<std::string, std::string_view> byKey;
-    for (size_t i = header + 1; i < end; ++i) {
-        const Line& line = lines_[i];
-        if (line.kind == Kind::Entry)
-            byKey.try_emplace(line.name, std::string_view(line.text).substr(line.valueAt));
+namespace {
+
+// Calls `visit(key, value)` for every key line of the first section named
+// `section`, in file order, with the same line rules as Classify.
+template <typename Visit>
+void ScanSection(std::string_view bytes, std::string_view section, Visit visit) {
+    bool inSection = false, seen = false;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view trimmed = Trim(line);
+        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+            if (inSection) return;
+            inSection = !seen && EqualsIgnoringCase(Trim(trimmed.substr(1, trimmed.size() - 2)), section);
+            seen = seen || inSection;
+            continue;
+        }
+        if (!inSection || trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;
+        size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        if (!visit(Trim(line.substr(0, equals)), line.substr(equals + 1))) return;
     }
-    for (size_t n = 1;; ++n) {
-        auto found = byKey.find(std::to_string(n));
-        if (found == byKey.end() || found->second == endMarker) break;
-        values.emplace_back(found->second);
+}
+
+// The number a key "1", "2", ... stands for; 0 for any other key.
+size_t KeyNumber(std::string_view key) {
+    if (key.empty() || key.size() > 9 || key.front() == '0') return 0;
+    size_t number = 0;
+    for (char c : key) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + static_cast<size_t>(c - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::optional<std::string> IniDocument::Get(std::string_view bytes, std::string_view section, std::string_view key) {
+    std::optional<std::string> value;
+    ScanSection(bytes, section, [&](std::string_view name, std::string_view text) {
+        if (!EqualsIgnoringCase(name, key)) return true;
+        value = std::string(text);
+        return false;
+    });
+    return value;
+}
+
+std::vector<std::string> IniDocument::NumberedValues(std::string_view bytes, std::string_view section,
+                                                     std::string_view endMarker) {
+    std::vector<std::pair<size_t, std::string_view>> keyed;
+    ScanSection(bytes, section, [&](std::string_view name, std::string_view text) {
+        if (size_t number = KeyNumber(name)) keyed.emplace_back(number, text);
+        return true;
+    });
+    // Key n can only be reached from "1" without a gap when n keys exist, so
+    // larger numbers need no slot. Slot n holds the first value of key n.
+    std::vector<std::optional<std::string_view>> slots(keyed.size());
+    for (const auto& [number, text] : keyed)
+        if (number <= slots.size() && !slots[number - 1]) slots[number - 1] = text;
+    std::vector<std::string> values;
+    for (const auto& slot : slots) {
+        if (!slot || *slot == endMarker) break;
+        values.emplace_back(*slot);
     }
     return values;
 }

@@ -15,7 +15,6 @@ public:
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;
 
-    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
     // Replaces an existing key where it stands; a new key goes to the end of
     // its section, a new section to the end of the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
@@ -24,9 +23,12 @@ public:
     // Appends a new section with the given keys and values in order.
     void AppendSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
 
-    // Values of the first matching section's keys "1", "2", ... up to the
-    // first one missing, read in one pass.
-    std::vector<std::string> NumberedValues(std::string_view section, std::string_view endMarker) const;
+    // Reading straight from the file's bytes, without building a document:
+    // one value, and the values of the first matching section's keys "1",
+    // "2", ... up to the first one missing or equal to `endMarker`.
+    static std::optional<std::string> Get(std::string_view bytes, std::string_view section, std::string_view key);
+    static std::vector<std::string> NumberedValues(std::string_view bytes, std::string_view section,
+                                                   std::string_view endMarker);
 
 private:
     enum class Kind { Other, Header, Entry };

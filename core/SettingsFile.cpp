@@ -19,10 +19,10 @@ std::string ParentFolderOf(const std::string& file) {
     return last == std::string::npos ? std::string() : file.substr(0, last);
 }
 
-IniDocument ReadDocument(const std::string& file) {
+// The file's bytes for reading; an unreadable file reads as absent.
+std::string ReadBytes(const std::string& file) {
     platform::FileContent content = platform::Current().files().ReadWhole(file);
-    if (content.outcome != platform::ReadOutcome::Read) return IniDocument::Parse("");
-    return IniDocument::Parse(content.bytes);
+    return content.outcome == platform::ReadOutcome::Read ? std::move(content.bytes) : std::string();
 }
 
 bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
@@ -74,7 +74,7 @@ std::string LocateSettingsFile() {
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file) {
-    return ReadDocument(file).Get(section, key).value_or(defaultValue);
+    return IniDocument::Get(ReadBytes(file), section, key).value_or(defaultValue);
 }
 
 Status WriteIni(const std::string& section, const std::string& key, const std::string& value,
@@ -114,7 +114,7 @@ Status WriteSelectedIndex(int32_t index, const std::string& file) {
 
 std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string& file) {
     std::vector<PictureEntry> entries;
-    for (const std::string& value : ReadDocument(file).NumberedValues(album, kAlbumEnd))
+    for (const std::string& value : IniDocument::NumberedValues(ReadBytes(file), album, kAlbumEnd))
         entries.push_back(SplitPictureEntry(value));
     return entries;
 }

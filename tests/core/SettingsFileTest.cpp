@@ -96,6 +96,8 @@ TEST_F(SettingsFileTest, AnAlbumEndsAtTheFirstMissingKeyOrAtSign) {
          {{"C:\\pics\\a.jpg", "12/25,,"}, {"C:\\pics\\a.jpg", ""}, {"C:\\pics\\a.jpg", ""}, {"", ""}, {"c:\\x", "y<<z"}}},
         // Keys listed out of order, and a duplicate whose first occurrence counts.
         {"[a]\n2=/b.bmp\n1=/a.bmp\n1=/ignored.bmp\n", {{"/a.bmp", ""}, {"/b.bmp", ""}}},
+        // Keys that are not plain numbers are not album keys.
+        {"[A]\n3=/c\n01=/zero\n999999999=/far\n1=/a\n 2 =/b\n", {{"/a", ""}, {"/b", ""}, {"/c", ""}}},
     };
     for (const auto& [content, entries] : cases) {
         WriteFileBytes(file, content);

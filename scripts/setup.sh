@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing ひなたまど needs on Debian 12.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # run and test: X server and screenshots, GSettings, time shifting, fonts
+  xvfb xauth x11-apps x11-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
+  faketime fonts-noto-cjk desktop-file-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update
+"${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

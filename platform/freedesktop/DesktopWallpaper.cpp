@@ -1,26 +1,97 @@
-// Placeholder until the desktop wallpaper layer lands.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
 #include "platform/freedesktop/Facilities.h"
+#include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
-class PendingActiveDesktop final : public ActiveDesktop {
+
+// The desktop keeps the name, not the picture, so it needs a full path that
+// still means the same file to a program started elsewhere.
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::string folder;
+    if (char* cwd = getcwd(nullptr, 0)) {
+        folder = cwd;
+        free(cwd);
+    }
+    if (folder.empty()) return path;
+    return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
+// On Linux every desktop shows the picture itself, so there is nothing to
+// switch on and the object only carries the path to ApplyChanges.
+class SessionActiveDesktop final : public ActiveDesktop {
 public:
-    Status ApplyChanges(uint32_t) override { return Status::Ok(); }
-    Status SetWallpaper(const std::string&, uint32_t) override { return Status::Failure("not yet"); }
-    Status GetDesktopItemOptions(ComponentsOpt& o, uint32_t) override {
-        o.fEnableComponents = 1;
+    Status ApplyChanges(uint32_t) override {
+        if (!wallpaper_) return Status::Ok();
+        std::string path = *wallpaper_;
+        wallpaper_.reset();
+        return SetSessionWallpaper(path);
+    }
+    Status SetWallpaper(const std::string& path, uint32_t) override {
+        wallpaper_ = path;
+        return Status::Ok();
+    }
+    Status GetDesktopItemOptions(ComponentsOpt& options, uint32_t) override {
+        options.fEnableComponents = 1;
+        options.fActiveDesktop = 1;
         return Status::Ok();
     }
     Status SetDesktopItemOptions(const ComponentsOpt&, uint32_t) override { return Status::Ok(); }
+
+private:
+    std::optional<std::string> wallpaper_;
 };
-class PendingDesktop final : public Desktop {
+
+class SessionDesktop final : public Desktop {
 public:
-    Status SetWallpaperBitmap(const std::string&) override { return Status::Failure("not yet"); }
+    Status SetWallpaperBitmap(const std::string& path) override { return SetSessionWallpaper(path); }
     std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {
         status = Status::Ok();
-        return std::make_unique<PendingActiveDesktop>();
+        return std::make_unique<SessionActiveDesktop>();
     }
 };
+
 }  // namespace
-std::unique_ptr<Desktop> CreateDesktop() { return std::make_unique<PendingDesktop>(); }
+
+Status SetSessionWallpaper(const std::string& requested) {
+    if (requested.empty()) return Status::Failure("no picture given");
+    std::string path = AbsolutePath(requested);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Status::Failure(path + ": no such picture file");
+
+    DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
+    switch (session) {
+    case DesktopSession::GnomeSettings:
+        return SetWallpaperThroughGSettings("org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri,
+                                            path);
+    case DesktopSession::CinnamonSettings:
+        return SetWallpaperThroughGSettings("org.cinnamon.desktop.background", "picture-uri",
+                                            GSettingsValue::FileUri, path);
+    case DesktopSession::MateSettings:
+        return SetWallpaperThroughGSettings("org.mate.background", "picture-filename", GSettingsValue::PlainPath,
+                                            path);
+    case DesktopSession::Plasma:
+    case DesktopSession::Xfce:
+    case DesktopSession::Lxqt:
+    case DesktopSession::Sway:
+        return SetWallpaperThroughTool(session, path);
+    case DesktopSession::X11RootWindow:
+        return SetRootWindowWallpaper(path);
+    case DesktopSession::UnknownWayland:
+        return Status::Failure("this Wayland desktop offers no known way to change its wallpaper");
+    case DesktopSession::NoSession:
+        break;
+    }
+    return Status::Failure("no desktop session");
+}
+
+std::unique_ptr<Desktop> CreateDesktop() { return std::make_unique<SessionDesktop>(); }
+
 }  // namespace hinatamado::platform::freedesktop

@@ -1,0 +1,97 @@
+#include <gio/gio.h>
+
+#include <memory>
+
+#include "platform/freedesktop/WallpaperRoutes.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+struct SchemaRelease {
+    void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+};
+struct KeyRelease {
+    void operator()(GSettingsSchemaKey* key) const { g_settings_schema_key_unref(key); }
+};
+struct ObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct MemoryRelease {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using SchemaPointer = std::unique_ptr<GSettingsSchema, SchemaRelease>;
+using KeyPointer = std::unique_ptr<GSettingsSchemaKey, KeyRelease>;
+
+bool IsStringKey(GSettingsSchema* schema, const char* name) {
+    if (!g_settings_schema_has_key(schema, name)) return false;
+    KeyPointer key(g_settings_schema_get_key(schema, name));
+    return g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+}
+
+bool AcceptsValue(GSettingsSchema* schema, const char* name, const char* value) {
+    KeyPointer key(g_settings_schema_get_key(schema, name));
+    GVariant* candidate = g_variant_ref_sink(g_variant_new_string(value));
+    bool accepted = g_settings_schema_key_range_check(key.get(), candidate);
+    g_variant_unref(candidate);
+    return accepted;
+}
+
+// A picture set while the desktop shows no picture at all would stay
+// invisible; anyone setting a wallpaper expects to see it.
+void ShowPictureIfHidden(GSettings* settings, GSettingsSchema* schema) {
+    const char* options = "picture-options";
+    if (!IsStringKey(schema, options) || !g_settings_is_writable(settings, options)) return;
+    std::unique_ptr<char, MemoryRelease> current(g_settings_get_string(settings, options));
+    if (current && std::string(current.get()) == "none" && AcceptsValue(schema, options, "zoom"))
+        g_settings_set_string(settings, options, "zoom");
+}
+
+}  // namespace
+
+Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSettingsValue form,
+                                    const std::string& path) {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    if (!source) return Status::Failure("no GSettings schemas are installed");
+    // Opening a schema that is not installed would abort the process, so it
+    // is looked up first.
+    SchemaPointer schema(g_settings_schema_source_lookup(source, schemaId, TRUE));
+    if (!schema) return Status::Failure(std::string("the GSettings schema ") + schemaId + " is not installed");
+    if (!IsStringKey(schema.get(), key))
+        return Status::Failure(std::string("the GSettings schema ") + schemaId + " has no text key " + key);
+
+    std::string value;
+    if (form == GSettingsValue::FileUri) {
+        GError* error = nullptr;
+        std::unique_ptr<char, MemoryRelease> uri(g_filename_to_uri(path.c_str(), nullptr, &error));
+        if (!uri) {
+            std::string message = error ? error->message : "not an absolute path";
+            g_clear_error(&error);
+            return Status::Failure(path + ": " + message);
+        }
+        value = uri.get();
+    } else {
+        // GSettings holds text only; a file name in another encoding cannot be stored.
+        if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr))
+            return Status::Failure(path + ": the desktop stores only UTF-8 file names");
+        value = path;
+    }
+
+    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    if (!g_settings_is_writable(settings.get(), key))
+        return Status::Failure(std::string(schemaId) + " " + key + " is locked by the administrator");
+    if (!g_settings_set_string(settings.get(), key, value.c_str()))
+        return Status::Failure(std::string("cannot write ") + schemaId + " " + key);
+
+    // Newer GNOME keeps a second picture for the dark style; without it the
+    // old picture would come back when the style changes.
+    std::string darkKey = std::string(key) + "-dark";
+    if (IsStringKey(schema.get(), darkKey.c_str()) && g_settings_is_writable(settings.get(), darkKey.c_str()))
+        g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
+
+    ShowPictureIfHidden(settings.get(), schema.get());
+    // The unattended change ends right after this; the value must be stored first.
+    g_settings_sync();
+    return Status::Ok();
+}
+
+}  // namespace hinatamado::platform::freedesktop

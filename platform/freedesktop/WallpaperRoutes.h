@@ -1,0 +1,39 @@
+#pragma once
+// The ways of setting the session's wallpaper, one per kind of desktop.
+// Every route takes an absolute path to an existing picture file.
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+#include "platform/freedesktop/DesktopSession.h"
+
+namespace hinatamado::platform::freedesktop {
+
+// The one routine behind SetWallpaperBitmap and the Active Desktop object:
+// makes `path` the wallpaper of the session the environment names.
+Status SetSessionWallpaper(const std::string& path);
+
+enum class GSettingsValue { FileUri, PlainPath };
+
+// Sets `key` of `schema` (and `key`-dark where the schema has it) to the
+// picture. A schema that is not installed is a failure, never an abort.
+Status SetWallpaperThroughGSettings(const char* schema, const char* key, GSettingsValue form,
+                                    const std::string& path);
+
+// Plasma, XFCE, LXQt and sway: their own command-line tools.
+Status SetWallpaperThroughTool(DesktopSession session, const std::string& path);
+
+// Plain X11: a pixmap of the picture, scaled to cover the screen, becomes the
+// root window's background and stays after the process ends.
+Status SetRootWindowWallpaper(const std::string& path);
+
+struct ToolRun {
+    Status status;       // failed when the tool is missing or exits non-zero
+    std::string output;  // what it wrote to standard output
+};
+
+// Runs a program found through PATH with exactly these arguments (no shell),
+// standard input from /dev/null, and waits for it.
+ToolRun RunTool(const std::vector<std::string>& argv);
+
+}  // namespace hinatamado::platform::freedesktop

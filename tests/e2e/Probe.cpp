@@ -1,0 +1,72 @@
+// Helper of the end-to-end scripts: writes solid-colour pictures and reads
+// back what the X server shows on the root window.
+//   e2e_probe picture FILE WIDTH HEIGHT COLOUR   (format from the extension)
+//   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
+//   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+int Picture(const char* file, int width, int height, const char* colour) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(QString::fromUtf8(colour)));
+    return picture.save(QString::fromUtf8(file), nullptr, 95) ? 0 : 1;
+}
+
+int Channel(unsigned long pixel, unsigned long mask) {
+    int shift = __builtin_ctzl(mask);
+    return static_cast<int>(((pixel & mask) >> shift) * 255 / (mask >> shift));
+}
+
+int Pixel(int x, int y) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 2;
+    unsigned long pixel = XGetPixel(image, 0, 0);
+    std::printf("#%02x%02x%02x\n", Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                Channel(pixel, image->blue_mask));
+    XDestroyImage(image);
+    XCloseDisplay(display);
+    return 0;
+}
+
+int RootPixmap() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    Atom property = XInternAtom(display, "_XROOTPMAP_ID", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_PIXMAP, &type, &format,
+                           &count, &after, &data) == Success &&
+        type == XA_PIXMAP && format == 32 && count == 1)
+        std::printf("0x%lx\n", *reinterpret_cast<unsigned long*>(data));
+    else
+        std::printf("none\n");
+    if (data) XFree(data);
+    XCloseDisplay(display);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string command = argc > 1 ? argv[1] : "";
+    if (command == "picture" && argc == 6) return Picture(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (command == "rootpmap" && argc == 2) return RootPixmap();
+    std::fprintf(stderr, "usage: e2e_probe picture FILE W H COLOUR | pixel X Y | rootpmap\n");
+    return 64;
+}

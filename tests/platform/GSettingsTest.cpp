@@ -1,0 +1,186 @@
+// The GNOME family, Cinnamon and MATE keep the wallpaper in GSettings. These
+// tests use GLib's real keyfile backend in a private configuration folder and
+// read back the file GLib wrote.
+#include <gio/gio.h>
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "TestFolder.h"
+#include "platform/freedesktop/Facilities.h"
+#include "platform/freedesktop/WallpaperRoutes.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+using hinatamado::testing::DangerousName;
+using hinatamado::testing::TestFolder;
+using hinatamado::testing::WriteWholeFile;
+
+// Schemas of desktops not installed here, with the keys the program writes.
+const char* kOtherDesktopSchemas = R"(<schemalist>
+  <schema id="org.mate.background" path="/org/mate/desktop/background/">
+    <key name="picture-filename" type="s"><default>''</default></key>
+  </schema>
+  <schema id="org.cinnamon.desktop.background" path="/org/cinnamon/desktop/background/">
+    <key name="picture-uri" type="s"><default>''</default></key>
+  </schema>
+</schemalist>
+)";
+
+// GLib picks its settings backend once per process, so the sandbox is in
+// place before any test runs.
+class SettingsSandbox : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder = std::make_unique<TestFolder>("hinatamado-gsettings");
+        std::string schemas = *folder / "schemas";
+        std::filesystem::create_directories(schemas);
+        WriteWholeFile(schemas + "/hinatamado-test.gschema.xml", kOtherDesktopSchemas);
+        const char* compile[] = {"glib-compile-schemas", schemas.c_str(), nullptr};
+        int waitStatus = 0;
+        otherSchemas = g_spawn_sync(nullptr, const_cast<char**>(compile), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                                    nullptr, nullptr, nullptr, &waitStatus, nullptr) &&
+                       waitStatus == 0;
+        setenv("GSETTINGS_SCHEMA_DIR", schemas.c_str(), 1);
+        setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        setenv("HOME", folder->path().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (*folder / "config").c_str(), 1);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"}) unsetenv(name);
+    }
+    void TearDown() override { folder.reset(); }
+
+    static inline std::unique_ptr<TestFolder> folder;
+    static inline bool otherSchemas = false;
+};
+const auto* const sandbox = ::testing::AddGlobalTestEnvironment(new SettingsSandbox);
+
+// What the keyfile backend stored on disk for `key` of the settings at
+// `settingsPath`; "" when nothing is stored.
+std::string StoredText(const std::string& settingsPath, const char* key) {
+    std::string file = *SettingsSandbox::folder / "config/glib-2.0/settings/keyfile";
+    GKeyFile* keyfile = g_key_file_new();
+    std::string value;
+    std::string group = settingsPath.substr(1, settingsPath.size() - 2);  // "/a/b/" is stored as group "a/b"
+    if (g_key_file_load_from_file(keyfile, file.c_str(), G_KEY_FILE_NONE, nullptr)) {
+        if (char* stored = g_key_file_get_value(keyfile, group.c_str(), key, nullptr)) {
+            if (GVariant* text = g_variant_parse(G_VARIANT_TYPE_STRING, stored, nullptr, nullptr, nullptr)) {
+                value = g_variant_get_string(text, nullptr);
+                g_variant_unref(text);
+            }
+            g_free(stored);
+        }
+    }
+    g_key_file_free(keyfile);
+    return value;
+}
+
+std::string FilenameOfUri(const std::string& uri) {
+    char* name = g_filename_from_uri(uri.c_str(), nullptr, nullptr);
+    std::string text = name ? name : "";
+    g_free(name);
+    return text;
+}
+
+bool SchemaHasKey(const char* schemaId, const char* key) {
+    GSettingsSchema* schema = g_settings_schema_source_lookup(g_settings_schema_source_get_default(), schemaId, TRUE);
+    bool has = schema && g_settings_schema_has_key(schema, key);
+    if (schema) g_settings_schema_unref(schema);
+    return has;
+}
+
+class GSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        witness_ = *SettingsSandbox::folder / "executed";
+        std::string pictures = *SettingsSandbox::folder / DangerousName(witness_);
+        std::filesystem::create_directories(pictures);
+        picture_ = pictures + "/夏 ; $HOME %20.png";
+        WriteWholeFile(picture_, "GSettings keeps only the name");
+    }
+
+    Status ApplyThroughActiveDesktop(const std::string& path) {
+        Status status;
+        auto active = CreateDesktop()->CreateActiveDesktop(status);
+        active->SetWallpaper(path, 0);
+        return active->ApplyChanges(AD_APPLY_ALL);
+    }
+
+    std::string witness_, picture_;
+};
+
+TEST_F(GSettingsTest, GnomeFamilyStoresThePictureAsAFileUri) {
+    const bool hasDark = SchemaHasKey("org.gnome.desktop.background", "picture-uri-dark");
+    for (const char* desktop : {"GNOME", "Budgie:GNOME", "pantheon"}) {
+        SCOPED_TRACE(desktop);
+        setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+        std::string picture = picture_ + "." + desktop + ".png";
+        WriteWholeFile(picture, "x");
+        Status status = ApplyThroughActiveDesktop(picture);
+        ASSERT_TRUE(status.ok()) << status.message();
+
+        std::string uri = StoredText("/org/gnome/desktop/background/", "picture-uri");
+        EXPECT_EQ(uri.rfind("file:///", 0), 0u) << uri;
+        EXPECT_EQ(FilenameOfUri(uri), picture);
+        // Percent-encoded: no blank, quote, line break or raw UTF-8 byte left.
+        for (unsigned char c : uri) EXPECT_TRUE(c > ' ' && c < 0x7f && c != '"') << uri;
+        EXPECT_NE(uri.find("%E5%86%99"), std::string::npos) << uri;  // 写
+        EXPECT_NE(uri.find("%2520"), std::string::npos) << uri;      // a literal "%20" stays literal
+        if (hasDark) EXPECT_EQ(StoredText("/org/gnome/desktop/background/", "picture-uri-dark"), uri);
+    }
+    EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+TEST_F(GSettingsTest, HiddenPictureIsMadeVisibleOtherwiseOptionsStay) {
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    GSettings* settings = g_settings_new("org.gnome.desktop.background");
+    struct OptionCase {
+        const char* before;
+        const char* after;
+    };
+    for (OptionCase c : {OptionCase{"none", "zoom"}, OptionCase{"centered", "centered"}}) {
+        g_settings_set_string(settings, "picture-options", c.before);
+        g_settings_sync();
+        ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(picture_).ok());
+        EXPECT_EQ(StoredText("/org/gnome/desktop/background/", "picture-options"), c.after);
+    }
+    g_object_unref(settings);
+}
+
+TEST_F(GSettingsTest, CinnamonStoresAUriAndMateAPlainPath) {
+    if (!SettingsSandbox::otherSchemas) GTEST_SKIP() << "glib-compile-schemas could not build the test schemas";
+    setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
+    ASSERT_TRUE(ApplyThroughActiveDesktop(picture_).ok());
+    EXPECT_EQ(FilenameOfUri(StoredText("/org/cinnamon/desktop/background/", "picture-uri")), picture_);
+
+    setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
+    ASSERT_TRUE(ApplyThroughActiveDesktop(picture_).ok());
+    EXPECT_EQ(StoredText("/org/mate/desktop/background/", "picture-filename"), picture_);
+    EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+TEST_F(GSettingsTest, MissingSchemaOrKeyIsAFailureNotAnAbort) {
+    Status schema = SetWallpaperThroughGSettings("org.hinatamado.absent", "picture-uri", GSettingsValue::FileUri,
+                                                 picture_);
+    EXPECT_FALSE(schema.ok());
+    EXPECT_NE(schema.message().find("org.hinatamado.absent"), std::string::npos) << schema.message();
+    EXPECT_FALSE(SetWallpaperThroughGSettings("org.gnome.desktop.background", "no-such-key",
+                                              GSettingsValue::FileUri, picture_)
+                     .ok());
+}
+
+TEST_F(GSettingsTest, RelativePathIsStoredAsAFullPath) {
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(picture_).parent_path());
+    Status status = CreateDesktop()->SetWallpaperBitmap(std::filesystem::path(picture_).filename().string());
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(FilenameOfUri(StoredText("/org/gnome/desktop/background/", "picture-uri")), picture_);
+}
+
+}  // namespace
+}  // namespace hinatamado::platform::freedesktop

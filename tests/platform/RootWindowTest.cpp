@@ -1,0 +1,171 @@
+// Plain X11: the picture has to become the root window's own background on a
+// real X server, scaled to cover the screen and announced for other programs.
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "TestFolder.h"
+#include "XvfbServer.h"
+#include "RootScreen.h"
+#include "platform/freedesktop/Facilities.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+using hinatamado::testing::DangerousName;
+using hinatamado::testing::RootScreen;
+using hinatamado::testing::TestFolder;
+using hinatamado::testing::WriteWholeFile;
+using hinatamado::testing::XvfbServer;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// Three bands of equal width, the middle one white in its lower half. On a
+// 4:3 screen the 3:1 picture is scaled to the screen's height, so the outer
+// bands are cut to a sixth of their width each and the middle band fills
+// the middle of the screen.
+QImage BandPicture() {
+    QImage picture(300, 100, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 100, 100, Qt::red);
+    painter.fillRect(100, 0, 100, 100, Qt::green);
+    painter.fillRect(100, 50, 100, 50, Qt::white);
+    painter.fillRect(200, 0, 100, 100, Qt::blue);
+    return picture;
+}
+
+struct Expected {
+    int x, y;
+    QColor colour;
+};
+const Expected kBandPoints[] = {
+    {40, 240, Qt::red},   {320, 120, Qt::green}, {200, 100, Qt::green},
+    {320, 360, Qt::white}, {600, 240, Qt::blue},
+};
+
+QColor Colour(hinatamado::testing::Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+// Pure colours survive 16-bit screens and JPEG closely enough for this.
+bool Near(const QColor& seen, const QColor& wanted) {
+    return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40 &&
+           std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+class RootWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        witness_ = folder_ / "executed";
+        pictures_ = folder_ / DangerousName(witness_);
+        std::filesystem::create_directories(pictures_);
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "WAYLAND_DISPLAY", "SWAYSOCK"}) unsetenv(name);
+    }
+
+    std::string SavePicture(const QImage& picture, const std::string& name) {
+        std::string path = pictures_ + "/" + name;
+        EXPECT_TRUE(picture.save(QString::fromStdString(path), nullptr, 95)) << path;
+        return path;
+    }
+
+    static Status ApplyThroughActiveDesktop(const std::string& path) {
+        Status status;
+        auto active = CreateDesktop()->CreateActiveDesktop(status);
+        active->SetWallpaper(path, 0);
+        return active->ApplyChanges(AD_APPLY_ALL);
+    }
+
+    TestFolder folder_{"hinatamado-root"};
+    std::string witness_, pictures_;
+};
+
+TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
+    struct PictureCase {
+        int depth;
+        const char* name;
+        bool bitmap;  // through SetWallpaperBitmap, otherwise through Active Desktop
+    };
+    const PictureCase cases[] = {
+        {24, "帯 ; $(x).bmp", true},
+        {24, "帯 ; $(x).png", false},
+        {24, "帯 ; $(x).jpg", false},
+        {16, "帯 ; $(x).png", false},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at depth " + std::to_string(c.depth));
+        XvfbServer server(kWidth, kHeight, c.depth);
+        ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server.display().c_str(), 1);
+        std::string path = SavePicture(BandPicture(), c.name);
+
+        Status status = c.bitmap ? CreateDesktop()->SetWallpaperBitmap(path) : ApplyThroughActiveDesktop(path);
+        ASSERT_TRUE(status.ok()) << status.message();
+
+        RootScreen root(server.display());
+        ASSERT_TRUE(root.open());
+        for (const Expected& point : kBandPoints) {
+            QColor seen = Colour(root.Pixel(point.x, point.y));
+            EXPECT_TRUE(Near(seen, point.colour))
+                << "at " << point.x << "," << point.y << " saw " << seen.name().toStdString() << " wanted "
+                << point.colour.name().toStdString();
+        }
+        unsigned long pixmap = root.PixmapProperty("_XROOTPMAP_ID");
+        EXPECT_NE(pixmap, 0u);
+        EXPECT_EQ(root.PixmapProperty("ESETROOT_PMAP_ID"), pixmap);
+        unsigned width = 0, height = 0;
+        EXPECT_TRUE(root.PixmapSize(pixmap, width, height));
+        EXPECT_EQ(width, static_cast<unsigned>(kWidth));
+        EXPECT_EQ(height, static_cast<unsigned>(kHeight));
+    }
+    EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+TEST_F(RootWindowTest, NextChangeFreesThePreviousPixmap) {
+    XvfbServer server(kWidth, kHeight, 24);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    QImage yellow(8, 6, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    QImage cyan(8, 6, QImage::Format_RGB32);
+    cyan.fill(Qt::cyan);
+
+    ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
+    RootScreen root(server.display());
+    unsigned long first = root.PixmapProperty("_XROOTPMAP_ID");
+    ASSERT_TRUE(ApplyThroughActiveDesktop(SavePicture(cyan, "cyan.png")).ok());
+    unsigned long second = root.PixmapProperty("_XROOTPMAP_ID");
+
+    EXPECT_NE(first, second);
+    unsigned width, height;
+    EXPECT_FALSE(root.PixmapSize(first, width, height)) << "the first wallpaper pixmap was kept";
+    EXPECT_TRUE(root.PixmapSize(second, width, height));
+    EXPECT_TRUE(Near(Colour(root.Pixel(5, 5)), Qt::cyan));
+}
+
+TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
+    XvfbServer server(kWidth, kHeight, 24);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    QImage yellow(8, 6, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
+    RootScreen root(server.display());
+    unsigned long before = root.PixmapProperty("_XROOTPMAP_ID");
+
+    std::string notAPicture = pictures_ + "/text.png";
+    WriteWholeFile(notAPicture, "just text, no picture");
+    Status status = ApplyThroughActiveDesktop(notAPicture);
+    EXPECT_FALSE(status.ok());
+    EXPECT_NE(status.message().find("text.png"), std::string::npos) << status.message();
+    EXPECT_EQ(root.PixmapProperty("_XROOTPMAP_ID"), before);
+    EXPECT_TRUE(Near(Colour(root.Pixel(5, 5)), Qt::yellow));
+
+    setenv("DISPLAY", ":65000", 1);
+    Status noServer = CreateDesktop()->SetWallpaperBitmap(pictures_ + "/yellow.bmp");
+    EXPECT_FALSE(noServer.ok());
+    EXPECT_NE(noServer.message().find("X display"), std::string::npos) << noServer.message();
+}
+
+}  // namespace
+}  // namespace hinatamado::platform::freedesktop

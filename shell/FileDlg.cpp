@@ -1,17 +1,140 @@
-// Placeholder until the file dialogs land.
 #include "shell/FileDlg.h"
 
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/StringHelpers.h"
+#include "platform/Platform.h"
+#include "shell/FileDlgMod.h"
+
 namespace hinatamado {
-std::string FileDlg::ShowOpen(intptr_t, const std::string&, const std::string&) {
-    Cancel = true;
-    return {};
+namespace {
+
+constexpr uint32_t kOpenFileChars = 4096;
+constexpr uint32_t kSaveFileChars = 256;
+constexpr uint32_t kFileTitleChars = 256;
+constexpr std::string_view kNul("\0", 1);
+
+std::string CurrentFolder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    return error ? std::string() : folder;
 }
-std::string FileDlg::ShowDir(intptr_t, const std::string&, int32_t) {
-    Cancel = true;
-    return {};
+
+// "desc|pattern|" becomes "desc\0pattern\0"; the string's terminator adds
+// the closing NUL of the list.
+std::string DialogFilter(const std::string& filter) {
+    std::string converted = filter;
+    for (char& c : converted)
+        if (c == '|') c = '\0';
+    return converted;
 }
-std::string FileDlg::ShowSave(intptr_t, const std::string&, const std::string&) {
-    Cancel = true;
-    return {};
+
+// A name too long for the buffer starts an empty name box rather than a cut one.
+std::string FileBuffer(const std::string& startName, uint32_t size) {
+    if (startName.size() >= size) return std::string(size, '\0');
+    return startName + std::string(size - startName.size(), '\0');
 }
+
+platform::OpenFileName CommonOpenFileName(intptr_t owner, const std::string& filter, const std::string& folder,
+                                          const std::string& title) {
+    platform::OpenFileName ofn;
+    ofn.lStructSize = 76;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = DialogFilter(filter);
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFileTitle = std::string(kFileTitleChars, '\0');
+    ofn.nMaxFileTitle = kFileTitleChars;
+    ofn.lpstrInitialDir = folder;
+    ofn.lpstrTitle = title;
+    return ofn;
+}
+
+}  // namespace
+
+std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir) {
+    const std::string& filter = strFilter.empty() ? Filter : strFilter;
+    std::string folder = strDefDir.empty() ? CurrentFolder() : strDefDir;
+    Cancel = false;
+
+    platform::OpenFileName ofn = CommonOpenFileName(lngHWnd, filter, folder, Title);
+    // After a multiple selection the name box starts empty.
+    ofn.lpstrFile = FileName.find('|') != std::string::npos ? std::string(kOpenFileChars, '\0')
+                                                            : FileBuffer(FileName, kOpenFileChars);
+    ofn.nMaxFile = kOpenFileChars;
+    auto flags = static_cast<uint32_t>(Flags) | platform::OFN_EXPLORER | platform::OFN_HIDEREADONLY;
+    if (Flags == 0) flags |= platform::OFN_PATHMUSTEXIST | platform::OFN_FILEMUSTEXIST;
+    ofn.Flags = flags;
+
+    if (!platform::Current().dialogs().GetOpenFileNameA(ofn)) {
+        Cancel = true;
+        return {};
+    }
+
+    std::string_view buffer = ofn.lpstrFile;
+    std::string_view text = buffer.substr(0, buffer.find(std::string_view("\0\0", 2)));
+    std::vector<std::string> parts = SplitAll(text, kNul);
+    if (parts.size() <= 1) {
+        FileName = parts.empty() ? std::string() : parts.front();
+    } else {
+        std::string selectedFolder = AddBackslash(parts.front());
+        std::vector<std::string> paths;
+        for (size_t i = 1; i < parts.size(); ++i) paths.push_back(selectedFolder + parts[i]);
+        FileName = JoinAll(paths, "|");
+    }
+    return FileName;
+}
+
+std::string FileDlg::ShowSave(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir) {
+    const std::string& filter = strFilter.empty() ? Filter : strFilter;
+    std::string folder = strDefDir.empty() ? CurrentFolder() : strDefDir;
+    Cancel = false;
+
+    platform::OpenFileName ofn = CommonOpenFileName(lngHWnd, filter, folder, Title);
+    ofn.lpstrFile = FileBuffer(FileName, kSaveFileChars);
+    ofn.nMaxFile = kSaveFileChars;
+    ofn.Flags = static_cast<uint32_t>(Flags) | platform::OFN_EXPLORER | platform::OFN_HIDEREADONLY;
+    ofn.hasDefExt = true;
+    ofn.lpstrDefExt = "";
+
+    if (!platform::Current().dialogs().GetSaveFileNameA(ofn)) {
+        Cancel = true;
+        return {};
+    }
+    FileName = TrimNull(ofn.lpstrFile);
+    return FileName;
+}
+
+std::string FileDlg::ShowDir(intptr_t lngHWnd, const std::string& strDefDir, int32_t) {
+    Cancel = false;
+    BrowseStartDir = strDefDir;
+
+    platform::BrowseInfo bi;
+    bi.hwndOwner = lngHWnd;
+    bi.pidlRoot = 0;
+    bi.pszDisplayName = nullptr;
+    bi.lpszTitle = "フォルダを選択してください。";
+    bi.ulFlags = platform::BIF_RETURNONLYFSDIRS;
+    bi.lpfn = BrowseStartDir.empty() ? nullptr : &BrowseCallbackProc;
+    bi.lParam = 0;
+    bi.iImage = 0;
+
+    auto& dialogs = platform::Current().dialogs();
+    std::unique_ptr<platform::ItemIdList> item = dialogs.SHBrowseForFolder(bi);
+    if (!item) {
+        Cancel = true;
+        return {};
+    }
+    // An item without a path that fits would otherwise come back as the root
+    // folder; it is treated as no choice.
+    std::string buffer(platform::kPathBufferChars, '\0');
+    if (!dialogs.SHGetPathFromIDList(*item, buffer) || TrimNull(buffer).empty()) {
+        Cancel = true;
+        return {};
+    }
+    return AddBackslash(TrimNull(buffer));
+}
+
 }  // namespace hinatamado

@@ -2,9 +2,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Dialogs.h"
+
 namespace hinatamado {
 
-inline constexpr int32_t OFN_ALLOWMULTISELECT = 0x200;
+inline constexpr int32_t OFN_ALLOWMULTISELECT = static_cast<int32_t>(platform::OFN_ALLOWMULTISELECT);
 
 // The open-file and save-file dialogs and the folder browser behind one
 // object. `lngHWnd` is the owner window's native handle (0 for none).

@@ -1,0 +1,24 @@
+#pragma once
+// The start-up link as a freedesktop Desktop Entry file.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Shell.h"
+
+namespace hinatamado::platform::freedesktop {
+
+// Value of an Exec key that runs exactly `argv` (the program first), in the
+// key file's escaped form: arguments with reserved characters are quoted,
+// "%" is doubled, and the general string escaping comes on top.
+std::string DesktopEntryExecValue(const std::vector<std::string>& argv);
+
+// A string value in the key file's escaped form.
+std::string DesktopEntryStringValue(const std::string& text);
+
+// Words of a command line: blanks separate them, "..." keeps blanks within one.
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+
+std::unique_ptr<ShellLink> CreateDesktopEntryLink();
+
+}  // namespace hinatamado::platform::freedesktop

@@ -69,7 +69,9 @@ std::string LocateSettingsFile() {
     auto& files = platform::Current().files();
     std::string besideProgram = AddBackslash(process.ExecutableFolder()) + kSettingsFileName;
     if (files.Exists(besideProgram) || files.IsWritableFolder(process.ExecutableFolder())) return besideProgram;
-    return AddBackslash(AddBackslash(process.UserConfigFolder()) + "hinatamado") + kSettingsFileName;
+    std::string config = process.UserConfigFolder();
+    if (config.empty()) return besideProgram;  // stores will fail and say so
+    return AddBackslash(AddBackslash(config) + "hinatamado") + kSettingsFileName;
 }
 
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,

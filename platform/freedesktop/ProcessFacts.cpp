@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -82,7 +83,14 @@ public:
         const char* config = std::getenv("XDG_CONFIG_HOME");
         if (config && *config == '/') return config;
         const char* home = std::getenv("HOME");
-        return std::string(home && *home ? home : "") + "/.config";
+        if (home && *home == '/') return std::string(home) + "/.config";
+        // A session without HOME still has the account's home folder.
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+            return std::string(found->pw_dir) + "/.config";
+        return {};
     }
 
     void SetBusyPointer(bool busy) override {

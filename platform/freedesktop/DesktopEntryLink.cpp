@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/freedesktop/DescriptorWrite.h"
+
 namespace hinatamado::platform::freedesktop {
 namespace {
 
@@ -62,19 +64,6 @@ bool IsValidUtf8(std::string_view text) {
         constexpr uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
         if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
         i += length;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
     }
     return true;
 }

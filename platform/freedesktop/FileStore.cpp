@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/freedesktop/DescriptorWrite.h"
 #include "platform/freedesktop/Facilities.h"
 #include "platform/freedesktop/RuntimeFolder.h"
 
@@ -33,19 +34,6 @@ std::string ResolveLastLink(const std::string& path) {
     char buffer[PATH_MAX];
     if (realpath(path.c_str(), buffer)) return buffer;
     return path;
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 class DescriptorLock final : public FileLock {

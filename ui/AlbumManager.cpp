@@ -1,15 +1,14 @@
-// Placeholder window until the album manager lands.
 #include "ui/AlbumManager.h"
 
 #include <QApplication>
-#include <QWidget>
+
+#include "ui/DeskTopBMP.h"
 
 namespace hinatamado {
 
 int RunAlbumManager(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8("ひなたまど 壁紙設定"));
+    DeskTopBMP window;
     window.show();
     return app.exec();
 }

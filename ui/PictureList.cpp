@@ -1,0 +1,59 @@
+#include "ui/PictureList.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace hinatamado {
+namespace {
+
+// Copy when the source allows it, nothing otherwise; data without a file
+// list is refused.
+void GiveDropFeedback(QDragMoveEvent* event) {
+    if (PictureList::OffersFileList(event->mimeData()) && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+    }
+}
+
+}  // namespace
+
+PictureList::PictureList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+}
+
+bool PictureList::OffersFileList(const QMimeData* data) { return data && data->hasUrls(); }
+
+void PictureList::dragEnterEvent(QDragEnterEvent* event) { GiveDropFeedback(event); }
+
+void PictureList::dragMoveEvent(QDragMoveEvent* event) { GiveDropFeedback(event); }
+
+void PictureList::dropEvent(QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    if (!OffersFileList(data)) {
+        event->ignore();
+        return;
+    }
+    QStringList fileNames;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) fileNames.append(url.toLocalFile());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (onDropFiles) onDropFiles(fileNames);
+}
+
+void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
+}
+
+}  // namespace hinatamado

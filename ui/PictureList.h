@@ -1,0 +1,27 @@
+#pragma once
+#include <QListWidget>
+#include <QStringList>
+#include <functional>
+
+namespace hinatamado {
+
+// The picture list: takes file lists dropped from a file manager (copy only)
+// and reports a double-click anywhere on it.
+class PictureList : public QListWidget {
+public:
+    explicit PictureList(QWidget* parent = nullptr);
+
+    // Local file names of a drop, in the order of the drop.
+    std::function<void(const QStringList& fileNames)> onDropFiles;
+    std::function<void()> onDoubleClick;
+
+    static bool OffersFileList(const QMimeData* data);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+}  // namespace hinatamado

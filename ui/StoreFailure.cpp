@@ -1,0 +1,15 @@
+#include "ui/StoreFailure.h"
+
+#include "platform/Platform.h"
+#include "shell/StartupRegistration.h"
+
+namespace hinatamado {
+
+bool ReportStoreFailure(const Status& status) {
+    if (status.ok()) return true;
+    platform::Current().dialogs().MessageBox("設定ファイルに保存できませんでした。\n" + status.message(), kProgramTitle,
+                                             platform::MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace hinatamado

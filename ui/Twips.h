@@ -1,0 +1,31 @@
+#pragma once
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
+#include <QWidget>
+
+namespace hinatamado {
+
+// The window layouts are given in twips: 15 twips are one logical pixel at
+// 96 dpi; Qt's device-pixel scaling takes care of other densities.
+constexpr int Twips(int twips) { return (twips + 7) / 15; }
+
+inline QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(Twips(left), Twips(top), Twips(width), Twips(height));
+}
+
+inline QSize TwipsSize(int width, int height) { return QSize(Twips(width), Twips(height)); }
+
+// Places a fixed-size window in the middle of its screen's work area; a
+// window placed this way keeps the place when it is shown.
+inline void CentreOnScreen(QWidget* window) {
+    const QWidget* parent = window->parentWidget();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(0, 0), window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+}  // namespace hinatamado

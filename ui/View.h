@@ -1,0 +1,32 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace hinatamado {
+
+// Full-screen view of one picture at its natural size from the top-left
+// corner; a click anywhere closes it.
+class View : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit View(QWidget* parent = nullptr);
+
+    // Loads `path`; a name that cannot be read leaves only the background.
+    void ShowPicture(const QString& path);
+    const QImage& picture() const { return picture_; }
+
+    // The desktop's own colour is not something every Linux desktop tells;
+    // the view uses the colour a bare desktop has.
+    static QColor DesktopColour();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+}  // namespace hinatamado

@@ -132,6 +132,9 @@ std::string AlbumNameProblem(const std::string& name) {
 Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& entries, const std::string& file) {
     // The general section shares the name space of albums; storing an album
     // of that name would delete the album list and the selection.
+    // The window has no album name while none is selected; nothing is
+    // stored under an empty name.
+    if (album.empty()) return Status::Failure("名前のないアルバムは保存できません。");
     if (EqualsIgnoringCase(album, kGeneralSection))
         return Status::Failure("「" + album + "」という名前のアルバムは保存できません。");
     if (Status check = CheckStorable(album, "", ""); !check) return check;

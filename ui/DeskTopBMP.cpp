@@ -83,6 +83,7 @@ void DeskTopBMP::BuildControls() {
     setFixedSize(TwipsSize(5895, 4785));
 
     Check2 = Place(new QCheckBox(Text("パソコン起動時に壁紙を替える(&L)"), this), "Check2", TwipsRect(240, 120, 2895, 255));
+    WidenToCaption(Check2);
 
     Frame1 = Place(new QGroupBox(Text("壁紙一覧"), this), "Frame1", TwipsRect(120, 480, 5655, 3735));
     Picture2 = Place(new QWidget(Frame1), "Picture2", TwipsRect(120, 240, 4095, 590));

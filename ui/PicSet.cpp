@@ -87,8 +87,10 @@ PicSet::PicSet(const std::string& schedule, QWidget* parent)
                         Check4[0], Check4[1], Check4[2], Check4[3], Check4[4], Check4[5], Check4[6]};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    for (QCheckBox* box : {Check1, Check2, Check3})
+    for (QCheckBox* box : {Check1, Check2, Check3}) {
+        WidenToCaption(box);
         connect(box, &QCheckBox::stateChanged, this, [this] { ApplyEnablingRule(); });
+    }
     connect(Command1, &QPushButton::clicked, this, [this] { Confirm(); });
     // Esc and the close box end in reject() too; the result stays "!!".
     connect(Command2, &QPushButton::clicked, this, &QDialog::reject);

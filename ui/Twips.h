@@ -17,6 +17,13 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 
 inline QSize TwipsSize(int width, int height) { return QSize(Twips(width), Twips(height)); }
 
+// The given widths were chosen for a narrower system font; a caption with
+// free room to its right grows to its full text rather than being cut off.
+inline void WidenToCaption(QWidget* widget) {
+    int wanted = widget->sizeHint().width();
+    if (wanted > widget->width()) widget->resize(wanted, widget->height());
+}
+
 // Places a fixed-size window in the middle of its screen's work area; a
 // window placed this way keeps the place when it is shown.
 inline void CentreOnScreen(QWidget* window) {

@@ -118,6 +118,7 @@ TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
     WriteFileBytes(file, "[QOVA]\nGroups=標準\nSelect=0\n");
     const std::string before = ReadFileBytes(file);
     EXPECT_FALSE(WriteAlbum("qova", {{"/a.bmp", ""}}, file));
+    EXPECT_FALSE(WriteAlbum("", {{"/a.bmp", ""}}, file));
     EXPECT_FALSE(WriteAlbum("標準", {{"/a\n[QOVA]\nGroups=evil.bmp", ""}}, file));
     EXPECT_FALSE(WriteAlbum("a]b", {{"/a.bmp", ""}}, file));
     EXPECT_FALSE(WriteIni("QOVA", "Groups", "a\nb", file));

@@ -1,5 +1,6 @@
 // The album manager window as it opens: layout, loading from the settings
 // file, the preview and its stored preference.
+#include <algorithm>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -54,7 +55,12 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
         SCOPED_TRACE(c.name);
         auto* control = window.findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.place);
+        // The start-up box's caption grows to the right when the font needs
+        // more room than given, within its window.
+        QRect place = c.place;
+        if (control == window.Check2) place.setWidth(std::max(place.width(), control->sizeHint().width()));
+        EXPECT_EQ(control->geometry(), place);
+        EXPECT_LE(control->geometry().right(), control->parentWidget()->width());
         EXPECT_EQ(control->toolTip(), Utf8(c.tooltip));
         QString text = control->property("text").toString();
         if (auto* frame = qobject_cast<QGroupBox*>(control)) text = frame->title();

@@ -1,5 +1,6 @@
 // The display schedule dialog: loading a stored schedule into its fields,
 // turning the fields back into a schedule, validation and the ways out.
+#include <algorithm>
 #include <QTest>
 
 #include "UiTestSupport.h"
@@ -50,7 +51,12 @@ TEST(PicSetTest, LaysOutTheThreeSwitchedParts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control->objectName().toStdString());
-        EXPECT_EQ(c.control->geometry(), c.place);
+        // The three switches' captions grow to the right when the font needs
+        // more room than given, within the dialog.
+        QRect place = c.place;
+        if (c.control == dialog.Check1 || c.control == dialog.Check2 || c.control == dialog.Check3) place.setWidth(std::max(place.width(), c.control->sizeHint().width()));
+        EXPECT_EQ(c.control->geometry(), place);
+        EXPECT_LE(c.control->geometry().right(), c.control->parentWidget()->width());
         EXPECT_EQ(c.control->property("text").toString(), Utf8(c.text));
     }
     const std::pair<QLabel*, const char*> labels[] = {

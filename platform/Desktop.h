@@ -36,6 +36,9 @@ public:
     virtual Status SetWallpaperBitmap(const std::string& path) = 0;
     // nullptr with `status` failed when the object cannot be created.
     virtual std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) = 0;
+    // The desktop's background colour as "#rrggbb", "" when the desktop does
+    // not say.
+    virtual std::string BackgroundColour() { return {}; }
 };
 
 }  // namespace hinatamado::platform

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "platform/Platform.h"
+
 namespace hinatamado {
 
 View::View(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
@@ -17,7 +19,10 @@ View::View(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint
     setAutoFillBackground(true);
 }
 
-QColor View::DesktopColour() { return QColor(0, 0, 0); }
+QColor View::DesktopColour() {
+    QColor colour(QString::fromStdString(platform::Current().desktop().BackgroundColour()));
+    return colour.isValid() ? colour : QColor(Qt::black);
+}
 
 void View::ShowPicture(const QString& path) {
     picture_ = QImage();

@@ -55,6 +55,20 @@ public:
         status = Status::Ok();
         return std::make_unique<SessionActiveDesktop>();
     }
+    // The desktops kept in GSettings say which colour shows around and
+    // behind the picture; the others do not.
+    std::string BackgroundColour() override {
+        switch (ChooseDesktopSession(SessionEnvironmentOfProcess())) {
+        case DesktopSession::GnomeSettings:
+            return ReadGSettingsText("org.gnome.desktop.background", "primary-color");
+        case DesktopSession::CinnamonSettings:
+            return ReadGSettingsText("org.cinnamon.desktop.background", "primary-color");
+        case DesktopSession::MateSettings:
+            return ReadGSettingsText("org.mate.background", "primary-color");
+        default:
+            return {};
+        }
+    }
 };
 
 }  // namespace

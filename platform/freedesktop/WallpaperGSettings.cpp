@@ -46,15 +46,26 @@ void ShowPictureIfHidden(GSettings* settings, GSettingsSchema* schema) {
         g_settings_set_string(settings, options, "zoom");
 }
 
+// A schema that is not installed would abort the process when opened, so it
+// is looked up first.
+SchemaPointer LookUpSchema(const char* schemaId) {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    return SchemaPointer(source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr);
+}
+
 }  // namespace
+
+std::string ReadGSettingsText(const char* schemaId, const char* key) {
+    SchemaPointer schema = LookUpSchema(schemaId);
+    if (!schema || !IsStringKey(schema.get(), key)) return {};
+    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    std::unique_ptr<char, MemoryRelease> text(g_settings_get_string(settings.get(), key));
+    return text ? text.get() : "";
+}
 
 Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSettingsValue form,
                                     const std::string& path) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source) return Status::Failure("no GSettings schemas are installed");
-    // Opening a schema that is not installed would abort the process, so it
-    // is looked up first.
-    SchemaPointer schema(g_settings_schema_source_lookup(source, schemaId, TRUE));
+    SchemaPointer schema = LookUpSchema(schemaId);
     if (!schema) return Status::Failure(std::string("the GSettings schema ") + schemaId + " is not installed");
     if (!IsStringKey(schema.get(), key))
         return Status::Failure(std::string("the GSettings schema ") + schemaId + " has no text key " + key);

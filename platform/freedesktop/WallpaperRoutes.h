@@ -20,6 +20,9 @@ enum class GSettingsValue { FileUri, PlainPath };
 Status SetWallpaperThroughGSettings(const char* schema, const char* key, GSettingsValue form,
                                     const std::string& path);
 
+// The text of `key` of `schema`; "" when the schema or the key is missing.
+std::string ReadGSettingsText(const char* schema, const char* key);
+
 // Plasma, XFCE, LXQt and sway: their own command-line tools.
 Status SetWallpaperThroughTool(DesktopSession session, const std::string& path);
 

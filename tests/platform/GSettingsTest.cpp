@@ -150,6 +150,20 @@ TEST_F(GSettingsTest, HiddenPictureIsMadeVisibleOtherwiseOptionsStay) {
     g_object_unref(settings);
 }
 
+TEST_F(GSettingsTest, TheBackgroundColourComesFromTheDesktopThatKeepsOne) {
+    GSettings* settings = g_settings_new("org.gnome.desktop.background");
+    g_settings_set_string(settings, "primary-color", "#123456");
+    g_settings_sync();
+    g_object_unref(settings);
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "#123456");
+    // Cinnamon's schema is not installed here, and a root window keeps no colour.
+    setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
+    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "");
+    unsetenv("XDG_CURRENT_DESKTOP");
+    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "");
+}
+
 TEST_F(GSettingsTest, CinnamonStoresAUriAndMateAPlainPath) {
     if (!SettingsSandbox::otherSchemas) GTEST_SKIP() << "glib-compile-schemas could not build the test schemas";
     setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);

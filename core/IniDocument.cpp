@@ -8,6 +8,9 @@
 namespace hinatamado {
 namespace {
 
+// Editors that save UTF-8 may put this mark before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -24,7 +27,9 @@ IniDocument::Line IniDocument::Classify(std::string text) {
     std::string_view trimmed = Trim(line.text);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
         line.kind = Kind::Header;
-        line.name = std::string(Trim(trimmed.substr(1, trimmed.size() - 2)));
+        // The name is exactly what stands between the brackets: an album name
+        // may begin or end with a blank.
+        line.name = std::string(trimmed.substr(1, trimmed.size() - 2));
         return line;
     }
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return line;
@@ -38,6 +43,10 @@ IniDocument::Line IniDocument::Classify(std::string text) {
 
 IniDocument IniDocument::Parse(std::string_view bytes) {
     IniDocument document;
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        document.byteOrderMark_ = true;
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
     size_t firstBreak = bytes.find('\n');
     document.newLine_ = firstBreak != std::string_view::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r'
                             ? "\r\n"
@@ -53,8 +62,8 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 }
 
 std::string IniDocument::Serialize() const {
-    std::string out;
-    size_t size = 0;
+    std::string out(byteOrderMark_ ? kByteOrderMark : "");
+    size_t size = out.size();
     for (const Line& line : lines_) size += line.text.size() + newLine_.size();
     out.reserve(size);
     for (const Line& line : lines_) {
@@ -119,6 +128,7 @@ namespace {
 // `section`, in file order, with the same line rules as Classify.
 template <typename Visit>
 void ScanSection(std::string_view bytes, std::string_view section, Visit visit) {
+    if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     bool inSection = false, seen = false;
     size_t start = 0;
     while (start < bytes.size()) {
@@ -130,7 +140,7 @@ void ScanSection(std::string_view bytes, std::string_view section, Visit visit) 
         std::string_view trimmed = Trim(line);
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             if (inSection) return;
-            inSection = !seen && EqualsIgnoringCase(Trim(trimmed.substr(1, trimmed.size() - 2)), section);
+            inSection = !seen && EqualsIgnoringCase(trimmed.substr(1, trimmed.size() - 2), section);
             seen = seen || inSection;
             continue;
         }

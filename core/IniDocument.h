@@ -45,6 +45,7 @@ private:
 
     std::vector<Line> lines_;
     std::string newLine_;
+    bool byteOrderMark_ = false;
 };
 
 }  // namespace hinatamado

@@ -13,8 +13,11 @@ std::optional<int64_t> WholeNumberFromText(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     std::string number(text);
-    if (!number.empty() && number.front() == '+') number.erase(0, 1);
-    if (number.empty() || number.front() == '+') return std::nullopt;
+    if (!number.empty() && number.front() == '+') {
+        number.erase(0, 1);
+        if (!number.empty() && (number.front() == '+' || number.front() == '-')) return std::nullopt;
+    }
+    if (number.empty()) return std::nullopt;
     bool digits = false;
     for (char c : number) digits = digits || (c >= '0' && c <= '9');
     if (!digits) return std::nullopt;

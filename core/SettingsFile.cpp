@@ -141,7 +141,12 @@ Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& ent
     std::vector<std::pair<std::string, std::string>> keys;
     keys.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        std::string value = FormPictureEntry(entries[i]);
+        // The path ends where the first "<<" stands; a path that holds one
+        // itself, or ends in "<" before a schedule, would read back cut.
+        const PictureEntry& entry = entries[i];
+        if (entry.path.find("<<") != std::string::npos || (!entry.schedule.empty() && !entry.path.empty() && entry.path.back() == '<'))
+            return Status::Failure("「<<」を含むパスは設定ファイルに保存できません: " + entry.path);
+        std::string value = FormPictureEntry(entry);
         if (Status check = CheckStorable(album, "", value); !check) return check;
         keys.emplace_back(std::to_string(i + 1), std::move(value));
     }

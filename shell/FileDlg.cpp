@@ -8,6 +8,7 @@
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
 #include "shell/FileDlgMod.h"
+#include "shell/StartupRegistration.h"
 
 namespace hinatamado {
 namespace {
@@ -76,6 +77,15 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
     std::string_view buffer = ofn.lpstrFile;
     std::string_view text = buffer.substr(0, buffer.find(std::string_view("\0\0", 2)));
     std::vector<std::string> parts = SplitAll(text, kNul);
+    // "|" separates the files of a selection in FileName, so a name holding
+    // one would come back as two files.
+    for (size_t i = parts.size() > 1 ? 1 : 0; i < parts.size(); ++i) {
+        if (parts[i].find('|') == std::string::npos) continue;
+        platform::Current().dialogs().MessageBox("「|」を含む名前のファイルは選べません。\r\n" + parts[i], kProgramTitle,
+                                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        Cancel = true;
+        return {};
+    }
     if (parts.size() <= 1) {
         FileName = parts.empty() ? std::string() : parts.front();
     } else {

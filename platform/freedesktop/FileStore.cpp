@@ -49,7 +49,8 @@ class FreedesktopFiles final : public Files {
 public:
     FileContent ReadWhole(const std::string& path) override {
         FileContent content;
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Without O_NONBLOCK a FIFO in the file's place would block here.
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             content.outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
             content.error = ErrorText(path, errno);
@@ -62,6 +63,7 @@ public:
             close(fd);
             return content;
         }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         content.bytes.reserve(static_cast<size_t>(st.st_size));
         char buffer[1 << 16];
         for (;;) {
@@ -85,6 +87,10 @@ public:
     Status ReplaceAtomically(const std::string& requested, const std::string& bytes) override {
         std::string path = ResolveLastLink(requested);
         std::string folder = ParentFolder(path);
+        // A file the user made read-only keeps its content, as a write in
+        // place would fail on it.
+        if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
+            return Status::Failure(ErrorText(path, errno));
         std::string temp = folder + "/." + FileNameOf(path) + ".XXXXXX";
         int fd = mkstemp(temp.data());
         if (fd < 0) return Status::Failure(ErrorText(folder, errno));

@@ -23,6 +23,12 @@ std::string ExecutablePath() {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
+bool Flock(int fd, int operation) {
+    while (flock(fd, operation) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
 class FreedesktopProcess final : public Process {
 public:
     ~FreedesktopProcess() override {
@@ -46,22 +52,23 @@ public:
 
     // Every instance holds a shared lock on one file per executable. A new
     // instance that cannot get the lock exclusively for a moment knows that
-    // another one holds it.
+    // another one holds it. A second lock, held only while an instance looks
+    // and then settles on its shared lock, keeps two starts from looking in
+    // the same moment and both finding the other absent.
     bool RegisterInstance() override {
         if (instanceLock_ >= 0) return false;
         std::string folder = RuntimeFolder();
         if (folder.empty()) return false;
-        std::string lockPath = folder + "/instance-" + PathKey(ExecutablePath()) + ".lock";
-        instanceLock_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (instanceLock_ < 0) return false;
+        std::string name = folder + "/instance-" + PathKey(ExecutablePath());
+        int gate = open((name + ".gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (gate >= 0) Flock(gate, LOCK_EX);
+        instanceLock_ = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         bool earlier = false;
-        while (flock(instanceLock_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR) continue;
-            earlier = true;
-            break;
+        if (instanceLock_ >= 0) {
+            earlier = !Flock(instanceLock_, LOCK_EX | LOCK_NB);
+            Flock(instanceLock_, LOCK_SH);
         }
-        while (flock(instanceLock_, LOCK_SH) != 0 && errno == EINTR) {
-        }
+        if (gate >= 0) close(gate);
         return earlier;
     }
 

@@ -60,7 +60,9 @@ std::string Padded(const std::string& text, uint32_t size) { return text + std::
 std::string SelectionText(const QStringList& files, std::string& folder) {
     QFileInfo first(files.front());
     folder = ToUtf8(first.absolutePath());
-    if (files.size() == 1) return ToUtf8(first.absoluteFilePath()) + '\0';
+    // Two NULs after a single path as after a list, so the result always
+    // ends where the reader of the buffer looks for its end.
+    if (files.size() == 1) return ToUtf8(first.absoluteFilePath()) + std::string(2, '\0');
     std::string text = folder + '\0';
     for (const QString& file : files) {
         QFileInfo info(file);

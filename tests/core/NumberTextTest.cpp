@@ -10,7 +10,7 @@ TEST(SelectedIndexFromText, ReadsSignedDecimalsRoundedHalfToEven) {
         {"0", 0},          {"2", 2},     {"-1", -1},  {"+3", 3},          {" 4 ", 4},  {"1.5", 2},
         {"2.5", 2},        {"0.5", 0},   {"-1.5", -2}, {"abc", 0},        {"", 0},     {"1x", 0},
         {"2147483647", 2147483647},      {"2147483648", 0},               {"-2147483649", 0},
-        {"--1", 0},        {".", 0},     {"1e3", 0},
+        {"--1", 0},        {"+-1", 0},   {"++1", 0},        {".", 0},     {"1e3", 0},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(SelectedIndexFromText(text), expected) << text;
 }

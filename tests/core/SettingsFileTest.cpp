@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,6 +113,38 @@ TEST_F(SettingsFileTest, StoringAnAlbumLeavesExactlyItsEntries) {
     ASSERT_TRUE(WriteAlbum("A", {}, file));
     EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nGroups=A,B\n[B]\n1=/b\n");
     EXPECT_TRUE(ReadAlbum("A", file).empty());
+}
+
+TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
+    WriteFileBytes(file, "\xEF\xBB\xBF[QOVA]\nGroups=x,y\n");  // saved by an editor with a byte order mark
+    EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"x", "y"}));
+    for (const std::string album : {" ", "休日 ", " 旅行", "Album"}) {
+        SCOPED_TRACE("[" + album + "]");
+        const std::vector<PictureEntry> entries = {{"/写真/" + album + "/a b.jpg", ",9-17,"}, {"/p/c<.png", ""}};
+        ASSERT_TRUE(WriteAlbum(album, entries, file));
+        EXPECT_EQ(ReadAlbum(album, file), entries);
+        ASSERT_TRUE(WriteAlbum(album, entries, file));  // replaces, never adds a second section
+        EXPECT_EQ(ReadFileBytes(file).find("[" + album + "]"), ReadFileBytes(file).rfind("[" + album + "]"));
+    }
+    EXPECT_TRUE(ReadAlbum("休日", file).empty());
+    EXPECT_EQ(ReadFileBytes(file).rfind("\xEF\xBB\xBF[QOVA]\nGroups=x,y\n", 0), 0u);
+    // A path that would be read back cut at "<<" is refused.
+    EXPECT_FALSE(WriteAlbum("A", {{"/p/a<<b.jpg", ""}}, file));
+    EXPECT_FALSE(WriteAlbum("A", {{"/p/x<", "8/17,,"}}, file));
+}
+
+TEST_F(SettingsFileTest, AFifoInThePlaceOfTheFileReadsAsDefaults) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    EXPECT_EQ(Read("QOVA", "Groups", "標準"), "標準");
+    EXPECT_FALSE(WriteIni("QOVA", "Select", "1", file));
+}
+
+TEST_F(SettingsFileTest, AReadOnlySettingsFileIsNotReplaced) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+    WriteFileBytes(file, "[QOVA]\nSelect=0\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    EXPECT_FALSE(WriteIni("QOVA", "Select", "1", file));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nSelect=0\n");
 }
 
 TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {

@@ -30,7 +30,11 @@ public:
     };
     std::vector<Message> messages;
 
-    int MessageBox(const std::string&, const std::string&, uint32_t) override { return platform::IDOK; }
+    std::vector<std::string> boxes;
+    int MessageBox(const std::string& text, const std::string&, uint32_t) override {
+        boxes.push_back(text);
+        return platform::IDOK;
+    }
     bool GetOpenFileNameA(platform::OpenFileName& ofn) override { return Answer(ofn); }
     bool GetSaveFileNameA(platform::OpenFileName& ofn) override { return Answer(ofn); }
     std::unique_ptr<platform::ItemIdList> SHBrowseForFolder(const platform::BrowseInfo& bi) override {
@@ -165,6 +169,21 @@ TEST_F(FileDlgTest, CancelKeepsTheSelection) {
     dialogs_.answer = "/pics/c.bmp\0"s;
     dlg_.ShowOpen(0, "", "/");
     EXPECT_FALSE(dlg_.Cancel);
+}
+
+// "|" joins the files of a selection, so a chosen name holding one is refused
+// with a box instead of coming back as two files.
+TEST_F(FileDlgTest, ANameHoldingTheSeparatorIsRefused) {
+    for (std::string buffer : {"/pics/a|b.jpg\0"s, "/pics\0ok.bmp\0a|b.jpg\0\0"s}) {
+        dlg_.FileName = "/pics/before.bmp";
+        dialogs_.boxes.clear();
+        dialogs_.answer = buffer;
+        EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), "");
+        EXPECT_TRUE(dlg_.Cancel);
+        EXPECT_EQ(dlg_.FileName, "/pics/before.bmp");
+        ASSERT_EQ(dialogs_.boxes.size(), 1u);
+        EXPECT_NE(dialogs_.boxes[0].find("a|b.jpg"), std::string::npos);
+    }
 }
 
 TEST_F(FileDlgTest, ShowSaveFillsItsRequestAndReadsThePath) {

@@ -1,6 +1,11 @@
 #include <glib.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <cstdio>
 #include <memory>
@@ -110,20 +115,49 @@ Status SwayFileName(const std::string& path, std::string& name) {
 
 }  // namespace
 
+namespace {
+
+// A desktop tool that never returns must not keep the logon change waiting
+// for ever.
+constexpr auto kToolTime = std::chrono::seconds(30);
+
+// Reads what is there on the open descriptors, waiting at most `wait`;
+// a descriptor at its end is closed and set to -1.
+void ReadAvailable(int (&fds)[2], std::string* (&sinks)[2], int waitMilliseconds) {
+    pollfd polls[2];
+    int count = 0;
+    for (int i = 0; i < 2; ++i)
+        if (fds[i] >= 0) polls[count++] = {fds[i], POLLIN, 0};
+    if (count == 0 || poll(polls, static_cast<nfds_t>(count), waitMilliseconds) <= 0) return;
+    for (int p = 0; p < count; ++p) {
+        if (!polls[p].revents) continue;
+        int i = polls[p].fd == fds[0] ? 0 : 1;
+        char buffer[4096];
+        ssize_t n = read(fds[i], buffer, sizeof buffer);
+        if (n > 0) {
+            sinks[i]->append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(fds[i]);
+            fds[i] = -1;
+        }
+    }
+}
+
+}  // namespace
+
 ToolRun RunTool(const std::vector<std::string>& argv) {
     ToolRun run;
     std::vector<char*> arguments;
     for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
     arguments.push_back(nullptr);
 
-    char* out = nullptr;
-    char* err = nullptr;
-    int waitStatus = 0;
+    GPid pid = 0;
+    int fds[2] = {-1, -1};
     GError* error = nullptr;
-    bool started = g_spawn_sync(nullptr, arguments.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out,
-                                &err, &waitStatus, &error);
-    std::unique_ptr<char, decltype(&g_free)> outHolder(out, &g_free);
-    std::unique_ptr<char, decltype(&g_free)> errHolder(err, &g_free);
+    bool started = g_spawn_async_with_pipes(
+        nullptr, arguments.data(), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDIN_FROM_DEV_NULL),
+        nullptr, nullptr, &pid, nullptr, &fds[0], &fds[1], &error);
     if (!started) {
         bool missing = error && error->domain == G_SPAWN_ERROR && error->code == G_SPAWN_ERROR_NOENT;
         run.status = Status::Failure(missing ? argv[0] + " is not installed"
@@ -131,12 +165,38 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
         g_clear_error(&error);
         return run;
     }
-    if (out) run.output = out;
-    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return run;
 
+    std::string err;
+    std::string* sinks[2] = {&run.output, &err};
+    const auto deadline = std::chrono::steady_clock::now() + kToolTime;
+    int waitStatus = 0;
+    bool exited = false;
+    // Until the tool ends; a helper it leaves behind may keep the pipes
+    // open, so its end, not theirs, decides.
+    while (!exited) {
+        ReadAvailable(fds, sinks, 50);
+        pid_t done = waitpid(pid, &waitStatus, WNOHANG);
+        exited = done == pid || (done < 0 && errno != EINTR);
+        if (!exited && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &waitStatus, 0);
+            for (int fd : fds)
+                if (fd >= 0) close(fd);
+            g_spawn_close_pid(pid);
+            run.status = Status::Failure(argv[0] + " did not finish within " +
+                                         std::to_string(kToolTime.count()) + " seconds");
+            return run;
+        }
+    }
+    for (int round = 0; round < 100 && (fds[0] >= 0 || fds[1] >= 0); ++round) ReadAvailable(fds, sinks, 10);
+    for (int fd : fds)
+        if (fd >= 0) close(fd);
+    g_spawn_close_pid(pid);
+
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return run;
     std::string why = WIFEXITED(waitStatus) ? "exit status " + std::to_string(WEXITSTATUS(waitStatus))
                                             : "ended by signal " + std::to_string(WTERMSIG(waitStatus));
-    std::string detail = FirstLine(err);
+    std::string detail = FirstLine(err.c_str());
     run.status = Status::Failure(argv[0] + " failed (" + why + ")" + (detail.empty() ? "" : ": " + detail));
     return run;
 }

@@ -2,9 +2,11 @@
 // cannot run here; a stand-in of each tool's name first in PATH records the
 // arguments it was given, NUL-separated, one file per call.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "TestFolder.h"
@@ -26,6 +28,7 @@ n=$(ls "$FAKE_TOOL_LOG" | wc -l)
 printf '%s\0' "${0##*/}" "$@" > "$FAKE_TOOL_LOG/$(printf %04d "$n")"
 if [ "${0##*/}" = xfconf-query ] && [ "$*" = "-c xfce4-desktop -l" ]; then cat "$FAKE_XFCONF_LIST"; fi
 if [ -n "$FAKE_TOOL_FAIL" ]; then echo "$FAKE_TOOL_FAIL" >&2; exit 3; fi
+if [ -n "$FAKE_TOOL_LINGER" ]; then sleep "$FAKE_TOOL_LINGER" & echo $! > "$FAKE_TOOL_LOG.pid"; fi
 exit 0
 )SH";
 
@@ -57,6 +60,7 @@ protected:
         setenv("FAKE_XFCONF_LIST", (folder_ / "xfconf-list").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
         unsetenv("FAKE_TOOL_FAIL");
+        unsetenv("FAKE_TOOL_LINGER");
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"}) unsetenv(name);
     }
 
@@ -190,6 +194,19 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
         EXPECT_EQ(Calls(), c.calls);
     }
     EXPECT_FALSE(Executed());
+}
+
+// A tool that leaves a helper running with its output still open is done
+// when the tool itself ends.
+TEST_F(WallpaperToolsTest, AHelperLeftRunningByTheToolDoesNotHoldTheChange) {
+    setenv("XDG_CURRENT_DESKTOP", "LXQt", 1);
+    // Longer than the test may run: waiting for the helper would fail it.
+    setenv("FAKE_TOOL_LINGER", "900", 1);
+    Status status = ApplyThroughActiveDesktop(picture_);
+    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(Calls().size(), 1u);
+    std::ifstream pidFile(log_ + ".pid");
+    if (pid_t helper = 0; pidFile >> helper && helper > 0) kill(helper, SIGKILL);
 }
 
 TEST_F(WallpaperToolsTest, MissingOrFailingToolIsAFailure) {

@@ -121,6 +121,13 @@ std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string&
     return entries;
 }
 
+std::string PicturePathProblem(const std::string& path) {
+    if (path.find("<<") != std::string::npos || (!path.empty() && path.back() == '<'))
+        return "「<<」を含むパスは設定ファイルに保存できません: " + path;
+    if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
+    return {};
+}
+
 std::string AlbumNameProblem(const std::string& name) {
     if (name.find(',') != std::string::npos) return "「,」を含む名前はアルバム名に使えません。";
     if (name.find_first_of("[]") != std::string::npos) return "「[」「]」を含む名前はアルバム名に使えません。";
@@ -141,11 +148,8 @@ Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& ent
     std::vector<std::pair<std::string, std::string>> keys;
     keys.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
-        // The path ends where the first "<<" stands; a path that holds one
-        // itself, or ends in "<" before a schedule, would read back cut.
         const PictureEntry& entry = entries[i];
-        if (entry.path.find("<<") != std::string::npos || (!entry.schedule.empty() && !entry.path.empty() && entry.path.back() == '<'))
-            return Status::Failure("「<<」を含むパスは設定ファイルに保存できません: " + entry.path);
+        if (std::string problem = PicturePathProblem(entry.path); !problem.empty()) return Status::Failure(problem);
         std::string value = FormPictureEntry(entry);
         if (Status check = CheckStorable(album, "", value); !check) return check;
         keys.emplace_back(std::to_string(i + 1), std::move(value));

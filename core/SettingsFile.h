@@ -54,6 +54,10 @@ std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string&
 Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& entries,
                   const std::string& file = IniFile);
 
+// Why a picture path cannot be stored ("" when it can): a "<<" or a final
+// "<" would cut the path where it is read back, a line break would end it.
+std::string PicturePathProblem(const std::string& path);
+
 // Why an album name cannot be stored ("" when it can): names the file format
 // cannot hold, and the general section's name.
 std::string AlbumNameProblem(const std::string& name);

@@ -150,10 +150,23 @@ std::string DeskTopBMP::SelectedPath() const {
 }
 
 void DeskTopBMP::AddPicture(const std::string& path) {
+    // A row the settings file cannot hold would make every later store of
+    // the album fail; it is left out and named once the adding is done.
+    if (std::string problem = PicturePathProblem(path); !problem.empty()) {
+        refusedPictures_.push_back(problem);
+        return;
+    }
     changingRows_ = true;
     List1->addItem(QString::fromStdString(FileNamePart(path)));
     rows_.push_back({path, std::string()});
     changingRows_ = false;
+}
+
+void DeskTopBMP::ReportRefusedPictures() {
+    if (refusedPictures_.empty()) return;
+    platform::Current().dialogs().MessageBox("追加できない画像ファイルがありました。\r\n" + JoinAll(refusedPictures_, "\r\n"),
+                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    refusedPictures_.clear();
 }
 
 void DeskTopBMP::ClearRows() {
@@ -221,6 +234,7 @@ void DeskTopBMP::AddPictures() {
     dialog.ShowOpen(static_cast<intptr_t>(winId()), kOpenFilter, "");
     if (dialog.Cancel) return;
     for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
+    ReportRefusedPictures();
     SaveAlbum();
 }
 
@@ -253,6 +267,7 @@ void DeskTopBMP::AddDroppedPictures(const QStringList& fileNames) {
         if (!files.IsOrdinaryFile(name)) continue;
         if (HasDroppableExtension(name)) AddPicture(name);
     }
+    ReportRefusedPictures();
     SaveAlbum();
 }
 
@@ -288,7 +303,7 @@ void DeskTopBMP::EditAlbumList() {
         dialog.exec();
     }
     // The editor may have removed the album the stored selection pointed at.
-    if (!LoadAlbumNames() && Combo1->count() > 0) Combo1->setCurrentIndex(0);
+    if ((!LoadAlbumNames() || Combo1->currentIndex() < 0) && Combo1->count() > 0) Combo1->setCurrentIndex(0);
 }
 
 void DeskTopBMP::EndProgram() {

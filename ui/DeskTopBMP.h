@@ -31,6 +31,8 @@ public:
 
     // Appends one row; the caller stores the album afterwards.
     void AddPicture(const std::string& path);
+    // Names, in one box, the pictures AddPicture had to leave out.
+    void ReportRefusedPictures();
     // Fills the album selector from the settings file and selects the stored
     // album, loading its rows. False when the stored selection names no
     // album: the names are listed and nothing is selected.
@@ -88,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::vector<std::string> refusedPictures_;
     void BuildControls();
     void LoadSelectedAlbum();
     void ClearRows();

@@ -51,6 +51,13 @@ void PictureList::dropEvent(QDropEvent* event) {
     if (onDropFiles) onDropFiles(fileNames);
 }
 
+// As in a list box, a click on the empty area or with Ctrl keeps the
+// selection; only the program itself clears it.
+QItemSelectionModel::SelectionFlags PictureList::selectionCommand(const QModelIndex& index, const QEvent*) const {
+    if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
 void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();

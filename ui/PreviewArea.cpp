@@ -9,7 +9,10 @@ namespace hinatamado {
 PreviewArea::PreviewArea(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
 
 bool PreviewArea::ShowPicture(const QString& path) {
-    if (path.isEmpty()) return false;
+    if (path.isEmpty()) {
+        setPixmap(QPixmap());
+        return true;
+    }
     const qreal ratio = devicePixelRatioF();
     const QSize shown = size() * ratio;
     QImageReader reader(path);

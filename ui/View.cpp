@@ -33,13 +33,17 @@ void View::ShowPicture(const QString& path) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QSize natural = reader.size();
         if (screen && natural.isValid()) {
-            QRect visible = QRect(QPoint(0, 0), screen->size()).intersected(QRect(QPoint(0, 0), natural));
+            QRect visible = QRect(QPoint(0, 0), screen->size() * screen->devicePixelRatio())
+                                .intersected(QRect(QPoint(0, 0), natural));
             if (visible.size() != natural && reader.supportsOption(QImageIOHandler::ClipRect))
                 reader.setClipRect(visible);
         }
         picture_ = reader.read();
     }
-    showMaximized();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    // Natural size means one picture pixel to one device pixel.
+    picture_.setDevicePixelRatio(devicePixelRatioF());
+    showFullScreen();
     update();
 }
 

@@ -369,6 +369,62 @@ TEST_F(MainWindowCommandsTest, AlbumEditorRefillsTheSelectorAndKeepsItConsistent
     EXPECT_TRUE(window.Rows().empty());
 }
 
+TEST_F(MainWindowCommandsTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
+    WriteAlbum({});
+    const std::string good = MakePicture("good.png");
+    const std::string cut = MakePicture("a<<b.png");
+    SeenBox seen;
+    ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
+    DeskTopBMP window;
+    window.show();
+    Drop(window, FileListOf({QString::fromStdString(cut), QString::fromStdString(good)}));
+    ASSERT_TRUE(answer.answered());
+    EXPECT_NE(seen.text.indexOf(QStringLiteral("a<<b.png")), -1);
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    const std::vector<PictureEntry> expected = {{good, ""}};
+    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(Stored(), expected);  // the album still stores
+}
+
+TEST_F(MainWindowCommandsTest, AStoredSelectionOfNoAlbumGivesTheFirstAlbumAfterTheEditor) {
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=-1\n[標準]\n1=/p/std.bmp\n");
+    DeskTopBMP window;
+    window.show();
+    ASSERT_EQ(window.Combo1->currentIndex(), -1);
+    ModalAnswer close([](QWidget* widget) { QTest::keyClick(widget, Qt::Key_Escape); });
+    QTest::mouseClick(window.Command3, Qt::LeftButton);
+    EXPECT_TRUE(close.answered());
+    EXPECT_EQ(window.Combo1->currentIndex(), 0);
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{"/p/std.bmp", ""}}));
+}
+
+TEST_F(MainWindowCommandsTest, ClicksBesideTheRowsKeepTheSelection) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/p/a.bmp\n2=/p/b.bmp<<,9-17,\n");
+    DeskTopBMP window;
+    window.show();
+    window.List1->setCurrentRow(1);
+    const QPoint below(5, window.List1->viewport()->height() - 3);
+    ASSERT_FALSE(window.List1->indexAt(below).isValid());
+    QTest::mouseClick(window.List1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_EQ(window.List1->currentRow(), 1);
+    EXPECT_TRUE(window.List1->item(1)->isSelected());
+    const QPoint onRow = window.List1->visualItemRect(window.List1->item(1)).center();
+    QTest::mouseClick(window.List1->viewport(), Qt::LeftButton, Qt::ControlModifier, onRow);
+    EXPECT_TRUE(window.List1->item(1)->isSelected());
+
+    // A double-click beside the rows edits the selected picture's schedule.
+    ModalAnswer confirm([](QWidget* widget) {
+        auto* dialog = qobject_cast<PicSet*>(widget);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->Check2->isChecked());
+        dialog->Text4->setText("18");
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    });
+    QTest::mouseDClick(window.List1->viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(confirm.answered());
+    EXPECT_EQ(ReadIni("標準", "2", "", IniFile), "/p/b.bmp<<,9-18,");
+}
+
 TEST_F(MainWindowCommandsTest, StoringCommandsWriteNothingWhileNoAlbumIsSelected) {
     WriteSettings("[QOVA]\nGroups=標準\nSelect=5\n[標準]\n1=/p/a.bmp\n");
     const std::string before = SettingsText();
@@ -449,7 +505,8 @@ TEST_F(MainWindowCommandsTest, PreviewClickOpensTheFullScreenViewUntilClicked) {
         EXPECT_TRUE(view->isVisible());
         EXPECT_TRUE(view->windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(view->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-        EXPECT_TRUE(view->windowState() & Qt::WindowMaximized);
+        EXPECT_TRUE(view->windowState() & Qt::WindowFullScreen);  // covers the screen, panels too
+        EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->geometry());
         EXPECT_EQ(view->palette().color(QPalette::Window), View::DesktopColour());
         EXPECT_EQ(view->picture().isNull(), c.picture.isEmpty());
         if (!c.picture.isEmpty()) EXPECT_EQ(view->picture().size(), c.picture);

@@ -8,6 +8,7 @@
 #include "core/RandomChange.h"
 #include "core/SettingsFile.h"
 #include "platform/Platform.h"
+#include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado {
 namespace {
@@ -23,19 +24,12 @@ public:
     }
 };
 
-class BenchPlatform final : public platform::Platform {
+class BenchPlatform final : public testing::SubstitutePlatform {
 public:
-    BenchPlatform() : native_(platform::CreateNativePlatform()) { platform::Install(this); }
-    ~BenchPlatform() override { platform::Install(nullptr); }
-    platform::Process& process() override { return native_->process(); }
-    platform::Files& files() override { return native_->files(); }
-    platform::Desktop& desktop() override { return desktop_; }
-    platform::Shell& shell() override { return native_->shell(); }
-    platform::Dialogs& dialogs() override { return native_->dialogs(); }
+    BenchPlatform() { desktop_ = &quiet_; }
 
 private:
-    std::unique_ptr<platform::Platform> native_;
-    QuietDesktop desktop_;
+    QuietDesktop quiet_;
 };
 
 struct Fixture {

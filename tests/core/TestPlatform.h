@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado::testing {
 
@@ -91,22 +92,16 @@ public:
     }
 };
 
-class TestPlatform final : public platform::Platform {
+class TestPlatform final : public SubstitutePlatform {
 public:
-    TestPlatform() : native_(platform::CreateNativePlatform()) { platform::Install(this); }
-    ~TestPlatform() override { platform::Install(nullptr); }
-    platform::Process& process() override { return fixedProcess; }
-    platform::Files& files() override { return native_->files(); }
-    platform::Desktop& desktop() override { return recordingDesktop; }
-    platform::Shell& shell() override { return native_->shell(); }
-    platform::Dialogs& dialogs() override { return scriptedDialogs; }
-
+    TestPlatform() {
+        process_ = &fixedProcess;
+        desktop_ = &recordingDesktop;
+        dialogs_ = &scriptedDialogs;
+    }
     FixedProcess fixedProcess;
     RecordingDesktop recordingDesktop;
     ScriptedDialogs scriptedDialogs;
-
-private:
-    std::unique_ptr<platform::Platform> native_;
 };
 
 // A fresh folder under the system's temporary folder, removed afterwards.

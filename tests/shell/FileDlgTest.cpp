@@ -62,19 +62,10 @@ private:
     }
 };
 
-class ScriptedPlatform final : public platform::Platform {
+class ScriptedPlatform final : public testing::SubstitutePlatform {
 public:
-    ScriptedPlatform() : native_(platform::CreateNativePlatform()) { platform::Install(this); }
-    ~ScriptedPlatform() override { platform::Install(nullptr); }
-    platform::Process& process() override { return native_->process(); }
-    platform::Files& files() override { return native_->files(); }
-    platform::Desktop& desktop() override { return native_->desktop(); }
-    platform::Shell& shell() override { return native_->shell(); }
-    platform::Dialogs& dialogs() override { return dialogs_; }
+    ScriptedPlatform() { SubstitutePlatform::dialogs_ = &dialogs_; }
     ScriptedFileDialogs dialogs_;
-
-private:
-    std::unique_ptr<platform::Platform> native_;
 };
 
 class FileDlgTest : public ::testing::Test {

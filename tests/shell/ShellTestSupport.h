@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado::testing {
 
@@ -64,20 +65,10 @@ public:
 };
 
 // Installed for the lifetime of the object.
-class BoxRecordingPlatform final : public platform::Platform {
+class BoxRecordingPlatform final : public SubstitutePlatform {
 public:
-    BoxRecordingPlatform() : native_(platform::CreateNativePlatform()) { platform::Install(this); }
-    ~BoxRecordingPlatform() override { platform::Install(nullptr); }
-    platform::Process& process() override { return native_->process(); }
-    platform::Files& files() override { return native_->files(); }
-    platform::Desktop& desktop() override { return native_->desktop(); }
-    platform::Shell& shell() override { return native_->shell(); }
-    platform::Dialogs& dialogs() override { return messageBox; }
-
+    BoxRecordingPlatform() { dialogs_ = &messageBox; }
     RecordingMessageBox messageBox;
-
-private:
-    std::unique_ptr<platform::Platform> native_;
 };
 
 // Sets an environment variable for the lifetime of the object.

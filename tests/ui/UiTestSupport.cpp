@@ -43,8 +43,6 @@ std::unique_ptr<platform::ActiveDesktop> RecordingDesktop::CreateActiveDesktop(S
     return std::make_unique<RecordingActiveDesktop>(calls);
 }
 
-RecordingPlatform::RecordingPlatform() : native_(platform::CreateNativePlatform()) {}
-
 ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, QWidget* beneath)
     : timer_(std::make_unique<QTimer>()), answer_(std::move(answer)), beneath_(beneath) {
     timer_->setInterval(10);
@@ -87,11 +85,9 @@ std::function<void(QWidget*)> PressOnMessageBox(QMessageBox::StandardButton butt
 void SettingsFileTest::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     IniFile = Folder() + "/QOVA.ini";
-    platform::Install(&platform_);
 }
 
 void SettingsFileTest::TearDown() {
-    platform::Install(nullptr);
     IniFile.clear();
 }
 

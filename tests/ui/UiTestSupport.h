@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado::testing {
 
@@ -28,19 +29,13 @@ public:
 };
 
 // The native platform with a recording desktop.
-class RecordingPlatform final : public platform::Platform {
+class RecordingPlatform final : public SubstitutePlatform {
 public:
-    RecordingPlatform();
-    platform::Process& process() override { return native_->process(); }
-    platform::Files& files() override { return native_->files(); }
-    platform::Desktop& desktop() override { return desktop_; }
-    platform::Shell& shell() override { return native_->shell(); }
-    platform::Dialogs& dialogs() override { return native_->dialogs(); }
-    RecordingDesktop& recorder() { return desktop_; }
+    RecordingPlatform() { desktop_ = &recorder_; }
+    RecordingDesktop& recorder() { return recorder_; }
 
 private:
-    std::unique_ptr<platform::Platform> native_;
-    RecordingDesktop desktop_;
+    RecordingDesktop recorder_;
 };
 
 // Answers the next modal dialog that appears above `beneath` (nullptr: any),

@@ -26,6 +26,8 @@ public:
     virtual FileContent ReadWhole(const std::string& path) = 0;
     // Writes a temporary file in the same folder, flushes it to disk and
     // renames it over `path`, so readers see either the old or the new file.
+    // Called under LockForUpdate of `path`; it also clears away temporary
+    // files that stores killed before their rename left behind.
     virtual Status ReplaceAtomically(const std::string& path, const std::string& bytes) = 0;
     // Advisory lock shared by every process of the program that updates the
     // same file. Blocks until the lock is held.

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/freedesktop/DescriptorWrite.h"
 #include "platform/freedesktop/Facilities.h"
@@ -34,6 +36,21 @@ std::string ResolveLastLink(const std::string& path) {
     char buffer[PATH_MAX];
     if (realpath(path.c_str(), buffer)) return buffer;
     return path;
+}
+
+// Temporary files of stores that were killed before their rename. Callers
+// replace a file only under its update lock, so no other store of the same
+// file can be writing one now.
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& name) {
+    const std::string prefix = "." + name + ".";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view candidate = entry->d_name;
+        if (candidate.size() == prefix.size() + 6 && candidate.substr(0, prefix.size()) == prefix)
+            unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+    closedir(dir);
 }
 
 class DescriptorLock final : public FileLock {
@@ -91,6 +108,7 @@ public:
         // place would fail on it.
         if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
             return Status::Failure(ErrorText(path, errno));
+        RemoveLeftoverTemporaries(folder, FileNameOf(path));
         std::string temp = folder + "/." + FileNameOf(path) + ".XXXXXX";
         int fd = mkstemp(temp.data());
         if (fd < 0) return Status::Failure(ErrorText(folder, errno));

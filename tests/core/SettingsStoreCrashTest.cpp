@@ -60,6 +60,11 @@ TEST(SettingsStoreCrash, AKilledStoreLeavesTheOldOrTheNewAlbum) {
     }
     // The killer hit both states at least once, so the test saw real stores.
     EXPECT_GT(sawNew, 0);
+
+    // What the killed stores left behind goes with the next store.
+    ASSERT_TRUE(WriteAlbum("旅行", newAlbum, file));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_TRUE(entry.path().filename() == "QOVA.ini" || entry.path().filename() == "runtime") << entry.path();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "core/IniDocument.h"
 
-#include <unordered_map>
-
 #include "core/StringHelpers.h"
 #include "platform/SystemConventions.h"
 
@@ -18,26 +16,43 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// What one line (without its line break) is, by the rules every reader and
+// writer of the file shares.
+struct LineShape {
+    IniLineKind kind = IniLineKind::Other;
+    std::string_view name;  // section name or key
+    size_t valueAt = 0;     // where an entry's value starts
+};
+
+LineShape ShapeOf(std::string_view line) {
+    LineShape shape;
+    std::string_view trimmed = Trim(line);
+    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+        shape.kind = IniLineKind::Header;
+        // The name is exactly what stands between the brackets: an album name
+        // may begin or end with a blank.
+        shape.name = trimmed.substr(1, trimmed.size() - 2);
+        return shape;
+    }
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return shape;
+    auto equals = line.find('=');
+    if (equals == std::string_view::npos) return shape;
+    shape.kind = IniLineKind::Entry;
+    shape.name = Trim(line.substr(0, equals));
+    shape.valueAt = equals + 1;
+    return shape;
+}
+
 }  // namespace
 
 IniDocument::Line IniDocument::Classify(std::string text) {
     Line line;
     if (!text.empty() && text.back() == '\r') text.pop_back();
     line.text = std::move(text);
-    std::string_view trimmed = Trim(line.text);
-    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-        line.kind = Kind::Header;
-        // The name is exactly what stands between the brackets: an album name
-        // may begin or end with a blank.
-        line.name = std::string(trimmed.substr(1, trimmed.size() - 2));
-        return line;
-    }
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return line;
-    auto equals = line.text.find('=');
-    if (equals == std::string::npos) return line;
-    line.kind = Kind::Entry;
-    line.name = std::string(Trim(std::string_view(line.text).substr(0, equals)));
-    line.valueAt = equals + 1;
+    LineShape shape = ShapeOf(line.text);
+    line.kind = shape.kind;
+    line.name = std::string(shape.name);
+    line.valueAt = shape.valueAt;
     return line;
 }
 
@@ -125,11 +140,11 @@ void IniDocument::AppendSection(std::string_view section,
 namespace {
 
 // Calls `visit(key, value)` for every key line of the first section named
-// `section`, in file order, with the same line rules as Classify.
+// `section`, in file order.
 template <typename Visit>
 void ScanSection(std::string_view bytes, std::string_view section, Visit visit) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    bool inSection = false, seen = false;
+    bool inSection = false;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -137,17 +152,13 @@ void ScanSection(std::string_view bytes, std::string_view section, Visit visit) 
         std::string_view line = bytes.substr(start, end - start);
         start = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string_view trimmed = Trim(line);
-        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            if (inSection) return;
-            inSection = !seen && EqualsIgnoringCase(trimmed.substr(1, trimmed.size() - 2), section);
-            seen = seen || inSection;
-            continue;
+        LineShape shape = ShapeOf(line);
+        if (shape.kind == IniLineKind::Header) {
+            if (inSection) return;  // only the first section of the name counts
+            inSection = EqualsIgnoringCase(shape.name, section);
+        } else if (inSection && shape.kind == IniLineKind::Entry) {
+            if (!visit(shape.name, line.substr(shape.valueAt))) return;
         }
-        if (!inSection || trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') continue;
-        size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        if (!visit(Trim(line.substr(0, equals)), line.substr(equals + 1))) return;
     }
 }
 

@@ -6,6 +6,8 @@
 
 namespace hinatamado {
 
+enum class IniLineKind { Other, Header, Entry };
+
 // A profile file in memory: section headers and key=value lines, kept line by
 // line so that a rewrite leaves every other line as it was. Section and key
 // names match without regard to letter case; the first matching section and
@@ -31,7 +33,7 @@ public:
                                                    std::string_view endMarker);
 
 private:
-    enum class Kind { Other, Header, Entry };
+    using Kind = IniLineKind;
     struct Line {
         Kind kind = Kind::Other;
         std::string text;

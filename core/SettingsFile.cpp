@@ -39,24 +39,22 @@ Status CheckStorable(std::string_view section, std::string_view key, std::string
     return Status::Ok();
 }
 
-// Every store: take the program's lock, read the file as it is now, change
+// Every store: take the file's lock, read the file as it is now, change
 // it, and replace it whole. A file that exists but cannot be read is never
 // replaced, since that would lose what it holds.
 Status UpdateDocument(const std::string& file, const std::function<void(IniDocument&)>& change) {
     auto& files = platform::Current().files();
+    // The lock lives beside the file, so its folder comes first.
+    if (std::string folder = ParentFolderOf(file); !folder.empty()) {
+        Status made = files.CreateFolders(folder);
+        if (!made) return made;
+    }
     Status status;
     auto lock = files.LockForUpdate(file, status);
     if (!lock) return status;
     platform::FileContent content = files.ReadWhole(file);
     if (content.outcome == platform::ReadOutcome::Unreadable)
         return Status::Failure("設定ファイルを読み込めないため保存できません: " + content.error);
-    if (content.outcome == platform::ReadOutcome::Missing) {
-        std::string folder = ParentFolderOf(file);
-        if (!folder.empty()) {
-            Status made = files.CreateFolders(folder);
-            if (!made) return made;
-        }
-    }
     IniDocument document = IniDocument::Parse(content.bytes);
     change(document);
     return files.ReplaceAtomically(file, document.Serialize());
@@ -125,6 +123,8 @@ std::string PicturePathProblem(const std::string& path) {
     if (path.find("<<") != std::string::npos || (!path.empty() && path.back() == '<'))
         return "「<<」を含むパスは設定ファイルに保存できません: " + path;
     if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
+    // An entry that is exactly the end marker would end the album there.
+    if (path == kAlbumEnd) return "「@」というパスは設定ファイルに保存できません。";
     return {};
 }
 

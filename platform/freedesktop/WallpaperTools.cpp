@@ -88,21 +88,27 @@ bool IsPlainForSway(const std::string& path) {
 
 // swaymsg joins its arguments into one sway command, which sway splits again
 // at blanks, ";" and "," and whose file name it expands like a shell word. A
-// path with any such character is handed over as a link with a plain name in
-// our private runtime folder instead, so it reaches sway as one file name.
+// path with any such character is handed over as a link with a plain path in
+// our private runtime folder instead, so it reaches sway as one file name;
+// when the runtime folder's own path is not plain, the user's temporary
+// folder holds the link.
 Status SwayFileName(const std::string& path, std::string& name) {
     if (IsPlainForSway(path)) {
         name = path;
         return Status::Ok();
     }
-    std::string folder = RuntimeFolder();
-    if (folder.empty()) return Status::Failure("no private runtime folder for the sway wallpaper link");
     std::string extension;
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && path.find('/', dot) == std::string::npos &&
         IsPlainForSway(path.substr(dot)))
         extension = path.substr(dot);
-    std::string link = folder + "/sway-wallpaper" + extension;
+    std::string link;
+    for (const std::string& folder : {RuntimeFolder(), UserTemporaryFolder()}) {
+        if (folder.empty() || !IsPlainForSway(folder + "/sway-wallpaper" + extension)) continue;
+        link = folder + "/sway-wallpaper" + extension;
+        break;
+    }
+    if (link.empty()) return Status::Failure("no private folder with a plain path for the sway wallpaper link");
     std::string fresh = link + ".new";
     unlink(fresh.c_str());
     if (symlink(path.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {

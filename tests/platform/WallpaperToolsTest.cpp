@@ -127,23 +127,34 @@ TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
     setenv("XDG_CURRENT_DESKTOP", "sway", 1);
     std::string plain = folder_ / "plain_picture-1.png";
     WriteWholeFile(plain, "x");
-    for (const std::string& path : {picture_, plain}) {
-        SCOPED_TRACE(path);
-        std::filesystem::remove_all(log_);
-        std::filesystem::create_directories(log_);
-        Status status = CreateDesktop()->SetWallpaperBitmap(path);
-        ASSERT_TRUE(status.ok()) << status.message();
-        std::vector<Call> calls = Calls();
-        ASSERT_EQ(calls.size(), 1u);
-        const Call& call = calls[0];
-        ASSERT_EQ(call.size(), 6u);
-        EXPECT_EQ(Call(call.begin(), call.begin() + 4), (Call{"swaymsg", "output", "*", "bg"}));
-        EXPECT_EQ(call[5], "fill");
-        // sway splits its command at blanks, ";" and "," and expands "$":
-        // the name it gets has none of them, yet names the same file.
-        EXPECT_EQ(call[4].find_first_of(" \t\n;,$`'\"(){}[]\\*?~#&|<>"), std::string::npos) << call[4];
-        EXPECT_TRUE(std::filesystem::equivalent(call[4], path));
-        if (path == plain) EXPECT_EQ(call[4], plain);
+    // The link's whole path must be plain, whatever the runtime folder is
+    // called, and also without one.
+    for (const char* runtime : {"run", "run dir", "run;a,b", ""}) {
+        if (*runtime) {
+            std::filesystem::create_directories(folder_ / runtime);
+            std::filesystem::permissions(folder_ / runtime, std::filesystem::perms::owner_all);
+            setenv("XDG_RUNTIME_DIR", (folder_ / runtime).c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        for (const std::string& path : {picture_, plain}) {
+            SCOPED_TRACE(std::string("runtime folder \"") + runtime + "\", " + path);
+            std::filesystem::remove_all(log_);
+            std::filesystem::create_directories(log_);
+            Status status = CreateDesktop()->SetWallpaperBitmap(path);
+            ASSERT_TRUE(status.ok()) << status.message();
+            std::vector<Call> calls = Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            const Call& call = calls[0];
+            ASSERT_EQ(call.size(), 6u);
+            EXPECT_EQ(Call(call.begin(), call.begin() + 4), (Call{"swaymsg", "output", "*", "bg"}));
+            EXPECT_EQ(call[5], "fill");
+            // sway splits its command at blanks, ";" and "," and expands "$":
+            // the name it gets has none of them, yet names the same file.
+            EXPECT_EQ(call[4].find_first_of(" \t\n;,$`'\"(){}[]\\*?~#&|<>"), std::string::npos) << call[4];
+            EXPECT_TRUE(std::filesystem::equivalent(call[4], path));
+            if (path == plain) EXPECT_EQ(call[4], plain);
+        }
     }
     EXPECT_FALSE(Executed());
 }

@@ -32,8 +32,11 @@ bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::s
 Status CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos)
         return Status::Failure("設定ファイルに保存できないセクション名です: " + std::string(section));
+    // A key is read trimmed, and a line that begins with "[", ";" or "#" is
+    // no key line.
     if (HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
-        (!key.empty() && key.front() == '['))
+        (!key.empty() && std::string_view("[;# \t").find(key.front()) != std::string_view::npos) ||
+        (!key.empty() && (key.back() == ' ' || key.back() == '\t')))
         return Status::Failure("設定ファイルに保存できないキー名です: " + std::string(key));
     if (HasLineBreakOrNul(value)) return Status::Failure("改行を含む値は設定ファイルに保存できません。");
     return Status::Ok();

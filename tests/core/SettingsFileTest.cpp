@@ -160,6 +160,8 @@ TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
     EXPECT_FALSE(WriteAlbum("標準", {{"/a\n[QOVA]\nGroups=evil.bmp", ""}}, file));
     EXPECT_FALSE(WriteAlbum("a]b", {{"/a.bmp", ""}}, file));
     EXPECT_FALSE(WriteIni("QOVA", "Groups", "a\nb", file));
+    // Keys that would read back as another key, or as a comment.
+    for (const char* key : {" Select", "Select\t", ";Select", "#x", "[x", "a=b"}) EXPECT_FALSE(WriteIni("QOVA", key, "1", file)) << key;
     EXPECT_EQ(ReadFileBytes(file), before);
     for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova"}) EXPECT_NE(AlbumNameProblem(name), "") << name;
     for (const char* name : {"標準", "旅行", " ", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;

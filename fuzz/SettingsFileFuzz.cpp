@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             Check(after.compare(0, kept.size(), kept) == 0, "the other lines stay as they were, in order");
             std::string rest = after.substr(kept.size());
-            if (!kept.empty() && kept.back() != '\n') rest.erase(0, rest.find('\n') + 1);
+            // A last line without its line break gets one before the album.
+            bool keptLines = kept.size() > (kept.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3u : 0u);
+            if (keptLines && kept.back() != '\n') rest.erase(0, rest.find('\n') + 1);
             Check(rest.compare(0, album.size() + 2, "[" + album + "]") == 0, "the album follows the other lines");
         }
     } else {

@@ -15,9 +15,9 @@ before=$(wallpaper_uri)
 mkdir -p "$WORK/run-window" "$WORK/run-other"
 chmod 0700 "$WORK/run-window" "$WORK/run-other"
 XDG_RUNTIME_DIR="$WORK/run-window" start_window
-# The running instance holds its lock; wait until it does.
+# The running instance holds its lock beside the executable; wait until it does.
 for _ in $(seq 100); do
-  lock=$(find "$APP" "/tmp/hinatamado-$(id -u)" -maxdepth 1 -name '*instance*.lock' 2>/dev/null | head -n1 || true)
+  lock=$(find "$APP" -maxdepth 1 -name '*instance*.lock' 2>/dev/null | head -n1 || true)
   if [ -n "$lock" ] && ! flock -n -x "$lock" true; then break; fi
   kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window instance ended: $(cat "$WORK/window.log")"
   sleep 0.1

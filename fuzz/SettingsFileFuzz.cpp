@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,14 +20,20 @@ namespace {
 
 using hinatamado::PictureEntry;
 
-std::string Folder() {
-    static std::string folder = [] {
+// A folder of its own for the run, removed when the run ends.
+const std::string& Folder() {
+    static const std::string* folder = [] {
         std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
         std::string pattern = base + "/hinatamado-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) abort();
-        return pattern;
+        auto* path = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
+        return path;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string ReadBytes(const std::string& path) {

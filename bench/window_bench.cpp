@@ -15,7 +15,7 @@
 #include <string>
 
 #include "core/SettingsFile.h"
-#include "ui/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMP.h"
 
 namespace {
 

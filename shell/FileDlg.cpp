@@ -7,6 +7,7 @@
 
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
+#include "platform/SystemConventions.h"
 #include "shell/FileDlgMod.h"
 #include "shell/StartupRegistration.h"
 
@@ -81,7 +82,7 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
     // one would come back as two files.
     for (size_t i = parts.size() > 1 ? 1 : 0; i < parts.size(); ++i) {
         if (parts[i].find('|') == std::string::npos) continue;
-        platform::Current().dialogs().MessageBox("「|」を含む名前のファイルは選べません。\r\n" + parts[i], kProgramTitle,
+        platform::Current().dialogs().MessageBox(ofn.hwndOwner, "「|」を含む名前のファイルは選べません。\r\n" + parts[i], kProgramTitle,
                                                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
         Cancel = true;
         return {};

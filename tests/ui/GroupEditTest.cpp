@@ -5,7 +5,7 @@
 
 #include "UiTestSupport.h"
 #include "core/SettingsFile.h"
-#include "ui/GroupEdit.h"
+#include "ui/qt/GroupEdit.h"
 
 namespace hinatamado::testing {
 namespace {

@@ -12,10 +12,10 @@
 #include "UiTestSupport.h"
 #include "core/SettingsFile.h"
 #include "shell/StartupRegistration.h"
-#include "ui/DeskTopBMP.h"
-#include "ui/GroupEdit.h"
-#include "ui/PicSet.h"
-#include "ui/View.h"
+#include "ui/qt/DeskTopBMP.h"
+#include "ui/qt/GroupEdit.h"
+#include "ui/qt/PicSet.h"
+#include "ui/qt/View.h"
 
 namespace hinatamado::testing {
 namespace {

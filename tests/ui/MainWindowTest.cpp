@@ -8,7 +8,7 @@
 #include "UiTestSupport.h"
 #include "core/SettingsFile.h"
 #include "shell/StartupRegistration.h"
-#include "ui/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMP.h"
 
 namespace hinatamado::testing {
 namespace {

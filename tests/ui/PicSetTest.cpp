@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "UiTestSupport.h"
-#include "ui/PicSet.h"
+#include "ui/qt/PicSet.h"
 
 namespace hinatamado::testing {
 namespace {

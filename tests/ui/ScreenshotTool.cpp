@@ -13,9 +13,9 @@
 #include <cstdio>
 
 #include "core/SettingsFile.h"
-#include "ui/DeskTopBMP.h"
-#include "ui/GroupEdit.h"
-#include "ui/PicSet.h"
+#include "ui/qt/DeskTopBMP.h"
+#include "ui/qt/GroupEdit.h"
+#include "ui/qt/PicSet.h"
 
 namespace {
 

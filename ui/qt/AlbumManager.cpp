@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "ui/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMP.h"
 
 namespace hinatamado {
 

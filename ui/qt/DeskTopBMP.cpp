@@ -1,4 +1,4 @@
-#include "ui/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMP.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,13 +10,13 @@
 #include "core/WallpaperApplier.h"
 #include "platform/Platform.h"
 #include "shell/StartupRegistration.h"
-#include "ui/FillList.h"
-#include "ui/GroupEdit.h"
-#include "ui/PicSet.h"
+#include "ui/qt/FillList.h"
+#include "ui/qt/GroupEdit.h"
+#include "ui/qt/PicSet.h"
 #include "ui/PreviewPreference.h"
 #include "ui/StoreFailure.h"
-#include "ui/Twips.h"
-#include "ui/View.h"
+#include "ui/qt/Twips.h"
+#include "ui/qt/View.h"
 
 namespace hinatamado {
 namespace {
@@ -164,7 +164,7 @@ void DeskTopBMP::AddPicture(const std::string& path) {
 
 void DeskTopBMP::ReportRefusedPictures() {
     if (refusedPictures_.empty()) return;
-    platform::Current().dialogs().MessageBox("追加できない画像ファイルがありました。\r\n" + JoinAll(refusedPictures_, "\r\n"),
+    platform::Current().dialogs().MessageBox(0, "追加できない画像ファイルがありました。\r\n" + JoinAll(refusedPictures_, "\r\n"),
                                              kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     refusedPictures_.clear();
 }
@@ -211,7 +211,7 @@ void DeskTopBMP::LoadSelectedAlbum() {
 bool DeskTopBMP::SaveAlbum() {
     // An album that is not selected has no section to write to.
     if (Combo1->currentIndex() < 0) return true;
-    return ReportStoreFailure(WriteAlbum(Combo1->currentText().toStdString(), rows_, IniFile));
+    return ReportStoreFailure(0, WriteAlbum(Combo1->currentText().toStdString(), rows_, IniFile));
 }
 
 void DeskTopBMP::SelectRow(int row) {
@@ -253,7 +253,7 @@ void DeskTopBMP::DeleteSelectedPicture() {
 }
 
 void DeskTopBMP::ClearAlbum() {
-    const int answer = platform::Current().dialogs().MessageBox("一覧がすべて消されてしまいます。\r\nよろしいですか？", "クリア",
+    const int answer = platform::Current().dialogs().MessageBox(0, "一覧がすべて消されてしまいます。\r\nよろしいですか？", "クリア",
                                                                 platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer != platform::IDYES) return;
     ClearRows();
@@ -278,7 +278,7 @@ void DeskTopBMP::ApplySelectedPicture() {
 }
 
 void DeskTopBMP::ChangeAtRandom() {
-    ReportStoreFailure(SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
+    ReportStoreFailure(0, SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
     const RandomChangeResult result = ChangeWallpaperAtRandom();
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
@@ -316,7 +316,7 @@ void DeskTopBMP::ShowFullScreen() {
 }
 
 void DeskTopBMP::closeEvent(QCloseEvent* event) {
-    ReportStoreFailure(SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
+    ReportStoreFailure(0, SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
     for (View* view : findChildren<View*>(Qt::FindDirectChildrenOnly)) view->close();
     event->accept();
 }

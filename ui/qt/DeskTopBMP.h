@@ -12,8 +12,8 @@
 
 #include "core/SettingsFile.h"
 #include "shell/FileDlg.h"
-#include "ui/PictureList.h"
-#include "ui/PreviewArea.h"
+#include "ui/qt/PictureList.h"
+#include "ui/qt/PreviewArea.h"
 
 namespace hinatamado {
 

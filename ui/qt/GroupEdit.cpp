@@ -1,13 +1,13 @@
-#include "ui/GroupEdit.h"
+#include "ui/qt/GroupEdit.h"
 
 #include <QCloseEvent>
 #include <QInputDialog>
 
 #include "core/SettingsFile.h"
 #include "platform/Platform.h"
-#include "ui/FillList.h"
+#include "ui/qt/FillList.h"
 #include "ui/StoreFailure.h"
-#include "ui/Twips.h"
+#include "ui/qt/Twips.h"
 
 namespace hinatamado {
 namespace {
@@ -70,7 +70,7 @@ void GroupEdit::AddAlbum() {
     // A name the settings file cannot hold would split into other albums or
     // break the file's sections when stored.
     if (std::string problem = AlbumNameProblem(name.toStdString()); !problem.empty()) {
-        platform::Current().dialogs().MessageBox(problem, kAddCaption, platform::MB_ICONEXCLAMATION);
+        platform::Current().dialogs().MessageBox(0, problem, kAddCaption, platform::MB_ICONEXCLAMATION);
         return;
     }
     List1->addItem(name);
@@ -88,7 +88,7 @@ void GroupEdit::RemoveAlbum() {
 
 void GroupEdit::StoreAndClose() {
     // On failure the dialog stays open with the list, so nothing typed is lost.
-    if (!ReportStoreFailure(WriteAlbumNames(AlbumNames(), IniFile))) return;
+    if (!ReportStoreFailure(0, WriteAlbumNames(AlbumNames(), IniFile))) return;
     accept();
 }
 

@@ -1,4 +1,4 @@
-#include "ui/PictureList.h"
+#include "ui/qt/PictureList.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

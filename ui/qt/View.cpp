@@ -1,4 +1,4 @@
-#include "ui/View.h"
+#include "ui/qt/View.h"
 
 #include <QGuiApplication>
 #include <QImageReader>

@@ -1,4 +1,4 @@
-#include "ui/PreviewArea.h"
+#include "ui/qt/PreviewArea.h"
 
 #include <QImageReader>
 #include <QMouseEvent>

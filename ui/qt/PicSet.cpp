@@ -1,9 +1,9 @@
-#include "ui/PicSet.h"
+#include "ui/qt/PicSet.h"
 
 #include "core/NumberText.h"
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
-#include "ui/Twips.h"
+#include "ui/qt/Twips.h"
 
 namespace hinatamado {
 namespace {
@@ -139,7 +139,7 @@ void PicSet::LoadSchedule(const std::string& schedule) {
 
 void PicSet::Confirm() {
     auto refuse = [] {
-        platform::Current().dialogs().MessageBox("必要な数値を入力してください", "設定", platform::MB_ICONINFORMATION);
+        platform::Current().dialogs().MessageBox(0, "必要な数値を入力してください", "設定", platform::MB_ICONINFORMATION);
     };
     std::string date;
     if (Check1->isChecked()) {

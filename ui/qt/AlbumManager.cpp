@@ -2,13 +2,13 @@
 
 #include <QApplication>
 
-#include "ui/qt/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMPWindow.h"
 
 namespace hinatamado {
 
 int RunAlbumManager(int argc, char** argv) {
     QApplication app(argc, argv);
-    DeskTopBMP window;
+    DeskTopBMPWindow window;
     window.show();
     return app.exec();
 }

@@ -2,9 +2,12 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
+
+#include "ui/DeskTopBMP.h"
 
 namespace hinatamado {
 namespace {
@@ -12,7 +15,8 @@ namespace {
 // Copy when the source allows it, nothing otherwise; data without a file
 // list is refused.
 void GiveDropFeedback(QDragMoveEvent* event) {
-    if (PictureList::OffersFileList(event->mimeData()) && (event->possibleActions() & Qt::CopyAction)) {
+    if (DeskTopBMP::AcceptsDrag(PictureList::OffersFileList(event->mimeData())) &&
+        (event->possibleActions() & Qt::CopyAction)) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -43,9 +47,9 @@ void PictureList::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    QStringList fileNames;
+    std::vector<std::string> fileNames;
     for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) fileNames.append(url.toLocalFile());
+        if (url.isLocalFile()) fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
     event->setDropAction(Qt::CopyAction);
     event->accept();
     if (onDropFiles) onDropFiles(fileNames);

@@ -1,7 +1,8 @@
 #pragma once
 #include <QListWidget>
-#include <QStringList>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace hinatamado {
 
@@ -11,8 +12,9 @@ class PictureList : public QListWidget {
 public:
     explicit PictureList(QWidget* parent = nullptr);
 
-    // Local file names of a drop, in the order of the drop.
-    std::function<void(const QStringList& fileNames)> onDropFiles;
+    // Local file names of a drop (the bytes of each name), in the order of
+    // the drop.
+    std::function<void(const std::vector<std::string>& paths)> onDropFiles;
     std::function<void()> onDoubleClick;
 
     static bool OffersFileList(const QMimeData* data);

@@ -4,18 +4,22 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "ui/qt/PictureFile.h"
+
 namespace hinatamado {
 
 PreviewArea::PreviewArea(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
 
-bool PreviewArea::ShowPicture(const QString& path) {
-    if (path.isEmpty()) {
+bool PreviewArea::ShowPicture(const std::string& path) {
+    if (path.empty()) {
         setPixmap(QPixmap());
         return true;
     }
+    std::unique_ptr<QFile> file = OpenPictureFile(path);
+    if (!file) return false;
     const qreal ratio = devicePixelRatioF();
     const QSize shown = size() * ratio;
-    QImageReader reader(path);
+    QImageReader reader(file.get());
     // Decoding at the shown size keeps a very large picture from stalling
     // the window: JPEG readers then decode only a fraction of the pixels.
     if (shown.isValid() && !shown.isEmpty()) reader.setScaledSize(shown);

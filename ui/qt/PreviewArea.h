@@ -1,7 +1,7 @@
 #pragma once
 #include <QLabel>
-#include <QString>
 #include <functional>
+#include <string>
 
 namespace hinatamado {
 
@@ -11,9 +11,9 @@ class PreviewArea : public QLabel {
 public:
     explicit PreviewArea(QWidget* parent = nullptr);
 
-    // Loads `path` at the area's size; false, with the previous picture
-    // kept, when it cannot be read.
-    bool ShowPicture(const QString& path);
+    // Loads `path` at the area's size; "" empties the area. False, with the
+    // previous picture kept, when it cannot be read.
+    bool ShowPicture(const std::string& path);
 
     std::function<void()> onClick;
 

@@ -5,11 +5,13 @@
 #include <QSize>
 #include <QWidget>
 
+#include "ui/Layout.h"
+
 namespace hinatamado {
 
-// The window layouts are given in twips: 15 twips are one logical pixel at
-// 96 dpi; Qt's device-pixel scaling takes care of other densities.
-constexpr int Twips(int twips) { return (twips + 7) / 15; }
+// The window layouts are given in twips at 96 dpi; Qt's device-pixel scaling
+// takes care of other densities.
+constexpr int Twips(int twips) { return layout::ToPixels(twips); }
 
 inline QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(Twips(left), Twips(top), Twips(width), Twips(height));

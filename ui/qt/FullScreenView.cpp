@@ -1,4 +1,4 @@
-#include "ui/qt/View.h"
+#include "ui/qt/FullScreenView.h"
 
 #include <QGuiApplication>
 #include <QImageReader>
@@ -6,28 +6,23 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "platform/Platform.h"
+#include "ui/qt/PictureFile.h"
 
 namespace hinatamado {
 
-View::View(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("View"));
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, DesktopColour());
-    setPalette(colours);
     setAutoFillBackground(true);
 }
 
-QColor View::DesktopColour() {
-    QColor colour(QString::fromStdString(platform::Current().desktop().BackgroundColour()));
-    return colour.isValid() ? colour : QColor(Qt::black);
-}
-
-void View::ShowPicture(const QString& path) {
+void FullScreenView::ShowPicture(const std::string& path, const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colour);
+    setPalette(colours);
     picture_ = QImage();
-    if (!path.isEmpty()) {
-        QImageReader reader(path);
+    if (std::unique_ptr<QFile> file = OpenPictureFile(path)) {
+        QImageReader reader(file.get());
         // Only the part that fits on the screen is ever seen, so a huge
         // picture is decoded no further than that.
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -47,13 +42,13 @@ void View::ShowPicture(const QString& path) {
     update();
 }
 
-void View::paintEvent(QPaintEvent*) {
+void FullScreenView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), picture_);
 }
 
-void View::mousePressEvent(QMouseEvent* event) {
+void FullScreenView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     close();
 }

@@ -1,0 +1,243 @@
+#include "ui/DeskTopBMP.h"
+
+#include <cstdint>
+
+#include "core/NumberText.h"
+#include "core/RandomChange.h"
+#include "core/StringHelpers.h"
+#include "core/WallpaperApplier.h"
+#include "platform/Platform.h"
+#include "shell/StartupRegistration.h"
+#include "ui/DisplayText.h"
+#include "ui/GroupEdit.h"
+#include "ui/PicSet.h"
+#include "ui/PreviewPreference.h"
+#include "ui/StoreFailure.h"
+#include "ui/Texts.h"
+
+namespace hinatamado {
+namespace {
+
+bool HasDroppableExtension(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string extension = ToLowerAscii(std::string_view(name).substr(name.size() - 4));
+    return extension == ".bmp" || extension == ".jpg" || extension == ".png";
+}
+
+bool IsColourText(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FullScreenColour() {
+    std::string colour = platform::Current().desktop().BackgroundColour();
+    return IsColourText(colour) ? colour : "#000000";
+}
+
+FileDlg& DeskTopBMP::SharedFileDlg() {
+    static FileDlg dialog;
+    return dialog;
+}
+
+DeskTopBMP::DeskTopBMP(DeskTopBMPView& view) : view_(view) {}
+
+void DeskTopBMP::Open() {
+    SharedFileDlg().Flags |= platform::OFN_ALLOWMULTISELECT;
+    LoadAlbumNames();
+    // A stored value other than 0 or 1 leaves the switch as it starts.
+    if (std::optional<int> preview = ReadPreviewPreference(); preview && (*preview == 0 || *preview == 1))
+        previewOn_ = *preview == 1;
+    view_.ShowPreviewSwitch(previewOn_);
+    const std::string shortcut = StartupShortcutPath();
+    startupWanted_ = !shortcut.empty() && platform::Current().files().Exists(shortcut);
+    view_.ShowStartupSwitch(startupWanted_);
+}
+
+std::string DeskTopBMP::SelectedPath() const {
+    return selectedRow_ < 0 ? std::string() : rows_[static_cast<size_t>(selectedRow_)].path;
+}
+
+void DeskTopBMP::AddPicture(const std::string& path) {
+    // A row the settings file cannot hold would make every later store of
+    // the album fail; it is left out and named once the adding is done.
+    if (std::string problem = PicturePathProblem(path); !problem.empty()) {
+        refusedPictures_.push_back(DisplayText(problem));
+        return;
+    }
+    rows_.push_back({path, std::string()});
+    view_.AppendRows({DisplayText(FileNamePart(path))});
+}
+
+void DeskTopBMP::ReportRefusedPictures() {
+    if (refusedPictures_.empty()) return;
+    platform::Current().dialogs().MessageBox(Owner(), texts::kRefusedPictures + JoinAll(refusedPictures_, "\r\n"),
+                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    refusedPictures_.clear();
+}
+
+void DeskTopBMP::ClearRows() {
+    rows_.clear();
+    selectedRow_ = -1;
+    view_.ShowRows({});
+}
+
+bool DeskTopBMP::LoadAlbumNames() {
+    albumNames_ = ReadAlbumNames(IniFile);
+    std::vector<std::string> shown;
+    shown.reserve(albumNames_.size());
+    for (const std::string& name : albumNames_) shown.push_back(DisplayText(name));
+    view_.ShowAlbumNames(shown);
+    selectedAlbum_ = -1;
+    const std::optional<int64_t> stored = WholeNumberFromText(ReadSelectedIndexText(IniFile));
+    const bool valid = stored && *stored >= -1 && *stored < static_cast<int64_t>(albumNames_.size()) &&
+                       *stored <= INT16_MAX;
+    // With no album selected the rows of the album shown before would belong
+    // to nothing.
+    if (!valid || *stored == -1) {
+        ClearRows();
+        return valid;
+    }
+    SelectAlbum(static_cast<int>(*stored));
+    return true;
+}
+
+void DeskTopBMP::SelectAlbum(int index) {
+    selectedAlbum_ = index;
+    view_.ShowSelectedAlbum(index);
+    LoadSelectedAlbum();
+}
+
+void DeskTopBMP::AlbumChosen(int index) {
+    selectedAlbum_ = index >= 0 && index < static_cast<int>(albumNames_.size()) ? index : -1;
+    LoadSelectedAlbum();
+}
+
+void DeskTopBMP::LoadSelectedAlbum() {
+    if (selectedAlbum_ < 0) {
+        ClearRows();
+        return;
+    }
+    rows_ = ReadAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], IniFile);
+    selectedRow_ = -1;
+    std::vector<std::string> names;
+    names.reserve(rows_.size());
+    for (const PictureEntry& entry : rows_) names.push_back(DisplayText(FileNamePart(entry.path)));
+    view_.ShowRows(names);
+}
+
+bool DeskTopBMP::SaveAlbum() {
+    // An album that is not selected has no section to write to.
+    if (selectedAlbum_ < 0) return true;
+    return ReportStoreFailure(Owner(), WriteAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], rows_, IniFile));
+}
+
+void DeskTopBMP::RowChosen(int row) {
+    selectedRow_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+    ShowSelectedRow();
+}
+
+void DeskTopBMP::SelectRow(int row) {
+    selectedRow_ = row;
+    view_.ShowSelectedRow(row);
+    ShowSelectedRow();
+}
+
+void DeskTopBMP::ShowSelectedRow() {
+    if (selectedRow_ < 0) return;
+    const std::string& path = rows_[static_cast<size_t>(selectedRow_)].path;
+    if (previewOn_) view_.ShowPreview(path);
+    view_.ShowPath(DisplayText(path));
+}
+
+void DeskTopBMP::PreviewClicked(bool on) {
+    previewOn_ = on;
+    StorePreviewPreference(on);
+}
+
+void DeskTopBMP::StartupClicked(bool on) { startupWanted_ = on; }
+
+void DeskTopBMP::AddPictures() {
+    FileDlg& dialog = SharedFileDlg();
+    dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
+    if (dialog.Cancel) return;
+    for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
+    ReportRefusedPictures();
+    SaveAlbum();
+}
+
+void DeskTopBMP::DeleteSelectedPicture() {
+    if (const int row = selectedRow_; row >= 0) {
+        rows_.erase(rows_.begin() + row);
+        selectedRow_ = -1;
+        view_.RemoveRow(row);
+        view_.ShowSelectedRow(-1);
+    }
+    SaveAlbum();
+    view_.FocusPictureList();
+}
+
+void DeskTopBMP::ClearAlbum() {
+    const int answer = platform::Current().dialogs().MessageBox(Owner(), texts::kClearQuestion, texts::kClearCaption,
+                                                                platform::MB_YESNO | platform::MB_ICONQUESTION);
+    if (answer != platform::IDYES) return;
+    ClearRows();
+    SaveAlbum();
+}
+
+void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
+    platform::Files& files = platform::Current().files();
+    for (const std::string& path : paths) {
+        if (!files.IsOrdinaryFile(path)) continue;
+        if (HasDroppableExtension(path)) AddPicture(path);
+    }
+    ReportRefusedPictures();
+    SaveAlbum();
+}
+
+void DeskTopBMP::ApplySelectedPicture() {
+    const std::string path = SelectedPath();
+    if (path.empty()) return;
+    ApplyWallpaper(path);
+}
+
+void DeskTopBMP::ChangeAtRandom() {
+    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    const RandomChangeResult result = ChangeWallpaperAtRandom();
+    // The applied picture's row; when nothing was applied there is no row to
+    // point at.
+    if (result.albumRow >= 0 && result.albumRow < static_cast<int>(rows_.size())) SelectRow(result.albumRow);
+}
+
+void DeskTopBMP::EditSchedule() {
+    const int row = selectedRow_;
+    PicSet dialog(row < 0 ? std::string() : rows_[static_cast<size_t>(row)].schedule);
+    view_.RunScheduleDialog(dialog);
+    const std::string& result = dialog.ResultText();
+    if (result != PicSet::kNoChange && row >= 0) rows_[static_cast<size_t>(row)].schedule = result;
+    SaveAlbum();
+}
+
+void DeskTopBMP::EditAlbumList() {
+    {
+        GroupEdit editor;
+        view_.RunAlbumEditor(editor);
+    }
+    // The editor may have removed the album the stored selection pointed at.
+    if ((!LoadAlbumNames() || selectedAlbum_ < 0) && !albumNames_.empty()) SelectAlbum(0);
+}
+
+void DeskTopBMP::EndProgram() { view_.EndProgram(); }
+
+void DeskTopBMP::ShowFullScreen() { view_.ShowFullScreen(SelectedPath(), FullScreenColour()); }
+
+void DeskTopBMP::CloseRequested() {
+    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+}
+
+}  // namespace hinatamado

@@ -1,0 +1,89 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/SettingsFile.h"
+#include "shell/FileDlg.h"
+#include "ui/DeskTopBMPView.h"
+
+namespace hinatamado {
+
+// The album manager window's behaviour. It holds the album names as read,
+// the selected album, the rows of that album (path and schedule of each
+// entry, as the bytes the settings file holds), the selected row and both
+// switches, and stores the whole album after every change.
+class DeskTopBMP {
+public:
+    explicit DeskTopBMP(DeskTopBMPView& view);
+
+    // The opening steps: the shared file dialog's flags, the album names and
+    // the stored album, the preview preference, the start-up switch.
+    void Open();
+
+    // The one file dialog of the run; its settings carry over between uses.
+    static FileDlg& SharedFileDlg();
+
+    // Appends one row unless the settings file cannot hold its path, which
+    // is named later by ReportRefusedPictures; the caller stores the album.
+    void AddPicture(const std::string& path);
+    void ReportRefusedPictures();
+    // Lists the album names and selects the stored album, loading its rows.
+    // False when the stored selection names no album: nothing is selected.
+    bool LoadAlbumNames();
+    // Replaces the selected album's section with the rows. Does nothing while
+    // no album is selected; false, after telling the user, when it failed.
+    bool SaveAlbum();
+
+    // What the user did.
+    void AlbumChosen(int index);
+    void RowChosen(int row);
+    void PreviewClicked(bool on);
+    void StartupClicked(bool on);
+    // Whether a drag offers the files the picture list takes: a file list.
+    static bool AcceptsDrag(bool carriesFileList) { return carriesFileList; }
+    void FilesDropped(const std::vector<std::string>& paths);
+    // The commands.
+    void AddPictures();            // 追加
+    void DeleteSelectedPicture();  // 削除
+    void ClearAlbum();             // クリア
+    void EditSchedule();           // 詳細設定, or a double-click on the list
+    void EditAlbumList();          // ...
+    void ApplySelectedPicture();   // 切り替える
+    void ChangeAtRandom();         // ランダム設定
+    void EndProgram();             // 終了
+    void ShowFullScreen();         // a click on the preview
+    // A request to close the window (its close box, the end of the session):
+    // stores the selected album and the start-up entry.
+    void CloseRequested();
+
+    const std::vector<std::string>& AlbumNames() const { return albumNames_; }
+    int SelectedAlbum() const { return selectedAlbum_; }
+    const std::vector<PictureEntry>& Rows() const { return rows_; }
+    int SelectedRow() const { return selectedRow_; }
+    std::string SelectedPath() const;
+    bool PreviewOn() const { return previewOn_; }
+    bool StartupWanted() const { return startupWanted_; }
+
+private:
+    intptr_t Owner() const { return view_.NativeHandle(); }
+    void SelectAlbum(int index);
+    void LoadSelectedAlbum();
+    void ClearRows();
+    void SelectRow(int row);
+    void ShowSelectedRow();
+
+    DeskTopBMPView& view_;
+    std::vector<std::string> albumNames_;
+    int selectedAlbum_ = -1;
+    std::vector<PictureEntry> rows_;
+    std::vector<std::string> refusedPictures_;
+    int selectedRow_ = -1;
+    bool previewOn_ = true;
+    bool startupWanted_ = false;
+};
+
+// The colour the full-screen view shows around and behind the picture: the
+// desktop's own where it says one, else black.
+std::string FullScreenColour();
+
+}  // namespace hinatamado

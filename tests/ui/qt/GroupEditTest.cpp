@@ -1,11 +1,12 @@
-// The album list editor: what it lists, adding through the input box, the
-// removal rules and the three ways of closing it.
+// The album list editor in Qt: its layout, the keyboard order, and what its
+// controls hand the behaviour: the input box, removal, Enter, Esc and the
+// close box.
 #include <QInputDialog>
 #include <QTest>
 
 #include "UiTestSupport.h"
 #include "core/SettingsFile.h"
-#include "ui/qt/GroupEdit.h"
+#include "ui/qt/GroupEditDialog.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -14,7 +15,7 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 using GroupEditTest = SettingsFileTest;
 
-QStringList Rows(const GroupEdit& editor) {
+QStringList Rows(const GroupEditDialog& editor) {
     QStringList rows;
     for (int i = 0; i < editor.List1->count(); ++i) rows.append(editor.List1->item(i)->text());
     return rows;
@@ -41,7 +42,8 @@ std::function<void(QWidget*)> AnswerInputBox(const QString& text, bool confirm) 
 }
 
 TEST_F(GroupEditTest, LaysOutTheListAndItsButtons) {
-    GroupEdit editor;
+    GroupEdit behaviour;
+    GroupEditDialog editor(behaviour);
     EXPECT_EQ(editor.windowTitle(), Utf8("アルバムの編集"));
     EXPECT_EQ(editor.size(), QSize(288, 134));
     EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
@@ -70,154 +72,42 @@ TEST_F(GroupEditTest, LaysOutTheListAndItsButtons) {
     EXPECT_EQ(seen, (std::vector<QWidget*>{editor.List1, editor.Command3, editor.Command2, editor.Command1}));
 }
 
-TEST_F(GroupEditTest, OpensWithTheStoredNamesAndStoresThemBackOnClose) {
-    WriteSettings("[QOVA]\nGroups=標準,旅行,,花\n");
-    GroupEdit editor;
-    EXPECT_EQ(Rows(editor), (QStringList{Utf8("標準"), Utf8("旅行"), QString(), Utf8("花")}));
-    EXPECT_TRUE(editor.List1->selectedItems().isEmpty());
+TEST_F(GroupEditTest, AddTakesTheInputBoxsTextAndEnterStoresTheList) {
+    WriteSettings("[QOVA]\nGroups=標準,旅行\n");
+    GroupEdit behaviour;
+    GroupEditDialog editor(behaviour);
     editor.show();
-    QTest::mouseClick(editor.Command1, Qt::LeftButton);
+    ModalAnswer answer(AnswerInputBox(Utf8("夏"), true));
+    QTest::mouseClick(editor.Command3, Qt::LeftButton);
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(Rows(editor), (QStringList{Utf8("標準"), Utf8("旅行"), Utf8("夏")}));
+    EXPECT_TRUE(editor.List1->selectedItems().isEmpty());
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    // A focused button takes Enter itself; from the list it goes to "閉じる".
+    editor.List1->setFocus();
+    QTest::keyClick(editor.List1, Qt::Key_Return);
     EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準,旅行,,花");
-}
-
-TEST_F(GroupEditTest, WithoutSettingsFileListsTheStandardAlbumAndCreatesTheFile) {
-    GroupEdit editor;
-    EXPECT_EQ(Rows(editor), QStringList{Utf8("標準")});
-    editor.show();
-    QTest::mouseClick(editor.Command1, Qt::LeftButton);
-    EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準");
-}
-
-TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
-    struct Case {
-        const char* typed;
-        bool confirm;
-        QStringList rows;
-    } cases[] = {
-        {"夏", true, {Utf8("標準"), Utf8("旅行"), Utf8("夏")}},
-        {"旅行", true, {Utf8("標準"), Utf8("旅行"), Utf8("旅行")}},
-        {" ", true, {Utf8("標準"), Utf8("旅行"), QStringLiteral(" ")}},
-        {"", true, {Utf8("標準"), Utf8("旅行")}},
-        {"夏", false, {Utf8("標準"), Utf8("旅行")}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        WriteSettings("[QOVA]\nGroups=標準,旅行\n");
-        GroupEdit editor;
-        editor.show();
-        ModalAnswer answer(AnswerInputBox(Utf8(c.typed), c.confirm));
-        QTest::mouseClick(editor.Command3, Qt::LeftButton);
-        ASSERT_TRUE(answer.answered());
-        EXPECT_EQ(Rows(editor), c.rows);
-        EXPECT_TRUE(editor.List1->selectedItems().isEmpty());
-        EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準,旅行");  // nothing stored yet
-        editor.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-        // A focused button takes Enter itself; from the list it goes to "閉じる".
-        editor.List1->setFocus();
-        QTest::keyClick(editor.List1, Qt::Key_Return);
-        EXPECT_FALSE(editor.isVisible());
-        EXPECT_EQ(QString::fromStdString(ReadIni("QOVA", "Groups", "", IniFile)), c.rows.join(','));
-    }
-}
-
-TEST_F(GroupEditTest, AddRefusesNamesTheSettingsFileCannotHold) {
-    for (const char* name : {"a,b", "[x", "x]", "qova", "QOVA"}) {
-        SCOPED_TRACE(name);
-        GroupEdit editor;
-        editor.show();
-        SeenBox seen;
-        ModalAnswer input(AnswerInputBox(QString::fromLatin1(name), true));
-        // The refusal comes up while the input box is gone and the editor waits.
-        ModalAnswer refusal(PressOnMessageBox(QMessageBox::Ok, &seen), &editor);
-        QTest::mouseClick(editor.Command3, Qt::LeftButton);
-        ASSERT_TRUE(input.answered());
-        ASSERT_TRUE(refusal.answered());
-        EXPECT_EQ(seen.title, Utf8("アルバムの追加"));
-        EXPECT_EQ(seen.icon, QMessageBox::Warning);
-        EXPECT_EQ(seen.text.toStdString(), AlbumNameProblem(name));
-        EXPECT_EQ(Rows(editor), QStringList{Utf8("標準")});
-    }
-}
-
-TEST_F(GroupEditTest, RemoveKeepsTheStandardAlbumAndTheLastRow) {
-    struct Case {
-        const char* groups;
-        int selected;
-        QStringList rows;
-    } cases[] = {
-        {"標準,旅行,花", 1, {Utf8("標準"), Utf8("花")}},
-        {"標準,旅行,花", 0, {Utf8("標準"), Utf8("旅行"), Utf8("花")}},
-        {"標準,旅行,花", -1, {Utf8("標準"), Utf8("旅行"), Utf8("花")}},
-        {"旅行", 0, {Utf8("旅行")}},
-        {"旅行,標準2", 1, {Utf8("旅行")}},  // only exactly "標準" is protected
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.groups << " @" << c.selected);
-        WriteSettings(std::string("[QOVA]\nGroups=") + c.groups + "\n");
-        GroupEdit editor;
-        editor.show();
-        if (c.selected >= 0) editor.List1->setCurrentRow(c.selected);
-        QTest::mouseClick(editor.Command2, Qt::LeftButton);
-        EXPECT_EQ(Rows(editor), c.rows);
-    }
-    // After a removal no row is selected.
-    WriteSettings("[QOVA]\nGroups=標準,旅行,花\n");
-    GroupEdit editor;
-    editor.show();
-    editor.List1->setCurrentRow(1);
-    QTest::mouseClick(editor.Command2, Qt::LeftButton);
-    EXPECT_TRUE(editor.List1->selectedItems().isEmpty());
+    EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準,旅行,夏");
 }
 
 TEST_F(GroupEditTest, EscStoresButTheCloseBoxDiscards) {
     const std::pair<bool, const char*> cases[] = {{true, "標準,花"}, {false, "標準,旅行,花"}};
     for (const auto& [esc, stored] : cases) {
         SCOPED_TRACE(esc ? "Esc" : "close box");
-        WriteSettings("[QOVA]\nGroups=標準,旅行,花\n[旅行]\n1=/p/trip.bmp\n");
-        GroupEdit editor;
+        WriteSettings("[QOVA]\nGroups=標準,旅行,花\n");
+        GroupEdit behaviour;
+        GroupEditDialog editor(behaviour);
         editor.show();
         editor.List1->setCurrentRow(1);
         QTest::mouseClick(editor.Command2, Qt::LeftButton);
+        EXPECT_EQ(Rows(editor), (QStringList{Utf8("標準"), Utf8("花")}));
+        EXPECT_TRUE(editor.List1->selectedItems().isEmpty());
         if (esc) QTest::keyClick(&editor, Qt::Key_Escape);
         else editor.close();
         EXPECT_FALSE(editor.isVisible());
         EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), stored);
-        EXPECT_EQ(ReadIni("旅行", "1", "", IniFile), "/p/trip.bmp");  // the album's pictures stay
     }
-}
-
-TEST_F(GroupEditTest, AFailedStoreIsShownAndKeepsTheEditorOpen) {
-    // A settings file inside a plain file cannot be written, even by root.
-    QFile blocker(QString::fromStdString(Folder() + "/plain"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    IniFile = Folder() + "/plain/QOVA.ini";
-    GroupEdit editor;
-    editor.show();
-    editor.List1->addItem(Utf8("夏"));
-    SeenBox seen;
-    ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
-    QTest::mouseClick(editor.Command1, Qt::LeftButton);
-    ASSERT_TRUE(answer.answered());
-    EXPECT_EQ(seen.title, Utf8("ひなたまど"));
-    EXPECT_EQ(seen.icon, QMessageBox::Warning);
-    EXPECT_TRUE(editor.isVisible());
-    EXPECT_EQ(Rows(editor), (QStringList{Utf8("標準"), Utf8("夏")}));
-    editor.close();
-    EXPECT_FALSE(editor.isVisible());
-}
-
-TEST_F(GroupEditTest, AnEmptyStoredListOpensEmptyAndClosesWithoutFailing) {
-    WriteSettings("[QOVA]\nGroups=\n");
-    GroupEdit editor;
-    EXPECT_EQ(editor.List1->count(), 0);
-    editor.show();
-    QTest::mouseClick(editor.Command2, Qt::LeftButton);
-    QTest::mouseClick(editor.Command1, Qt::LeftButton);
-    EXPECT_FALSE(editor.isVisible());
-    EXPECT_EQ(ReadIni("QOVA", "Groups", "x", IniFile), "");
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-// The album manager window as it opens: layout, loading from the settings
-// file, the preview and its stored preference.
+// The album manager window in Qt: its layout from the control table, the
+// keyboard order, what it shows of the behaviour, the preview decode and the
+// preference store it reaches.
 #include <algorithm>
+#include <QBuffer>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "tests/support/FileBytes.h"
 #include "core/SettingsFile.h"
 #include "shell/StartupRegistration.h"
-#include "ui/qt/DeskTopBMP.h"
+#include "ui/qt/DeskTopBMPWindow.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -25,7 +28,7 @@ struct ControlCase {
 };
 
 TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
-    DeskTopBMP window;
+    DeskTopBMPWindow window;
     EXPECT_EQ(window.windowTitle(), Utf8("ひなたまど 壁紙設定"));
     EXPECT_EQ(window.size(), QSize(393, 319));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
@@ -94,7 +97,7 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
 }
 
 TEST_F(MainWindowTest, KeyboardOrderStartsOnTheAlbumSelector) {
-    DeskTopBMP window;
+    DeskTopBMPWindow window;
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -122,49 +125,26 @@ TEST_F(MainWindowTest, LoadsTheStoredAlbumWithItsSchedules) {
     WriteSettings(
         "[QOVA]\r\nGroups=標準,旅行\r\nSelect=1\r\n"
         "[旅行]\r\n1=c:\\a.bmp\r\n2=/p/b.jpg<<12/24,,\r\n3=c:\\x<<y<<z\r\n4=\r\n5=@\r\n6=/p/after-end.png\r\n");
-    DeskTopBMP window;
+    DeskTopBMPWindow window;
     EXPECT_EQ(window.Combo1->count(), 2);
     EXPECT_EQ(window.Combo1->currentText(), Utf8("旅行"));
     const std::vector<PictureEntry> expected = {
         {"c:\\a.bmp", ""}, {"/p/b.jpg", "12/24,,"}, {"c:\\x", "y<<z"}, {"", ""}};
-    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(window.behaviour().Rows(), expected);
     ASSERT_EQ(window.List1->count(), 4);
     EXPECT_EQ(window.List1->item(0)->text(), QStringLiteral("a.bmp"));
     EXPECT_EQ(window.List1->item(1)->text(), QStringLiteral("b.jpg"));
     EXPECT_EQ(window.List1->item(2)->text(), QStringLiteral("x"));
     EXPECT_EQ(window.List1->item(3)->text(), QString());
     EXPECT_TRUE(window.List1->isVisibleTo(&window));
-    EXPECT_EQ(window.SelectedRow(), -1);
+    EXPECT_TRUE(window.List1->selectedItems().isEmpty());
     EXPECT_TRUE(window.Label3->text().isEmpty());
-    EXPECT_EQ(DeskTopBMP::SharedFileDlg().Flags & OFN_ALLOWMULTISELECT, OFN_ALLOWMULTISELECT);
 
-    // Picking the other album replaces the rows.
+    // Picking the other album, as the user does, replaces the rows.
     window.Combo1->setCurrentIndex(0);
-    EXPECT_TRUE(window.Rows().empty());
+    emit window.Combo1->activated(0);
+    EXPECT_TRUE(window.behaviour().Rows().empty());
     EXPECT_EQ(window.List1->count(), 0);
-}
-
-TEST_F(MainWindowTest, StoredSelectionThatNamesNoAlbumSelectsNothing) {
-    struct Case {
-        const char* select;
-        int expectedIndex;
-    } cases[] = {{"0", 0}, {"1", 1}, {"1.4", 1}, {"2", -1}, {"-1", -1}, {"-2", -1}, {"x", -1}, {"", -1}, {"70000", -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.select);
-        WriteSettings(std::string("[QOVA]\nGroups=標準,旅行\nSelect=") + c.select + "\n[標準]\n1=/p/a.bmp\n[旅行]\n1=/p/b.bmp\n");
-        DeskTopBMP window;
-        EXPECT_EQ(window.Combo1->count(), 2);
-        EXPECT_EQ(window.Combo1->currentIndex(), c.expectedIndex);
-        EXPECT_EQ(window.Rows().size(), c.expectedIndex < 0 ? 0u : 1u);
-    }
-}
-
-TEST_F(MainWindowTest, WithoutSettingsFileShowsTheStandardAlbumEmpty) {
-    DeskTopBMP window;
-    ASSERT_EQ(window.Combo1->count(), 1);
-    EXPECT_EQ(window.Combo1->currentText(), Utf8("標準"));
-    EXPECT_EQ(window.List1->count(), 0);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(IniFile)));
 }
 
 TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
@@ -172,7 +152,7 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     const std::string broken = MakePicture("broken.jpg");
     QFile::resize(QString::fromStdString(broken), 10);
     WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + first + "\n2=" + broken + "\n3=" + Folder() + "/missing.png\n");
-    DeskTopBMP window;
+    DeskTopBMPWindow window;
 
     window.List1->setCurrentRow(0);
     const QPixmap shown = window.Image1->pixmap();
@@ -184,37 +164,40 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     for (int row : {1, 2}) {
         window.List1->setCurrentRow(row);
         EXPECT_EQ(window.Image1->pixmap().cacheKey(), shown.cacheKey());
-        EXPECT_EQ(window.Label3->text(), QString::fromStdString(window.Rows()[static_cast<size_t>(row)].path));
+        EXPECT_EQ(window.Label3->text(), QString::fromStdString(window.behaviour().Rows()[static_cast<size_t>(row)].path));
     }
 }
 
-TEST_F(MainWindowTest, PreviewOffChangesOnlyThePathLabel) {
-    const std::string first = MakePicture("first.png");
-    const std::string second = MakePicture("second.bmp");
-    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + first + "\n2=" + second + "\n");
-    DeskTopBMP window;
+// The preview opens the file by the bytes of its name: one written on
+// another system, in another encoding, still shows.
+TEST_F(MainWindowTest, APictureWhoseNameIsNotUtf8IsPreviewed) {
+    QImage picture(32, 24, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const std::string path = Folder() + "/\x8e\xca\x90\x5e.png";  // 写真.png in Shift-JIS
+    WriteFileBytes(path, png.toStdString());
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + path + "\n");
+    DeskTopBMPWindow window;
     window.List1->setCurrentRow(0);
-    const qint64 firstPreview = window.Image1->pixmap().cacheKey();
-
-    QTest::mouseClick(window.Check1, Qt::LeftButton);
-    ASSERT_FALSE(window.Check1->isChecked());
-    EXPECT_EQ(window.Image1->pixmap().cacheKey(), firstPreview);
-    window.List1->setCurrentRow(1);
-    EXPECT_EQ(window.Image1->pixmap().cacheKey(), firstPreview);
-    EXPECT_EQ(window.Label3->text(), QString::fromStdString(second));
+    EXPECT_FALSE(window.Image1->pixmap().isNull());
+    EXPECT_EQ(window.Image1->pixmap().toImage().pixelColor(4, 4), QColor(10, 200, 30));
+    EXPECT_EQ(window.Label3->text(), QString::fromUtf8("/\\x8E\xCA\x90^.png").prepend(QString::fromStdString(Folder())));
 }
 
 TEST_F(MainWindowTest, PreviewPreferenceIsStoredPerUser) {
     const QString store = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tavric/Tavric.conf");
     QSettings("Tavric", "Tavric").remove("QOVA");  // another test of this process may have stored it
     {
-        DeskTopBMP window;
+        DeskTopBMPWindow window;
         EXPECT_TRUE(window.Check1->isChecked());  // nothing stored yet
         QTest::mouseClick(window.Check1, Qt::LeftButton);
     }
     ASSERT_TRUE(QFile::exists(store));
     EXPECT_EQ(QSettings(store, QSettings::IniFormat).value("QOVA/Preview").toString(), QStringLiteral("0"));
-    EXPECT_FALSE(DeskTopBMP().Check1->isChecked());
+    EXPECT_FALSE(DeskTopBMPWindow().Check1->isChecked());
 
     struct Case {
         const char* stored;
@@ -226,21 +209,8 @@ TEST_F(MainWindowTest, PreviewPreferenceIsStoredPerUser) {
             QSettings settings(store, QSettings::IniFormat);
             settings.setValue("QOVA/Preview", QString::fromLatin1(c.stored));
         }
-        EXPECT_EQ(DeskTopBMP().Check1->isChecked(), c.ticked);
+        EXPECT_EQ(DeskTopBMPWindow().Check1->isChecked(), c.ticked);
     }
-}
-
-TEST_F(MainWindowTest, StartupBoxShowsWhetherTheAutostartEntryExists) {
-    const std::string entry = StartupShortcutPath();
-    ASSERT_FALSE(entry.empty()) << "no autostart entry path";
-    QFile::remove(QString::fromStdString(entry));
-    EXPECT_FALSE(DeskTopBMP().Check2->isChecked());
-    QDir().mkpath(QFileInfo(QString::fromStdString(entry)).path());
-    QFile file(QString::fromStdString(entry));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    EXPECT_TRUE(DeskTopBMP().Check2->isChecked());
-    QFile::remove(QString::fromStdString(entry));
 }
 
 }  // namespace

@@ -13,9 +13,10 @@
 #include <cstdio>
 
 #include "core/SettingsFile.h"
-#include "ui/qt/DeskTopBMP.h"
-#include "ui/qt/GroupEdit.h"
-#include "ui/qt/PicSet.h"
+#include "platform/NativeFacilities.h"
+#include "ui/qt/DeskTopBMPWindow.h"
+#include "ui/qt/GroupEditDialog.h"
+#include "ui/qt/PicSetDialog.h"
 
 namespace {
 
@@ -83,17 +84,22 @@ int main(int argc, char** argv) {
         file.write(("[QOVA]\nGroups=標準,旅行,花\nSelect=1\n[旅行]\n" + album).c_str());
     }
 
+    auto native = hinatamado::platform::CreateNativePlatform();
+    hinatamado::platform::Install(native.get());
     bool ok = true;
-    hinatamado::DeskTopBMP window;
+    hinatamado::DeskTopBMPWindow window;
     window.List1->setCurrentRow(0);
     ok &= Save(window, output.filePath(QStringLiteral("main-window.png")));
 
-    hinatamado::PicSet schedule("12/24,9-17,0/1/1/1/1/1/2", &window);
+    hinatamado::PicSet scheduleBehaviour("12/24,9-17,0/1/1/1/1/1/2");
+    hinatamado::PicSetDialog schedule(scheduleBehaviour, &window);
     ok &= Save(schedule, output.filePath(QStringLiteral("schedule-dialog.png")));
     schedule.hide();
 
-    hinatamado::GroupEdit editor(&window);
+    hinatamado::GroupEdit editorBehaviour;
+    hinatamado::GroupEditDialog editor(editorBehaviour, &window);
     editor.List1->setCurrentRow(1);
     ok &= Save(editor, output.filePath(QStringLiteral("album-editor.png")));
+    hinatamado::platform::Install(nullptr);
     return ok ? 0 : 1;
 }

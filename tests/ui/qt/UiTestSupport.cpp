@@ -10,39 +10,6 @@
 #include "core/SettingsFile.h"
 
 namespace hinatamado::testing {
-namespace {
-
-class RecordingActiveDesktop final : public platform::ActiveDesktop {
-public:
-    explicit RecordingActiveDesktop(std::vector<std::string>& calls) : calls_(calls) {}
-    Status ApplyChanges(uint32_t) override { return Status::Ok(); }
-    Status SetWallpaper(const std::string& path, uint32_t) override {
-        calls_.push_back("wallpaper " + path);
-        return Status::Ok();
-    }
-    Status GetDesktopItemOptions(platform::ComponentsOpt& options, uint32_t) override {
-        options.fEnableComponents = 1;
-        options.fActiveDesktop = 1;
-        return Status::Ok();
-    }
-    Status SetDesktopItemOptions(const platform::ComponentsOpt&, uint32_t) override { return Status::Ok(); }
-
-private:
-    std::vector<std::string>& calls_;
-};
-
-}  // namespace
-
-Status RecordingDesktop::SetWallpaperBitmap(const std::string& path) {
-    calls.push_back("bitmap " + path);
-    return Status::Ok();
-}
-
-std::unique_ptr<platform::ActiveDesktop> RecordingDesktop::CreateActiveDesktop(Status& status) {
-    status = Status::Ok();
-    return std::make_unique<RecordingActiveDesktop>(calls);
-}
-
 ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, QWidget* beneath)
     : timer_(std::make_unique<QTimer>()), answer_(std::move(answer)), beneath_(beneath) {
     timer_->setInterval(10);

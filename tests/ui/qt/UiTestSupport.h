@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the window tests: a private settings file per test, a
-// platform whose desktop records what it was asked (no desktop session runs
-// here) and answering of modal dialogs the way a user would.
+// Shared pieces of the Qt window tests: a private settings file per test, the
+// native dialogs with a recording desktop, and answering of modal dialogs the
+// way a user would.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -15,27 +15,27 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/NativeFacilities.h"
+#include "tests/support/RecordingDesktop.h"
 #include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado::testing {
 
-// Every call the window made of the desktop, as "bitmap PATH" or
-// "wallpaper PATH".
-class RecordingDesktop final : public platform::Desktop {
+// The native dialogs and preference store (real Qt widgets, Qt's settings
+// file) with a recording desktop: no desktop session runs here.
+class QtTestPlatform final : public SubstitutePlatform {
 public:
-    std::vector<std::string> calls;
-    Status SetWallpaperBitmap(const std::string& path) override;
-    std::unique_ptr<platform::ActiveDesktop> CreateActiveDesktop(Status& status) override;
-};
-
-// The native platform with a recording desktop.
-class RecordingPlatform final : public SubstitutePlatform {
-public:
-    RecordingPlatform() { desktop_ = &recorder_; }
-    RecordingDesktop& recorder() { return recorder_; }
+    QtTestPlatform()
+        : dialogs(platform::CreateNativeDialogs()), preferencesStore(platform::CreateNativePreferences()) {
+        desktop_ = &recorder;
+        dialogs_ = dialogs.get();
+        preferences_ = preferencesStore.get();
+    }
+    RecordingDesktop recorder;
 
 private:
-    RecordingDesktop recorder_;
+    std::unique_ptr<platform::Dialogs> dialogs;
+    std::unique_ptr<platform::Preferences> preferencesStore;
 };
 
 // Answers the next modal dialog that appears above `beneath` (nullptr: any),
@@ -80,7 +80,7 @@ protected:
     std::string MakePicture(const std::string& name, int width = 64, int height = 48);
 
     QTemporaryDir folder_;
-    RecordingPlatform platform_;
+    QtTestPlatform platform_;
 };
 
 }  // namespace hinatamado::testing

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/Startup.h"
-#include "platform/Platform.h"
+#include "platform/NativeFacilities.h"
 #include "ui/AlbumManager.h"
 
 int main(int argc, char** argv) {

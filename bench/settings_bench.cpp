@@ -8,6 +8,7 @@
 #include "core/RandomChange.h"
 #include "core/SettingsFile.h"
 #include "platform/Platform.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SubstitutePlatform.h"
 
 namespace hinatamado {
@@ -18,6 +19,7 @@ namespace {
 class QuietDesktop final : public platform::Desktop {
 public:
     Status SetWallpaperBitmap(const std::string&) override { return Status::Ok(); }
+    std::string BackgroundColour() override { return {}; }
     std::unique_ptr<platform::ActiveDesktop> CreateActiveDesktop(Status& status) override {
         status = Status::Failure("not measured");
         return nullptr;
@@ -26,10 +28,14 @@ public:
 
 class BenchPlatform final : public testing::SubstitutePlatform {
 public:
-    BenchPlatform() { desktop_ = &quiet_; }
+    BenchPlatform() {
+        desktop_ = &quiet_;
+        dialogs_ = &dialogs_answered_;
+    }
 
 private:
     QuietDesktop quiet_;
+    testing::ScriptedDialogs dialogs_answered_;
 };
 
 struct Fixture {

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "core/SettingsFile.h"
-#include "ui/DeskTopBMP.h"
+#include "platform/NativeFacilities.h"
+#include "ui/qt/DeskTopBMPWindow.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void WriteLargeAlbum() {
 void BM_OpenAlbumOf10000Pictures(benchmark::State& state) {
     WriteLargeAlbum();
     for (auto _ : state) {
-        hinatamado::DeskTopBMP window;
+        hinatamado::DeskTopBMPWindow window;
         benchmark::DoNotOptimize(window.List1->count());
         if (window.List1->count() != kAlbumSize) state.SkipWithError("album not loaded");
     }
@@ -50,12 +51,12 @@ BENCHMARK(BM_OpenAlbumOf10000Pictures)->Unit(benchmark::kMillisecond);
 
 void BM_StoreAlbumOf10000PicturesAfterOneChange(benchmark::State& state) {
     WriteLargeAlbum();
-    hinatamado::DeskTopBMP window;
+    hinatamado::DeskTopBMPWindow window;
     for (auto _ : state) {
-        window.AddPicture("/home/user/Pictures/new.png");
-        if (!window.SaveAlbum()) state.SkipWithError("store failed");
+        window.behaviour().AddPicture("/home/user/Pictures/new.png");
+        if (!window.behaviour().SaveAlbum()) state.SkipWithError("store failed");
     }
-    state.counters["rows"] = static_cast<double>(window.Rows().size());
+    state.counters["rows"] = static_cast<double>(window.behaviour().Rows().size());
 }
 BENCHMARK(BM_StoreAlbumOf10000PicturesAfterOneChange)->Unit(benchmark::kMillisecond);
 
@@ -77,7 +78,7 @@ void BM_PreviewOf50MegapixelJpeg(benchmark::State& state) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     file.write(("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/nothing.png\n2=" + path + "\n").c_str());
     file.close();
-    hinatamado::DeskTopBMP window;
+    hinatamado::DeskTopBMPWindow window;
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;  // alternate so every selection is a change
@@ -105,6 +106,8 @@ int main(int argc, char** argv) {
     hinatamado::IniFile = WorkPath("QOVA.ini");
 
     QApplication app(argc, argv);
+    auto native = hinatamado::platform::CreateNativePlatform();
+    hinatamado::platform::Install(native.get());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -8,7 +8,7 @@ namespace hinatamado {
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }  // default rounding mode: to even
 
-std::optional<int64_t> WholeNumberFromText(std::string_view text) {
+std::optional<double> NumberFromText(std::string_view text) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -25,7 +25,13 @@ std::optional<int64_t> WholeNumberFromText(std::string_view text) {
     auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
                                         std::chars_format::fixed);
     if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
-    double rounded = RoundHalfEven(value);
+    return value;
+}
+
+std::optional<int64_t> WholeNumberFromText(std::string_view text) {
+    std::optional<double> value = NumberFromText(text);
+    if (!value) return std::nullopt;
+    double rounded = RoundHalfEven(*value);
     if (!(std::fabs(rounded) < 9.2e18)) return std::nullopt;
     return static_cast<int64_t>(rounded);
 }

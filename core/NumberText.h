@@ -8,6 +8,10 @@ namespace hinatamado {
 // Rounds to the nearest whole number, halves to the even neighbour.
 double RoundHalfEven(double value);
 
+// A decimal number with optional sign and fraction, blanks around it allowed;
+// nullopt when the text is not such a number.
+std::optional<double> NumberFromText(std::string_view text);
+
 // A decimal number with optional sign and fraction, blanks around it allowed,
 // rounded half to even. nullopt when the text is not such a number.
 std::optional<int64_t> WholeNumberFromText(std::string_view text);

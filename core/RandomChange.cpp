@@ -28,8 +28,8 @@ std::mt19937_64 SeededGenerator() {
 
 class BusyPointer {
 public:
-    BusyPointer() { platform::Current().process().SetBusyPointer(true); }
-    ~BusyPointer() { platform::Current().process().SetBusyPointer(false); }
+    BusyPointer() { platform::Current().dialogs().SetBusyPointer(true); }
+    ~BusyPointer() { platform::Current().dialogs().SetBusyPointer(false); }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "core/IniDocument.h"
 #include "core/SettingsFile.h"
+#include "tests/support/SubstitutePlatform.h"
 
 namespace {
 
@@ -99,6 +100,8 @@ std::string WithoutSections(const std::string& bytes, const std::string& album) 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The system's own files facility; nothing else is reached.
+    static hinatamado::testing::SubstitutePlatform platform;
     FuzzedDataProvider in(data, size);
     std::string album = in.ConsumeRandomLengthString(24);
     std::vector<PictureEntry> entries(in.ConsumeIntegralInRange<size_t>(0, 6));

@@ -38,7 +38,7 @@ public:
     virtual std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) = 0;
     // The desktop's background colour as "#rrggbb", "" when the desktop does
     // not say.
-    virtual std::string BackgroundColour() { return {}; }
+    virtual std::string BackgroundColour() = 0;
 };
 
 }  // namespace hinatamado::platform

@@ -29,10 +29,6 @@ inline constexpr uint32_t BIF_RETURNONLYFSDIRS = 0x1;
 inline constexpr uint32_t BFFM_INITIALIZED = 1;
 inline constexpr uint32_t BFFM_SETSELECTIONA = 0x466;
 
-// Room for any path the system can name: MAX_PATH is 260 on Windows, but a
-// Linux path may take up to PATH_MAX (4096) bytes.
-inline constexpr uint32_t kPathBufferChars = 4096;
-
 // Shaped like the file dialogs' OPENFILENAME (its 76-byte form). Texts are
 // UTF-8; a "null" text is an empty one unless said otherwise.
 struct OpenFileName {
@@ -77,31 +73,37 @@ struct ItemIdList {
     std::string path;
 };
 
+// The user-facing facilities every window shares: boxes, dialogs and the
+// mouse pointer. `owner` is the native handle of the window that asks (0 for
+// none); a box or dialog with an owner is modal to it.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Modal message box; returns the button pressed (IDOK, IDYES, IDNO).
-    virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t style) = 0;
-
-    // The operations below answer as if the user cancelled unless a facility
-    // provides them (a message-box-only test double need not).
+    virtual int MessageBox(intptr_t owner, const std::string& text, const std::string& caption, uint32_t style) = 0;
+    // Modal input box with a prompt, a title and an entry field holding
+    // `text`, with OK and Cancel. True with the typed text in `text` when
+    // confirmed; false, `text` untouched, when cancelled.
+    virtual bool InputBox(intptr_t owner, const std::string& prompt, const std::string& title, std::string& text) = 0;
+    // Hourglass while the program is busy, default pointer afterwards.
+    virtual void SetBusyPointer(bool busy) = 0;
 
     // True when the user confirmed; the file buffer then holds one full path,
     // or with several files the folder, NUL, each name followed by NUL, and
     // one more NUL. False on cancel and when the result does not fit
     // nMaxFile. Without OFN_NOCHANGEDIR the process's current directory
     // becomes the folder of the confirmed choice.
-    virtual bool GetOpenFileNameA(OpenFileName& /*ofn*/) { return false; }
+    virtual bool GetOpenFileNameA(OpenFileName& ofn) = 0;
     // As above; the buffer holds the one full path.
-    virtual bool GetSaveFileNameA(OpenFileName& /*ofn*/) { return false; }
+    virtual bool GetSaveFileNameA(OpenFileName& ofn) = 0;
     // nullptr when the user cancelled.
-    virtual std::unique_ptr<ItemIdList> SHBrowseForFolder(const BrowseInfo& /*bi*/) { return nullptr; }
+    virtual std::unique_ptr<ItemIdList> SHBrowseForFolder(const BrowseInfo& bi) = 0;
     // Writes the item's path NUL-terminated into `buffer` (kept at its size);
     // false, buffer unchanged, when it has no path or it does not fit.
-    virtual bool SHGetPathFromIDList(const ItemIdList& /*item*/, std::string& /*buffer*/) { return false; }
+    virtual bool SHGetPathFromIDList(const ItemIdList& item, std::string& buffer) = 0;
     // A message to a dialog window; BFFM_SETSELECTIONA with wParam nonzero
     // and lParam a NUL-terminated path selects that folder in the browser.
-    virtual intptr_t SendMessageA(intptr_t /*hwnd*/, uint32_t /*msg*/, intptr_t /*wParam*/, intptr_t /*lParam*/) { return 0; }
+    virtual intptr_t SendMessageA(intptr_t hwnd, uint32_t msg, intptr_t wParam, intptr_t lParam) = 0;
 };
 
 }  // namespace hinatamado::platform

@@ -1,19 +1,19 @@
 #include "platform/Platform.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace hinatamado::platform {
 namespace {
 Platform* installed = nullptr;
-std::unique_ptr<Platform>& Native() {
-    static std::unique_ptr<Platform> native;
-    return native;
-}
 }  // namespace
 
 Platform& Current() {
-    if (installed) return *installed;
-    auto& native = Native();
-    if (!native) native = CreateNativePlatform();
-    return *native;
+    if (!installed) {
+        std::fputs("hinatamado: no platform installed\n", stderr);
+        std::abort();
+    }
+    return *installed;
 }
 
 void Install(Platform* platform) { installed = platform; }

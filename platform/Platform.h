@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Preferences.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
 
@@ -21,14 +22,13 @@ public:
     virtual Desktop& desktop() = 0;
     virtual Shell& shell() = 0;
     virtual Dialogs& dialogs() = 0;
+    virtual Preferences& preferences() = 0;
 };
 
-// The platform in force. Main installs the native one; tests may install
-// their own for what cannot run here.
+// The platform in force: the one installed last. Main installs the native
+// one; tests install their own. Asking before anything is installed is a
+// programming error and ends the process.
 Platform& Current();
-void Install(Platform* platform);  // nullptr returns to the native platform
-
-// The native platform of the system this build targets.
-std::unique_ptr<Platform> CreateNativePlatform();
+void Install(Platform* platform);  // nullptr uninstalls
 
 }  // namespace hinatamado::platform

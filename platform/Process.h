@@ -27,8 +27,6 @@ public:
     // Per-user configuration folder ($XDG_CONFIG_HOME on Linux), no trailing
     // separator.
     virtual std::string UserConfigFolder() = 0;
-    // Hourglass while the program is busy, default pointer afterwards.
-    virtual void SetBusyPointer(bool busy) = 0;
 };
 
 }  // namespace hinatamado::platform

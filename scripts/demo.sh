@@ -21,20 +21,9 @@ DEMO="$BUILD_DIR/demo"
 rm -rf "$DEMO"
 mkdir -p "$DEMO/pictures" "$DEMO/run"
 chmod 0700 "$DEMO/run"
-XVFB_PID=
-cleanup() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-  fi
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x720x24 3>"$DEMO/run/display" 2>"$DEMO/run/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$DEMO/run/display" ] && break; sleep 0.1; done
-[ -s "$DEMO/run/display" ] || { echo "Xvfb did not start: $(cat "$DEMO/run/xvfb.log")" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$DEMO/run/display")"
+. "$(dirname "$0")/xvfb.sh"
+trap stop_xvfb EXIT
+start_xvfb 1280x720x24 "$DEMO/run"
 
 # The program reads QOVA.ini from its own folder.
 cp "$PROGRAM" "$DEMO/hinatamado"

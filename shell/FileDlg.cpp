@@ -5,6 +5,7 @@
 
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
+#include "platform/SystemConventions.h"
 #include "shell/FileDlgMod.h"
 #include "shell/StartupRegistration.h"
 
@@ -75,7 +76,7 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
     // one would come back as two files.
     OpenFileSelection selection = ParseOpenFileBuffer(ofn.lpstrFile);
     if (!selection.refusedName.empty()) {
-        platform::Current().dialogs().MessageBox("「|」を含む名前のファイルは選べません。\r\n" + selection.refusedName,
+        platform::Current().dialogs().MessageBox(ofn.hwndOwner, "「|」を含む名前のファイルは選べません。\r\n" + selection.refusedName,
                                                  kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         Cancel = true;
         return {};

@@ -70,7 +70,7 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
                                  showCommand, hotKey);
     }
     if (!status) {
-        current.dialogs().MessageBox(status.message(), kProgramTitle,
+        current.dialogs().MessageBox(0, status.message(), kProgramTitle,
                                      platform::MB_ICONEXCLAMATION | platform::MB_OK);
         return false;
     }

@@ -1,8 +1,6 @@
 #include "ui/DeskTopBMP.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QSignalBlocker>
+#include <cstdint>
 
 #include "core/NumberText.h"
 #include "core/RandomChange.h"
@@ -10,42 +8,15 @@
 #include "core/WallpaperApplier.h"
 #include "platform/Platform.h"
 #include "shell/StartupRegistration.h"
-#include "ui/FillList.h"
+#include "ui/DisplayText.h"
 #include "ui/GroupEdit.h"
 #include "ui/PicSet.h"
 #include "ui/PreviewPreference.h"
 #include "ui/StoreFailure.h"
-#include "ui/Twips.h"
-#include "ui/View.h"
+#include "ui/Texts.h"
 
 namespace hinatamado {
 namespace {
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-const char* const kOpenFilter = "画像ファイル|*.bmp;*.jpg;*.png|ビットマップ|*.bmp|JPEG|*.jpg;*.jpeg|すべてのファイル|*.*|";
-
-template <class Widget>
-Widget* Place(Widget* widget, const char* name, QRect place) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(place);
-    return widget;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, const char* tip, QRect place) {
-    auto* button = Place(new QPushButton(Text(caption), parent), name, place);
-    button->setToolTip(Text(tip));
-    return button;
-}
-
-// A label that sizes itself to its text.
-QLabel* AutoLabel(QWidget* parent, const char* name, const char* caption, int left, int top) {
-    auto* label = new QLabel(Text(caption), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->move(Twips(left), Twips(top));
-    label->adjustSize();
-    return label;
-}
 
 bool HasDroppableExtension(const std::string& name) {
     if (name.size() < 4) return false;
@@ -53,185 +24,147 @@ bool HasDroppableExtension(const std::string& name) {
     return extension == ".bmp" || extension == ".jpg" || extension == ".png";
 }
 
+bool IsColourText(const std::string& text) {
+    if (text.size() != 7 || text[0] != '#') return false;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string FullScreenColour() {
+    std::string colour = platform::Current().desktop().BackgroundColour();
+    return IsColourText(colour) ? colour : "#000000";
+}
 
 FileDlg& DeskTopBMP::SharedFileDlg() {
     static FileDlg dialog;
     return dialog;
 }
 
-DeskTopBMP::DeskTopBMP(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
-    quit = [] { QCoreApplication::exit(0); };
-    BuildControls();
+DeskTopBMP::DeskTopBMP(DeskTopBMPView& view) : view_(view) {}
 
-    SharedFileDlg().Flags |= OFN_ALLOWMULTISELECT;
+void DeskTopBMP::Open() {
+    SharedFileDlg().Flags |= platform::OFN_ALLOWMULTISELECT;
     LoadAlbumNames();
+    // A stored value other than 0 or 1 leaves the switch as it starts.
     if (std::optional<int> preview = ReadPreviewPreference(); preview && (*preview == 0 || *preview == 1))
-        Check1->setChecked(*preview == 1);
+        previewOn_ = *preview == 1;
+    view_.ShowPreviewSwitch(previewOn_);
     const std::string shortcut = StartupShortcutPath();
-    if (!shortcut.empty() && platform::Current().files().Exists(shortcut)) Check2->setChecked(true);
-
-    Combo1->setFocus();
-    CentreOnScreen(this);
-}
-
-void DeskTopBMP::BuildControls() {
-    setObjectName(QStringLiteral("DeskTopBMP"));
-    setWindowTitle(Text("ひなたまど 壁紙設定"));
-    setFixedSize(TwipsSize(5895, 4785));
-
-    Check2 = Place(new QCheckBox(Text("パソコン起動時に壁紙を替える(&L)"), this), "Check2", TwipsRect(240, 120, 2895, 255));
-    WidenToCaption(Check2);
-
-    Frame1 = Place(new QGroupBox(Text("壁紙一覧"), this), "Frame1", TwipsRect(120, 480, 5655, 3735));
-    Picture2 = Place(new QWidget(Frame1), "Picture2", TwipsRect(120, 240, 4095, 590));
-    Label4 = AutoLabel(Picture2, "Label4", "アルバム(&A)", 0, 0);
-    Combo1 = Place(new QComboBox(Picture2), "Combo1", TwipsRect(120, 240, 3615, 300));
-    Combo1->setEditable(false);
-    Combo1->addItem(Text(kDefaultAlbum));
-    Label4->setBuddy(Combo1);
-    Command3 = Place(new QPushButton(QStringLiteral("..."), Picture2), "Command3", TwipsRect(3720, 240, 255, 255));
-
-    Label1 = AutoLabel(Frame1, "Label1", "画像ファイル(&P)", 120, 840);
-    List1 = Place(new PictureList(Frame1), "List1", TwipsRect(120, 1080, 4095, 1860));
-    Label1->setBuddy(List1);
-    Label3 = Place(new QLabel(Frame1), "Label3", TwipsRect(120, 3000, 4095, 615));
-    Label3->setWordWrap(true);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1 = Place(new PreviewArea(Frame1), "Image1", TwipsRect(4320, 2640, 1095, 855));
-
-    // Created after the frame so that it lies above it.
-    Picture1 = Place(new QWidget(this), "Picture1", TwipsRect(4440, 720, 1215, 2295));
-    Command1 = Button(Picture1, "Command1", "追加", "アルバムへ追加します", TwipsRect(0, 0, 1095, 375));
-    Command1->setDefault(true);
-    Command6 = Button(Picture1, "Command6", "削除", "画像ファイルをアルバムから消します", TwipsRect(0, 480, 1095, 375));
-    Command4 = Button(Picture1, "Command4", "クリア", "アルバムの内容をすべて消します", TwipsRect(0, 960, 1095, 375));
-    Command7 = Button(Picture1, "Command7", "詳細設定", "画像の表示時間や曜日を設定します", TwipsRect(0, 1440, 1095, 375));
-    Check1 = Place(new QCheckBox(Text("プレビュー"), Picture1), "Check1", TwipsRect(0, 1920, 1215, 300));
-    Check1->setChecked(true);
-
-    Command8 = Button(this, "Command8", "切り替える", "選択した壁紙に切り替えます", TwipsRect(1560, 4320, 1095, 375));
-    Command2 = Button(this, "Command2", "ランダム設定", "ランダムに切り替えます", TwipsRect(2760, 4320, 1215, 375));
-    Command5 = Button(this, "Command5", "終了", "保存しないで終了します", TwipsRect(4440, 4320, 1215, 375));
-    Label2 = AutoLabel(this, "Label2", "Version 4.01", 120, 4440);
-
-    QWidget* order[] = {Combo1,   Command3, List1,    Command1, Command6, Command4,
-                        Command7, Check1,   Command2, Command5, Command8, Check2};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { LoadSelectedAlbum(); });
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!changingRows_) ShowSelectedRow();
-    });
-    List1->onDropFiles = [this](const QStringList& names) { AddDroppedPictures(names); };
-    List1->onDoubleClick = [this] { EditSchedule(); };
-    Image1->onClick = [this] { ShowFullScreen(); };
-    connect(Check1, &QCheckBox::clicked, this, [this] { StorePreviewPreference(Check1->isChecked()); });
-    connect(Command1, &QPushButton::clicked, this, [this] { AddPictures(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { DeleteSelectedPicture(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { ClearAlbum(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { EditSchedule(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { EditAlbumList(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { ApplySelectedPicture(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { ChangeAtRandom(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { EndProgram(); });
-}
-
-int DeskTopBMP::SelectedRow() const {
-    const QList<QListWidgetItem*> selected = List1->selectedItems();
-    return selected.isEmpty() ? -1 : List1->row(selected.front());
+    startupWanted_ = !shortcut.empty() && platform::Current().files().Exists(shortcut);
+    view_.ShowStartupSwitch(startupWanted_);
 }
 
 std::string DeskTopBMP::SelectedPath() const {
-    const int row = SelectedRow();
-    return row < 0 ? std::string() : rows_[static_cast<size_t>(row)].path;
+    return selectedRow_ < 0 ? std::string() : rows_[static_cast<size_t>(selectedRow_)].path;
 }
 
 void DeskTopBMP::AddPicture(const std::string& path) {
     // A row the settings file cannot hold would make every later store of
     // the album fail; it is left out and named once the adding is done.
     if (std::string problem = PicturePathProblem(path); !problem.empty()) {
-        refusedPictures_.push_back(problem);
+        refusedPictures_.push_back(DisplayText(problem));
         return;
     }
-    changingRows_ = true;
-    List1->addItem(QString::fromStdString(FileNamePart(path)));
     rows_.push_back({path, std::string()});
-    changingRows_ = false;
+    view_.AppendRows({DisplayText(FileNamePart(path))});
 }
 
 void DeskTopBMP::ReportRefusedPictures() {
     if (refusedPictures_.empty()) return;
-    platform::Current().dialogs().MessageBox("追加できない画像ファイルがありました。\r\n" + JoinAll(refusedPictures_, "\r\n"),
+    platform::Current().dialogs().MessageBox(Owner(), texts::kRefusedPictures + JoinAll(refusedPictures_, "\r\n"),
                                              kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     refusedPictures_.clear();
 }
 
 void DeskTopBMP::ClearRows() {
-    changingRows_ = true;
-    List1->clear();
     rows_.clear();
-    changingRows_ = false;
+    selectedRow_ = -1;
+    view_.ShowRows({});
 }
 
 bool DeskTopBMP::LoadAlbumNames() {
-    {
-        QSignalBlocker quiet(Combo1);
-        FillList(Combo1, ReadAlbumNames(IniFile), true);
-        Combo1->setCurrentIndex(-1);
-    }
+    albumNames_ = ReadAlbumNames(IniFile);
+    std::vector<std::string> shown;
+    shown.reserve(albumNames_.size());
+    for (const std::string& name : albumNames_) shown.push_back(DisplayText(name));
+    view_.ShowAlbumNames(shown);
+    selectedAlbum_ = -1;
     const std::optional<int64_t> stored = WholeNumberFromText(ReadSelectedIndexText(IniFile));
-    const bool valid = stored && *stored >= -1 && *stored < Combo1->count() && *stored <= INT16_MAX;
+    const bool valid = stored && *stored >= -1 && *stored < static_cast<int64_t>(albumNames_.size()) &&
+                       *stored <= INT16_MAX;
     // With no album selected the rows of the album shown before would belong
     // to nothing.
     if (!valid || *stored == -1) {
         ClearRows();
         return valid;
     }
-    Combo1->setCurrentIndex(static_cast<int>(*stored));
+    SelectAlbum(static_cast<int>(*stored));
     return true;
 }
 
+void DeskTopBMP::SelectAlbum(int index) {
+    selectedAlbum_ = index;
+    view_.ShowSelectedAlbum(index);
+    LoadSelectedAlbum();
+}
+
+void DeskTopBMP::AlbumChosen(int index) {
+    selectedAlbum_ = index >= 0 && index < static_cast<int>(albumNames_.size()) ? index : -1;
+    LoadSelectedAlbum();
+}
+
 void DeskTopBMP::LoadSelectedAlbum() {
-    if (Combo1->currentIndex() < 0) {
+    if (selectedAlbum_ < 0) {
         ClearRows();
         return;
     }
-    changingRows_ = true;
-    rows_ = ReadAlbum(Combo1->currentText().toStdString(), IniFile);
+    rows_ = ReadAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], IniFile);
+    selectedRow_ = -1;
     std::vector<std::string> names;
     names.reserve(rows_.size());
-    for (const PictureEntry& entry : rows_) names.push_back(FileNamePart(entry.path));
-    FillList(List1, names, true);
-    changingRows_ = false;
+    for (const PictureEntry& entry : rows_) names.push_back(DisplayText(FileNamePart(entry.path)));
+    view_.ShowRows(names);
 }
 
 bool DeskTopBMP::SaveAlbum() {
     // An album that is not selected has no section to write to.
-    if (Combo1->currentIndex() < 0) return true;
-    return ReportStoreFailure(WriteAlbum(Combo1->currentText().toStdString(), rows_, IniFile));
+    if (selectedAlbum_ < 0) return true;
+    return ReportStoreFailure(Owner(), WriteAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], rows_, IniFile));
+}
+
+void DeskTopBMP::RowChosen(int row) {
+    selectedRow_ = row >= 0 && row < static_cast<int>(rows_.size()) ? row : -1;
+    ShowSelectedRow();
 }
 
 void DeskTopBMP::SelectRow(int row) {
-    changingRows_ = true;
-    List1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    changingRows_ = false;
+    selectedRow_ = row;
+    view_.ShowSelectedRow(row);
     ShowSelectedRow();
 }
 
 void DeskTopBMP::ShowSelectedRow() {
-    const int row = SelectedRow();
-    if (row < 0) return;
-    const std::string& path = rows_[static_cast<size_t>(row)].path;
-    if (Check1->isChecked()) Image1->ShowPicture(QString::fromStdString(path));
-    Label3->setText(QString::fromStdString(path));
+    if (selectedRow_ < 0) return;
+    const std::string& path = rows_[static_cast<size_t>(selectedRow_)].path;
+    if (previewOn_) view_.ShowPreview(path);
+    view_.ShowPath(DisplayText(path));
 }
+
+void DeskTopBMP::PreviewClicked(bool on) {
+    previewOn_ = on;
+    StorePreviewPreference(on);
+}
+
+void DeskTopBMP::StartupClicked(bool on) { startupWanted_ = on; }
 
 void DeskTopBMP::AddPictures() {
     FileDlg& dialog = SharedFileDlg();
-    dialog.ShowOpen(static_cast<intptr_t>(winId()), kOpenFilter, "");
+    dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
     if (dialog.Cancel) return;
     for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
     ReportRefusedPictures();
@@ -239,33 +172,29 @@ void DeskTopBMP::AddPictures() {
 }
 
 void DeskTopBMP::DeleteSelectedPicture() {
-    const int row = SelectedRow();
-    if (row >= 0) {
-        changingRows_ = true;
-        delete List1->takeItem(row);
+    if (const int row = selectedRow_; row >= 0) {
         rows_.erase(rows_.begin() + row);
-        List1->clearSelection();
-        List1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
-        changingRows_ = false;
+        selectedRow_ = -1;
+        view_.RemoveRow(row);
+        view_.ShowSelectedRow(-1);
     }
     SaveAlbum();
-    List1->setFocus();
+    view_.FocusPictureList();
 }
 
 void DeskTopBMP::ClearAlbum() {
-    const int answer = platform::Current().dialogs().MessageBox("一覧がすべて消されてしまいます。\r\nよろしいですか？", "クリア",
+    const int answer = platform::Current().dialogs().MessageBox(Owner(), texts::kClearQuestion, texts::kClearCaption,
                                                                 platform::MB_YESNO | platform::MB_ICONQUESTION);
     if (answer != platform::IDYES) return;
     ClearRows();
     SaveAlbum();
 }
 
-void DeskTopBMP::AddDroppedPictures(const QStringList& fileNames) {
+void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
     platform::Files& files = platform::Current().files();
-    for (const QString& fileName : fileNames) {
-        const std::string name = fileName.toStdString();
-        if (!files.IsOrdinaryFile(name)) continue;
-        if (HasDroppableExtension(name)) AddPicture(name);
+    for (const std::string& path : paths) {
+        if (!files.IsOrdinaryFile(path)) continue;
+        if (HasDroppableExtension(path)) AddPicture(path);
     }
     ReportRefusedPictures();
     SaveAlbum();
@@ -278,47 +207,37 @@ void DeskTopBMP::ApplySelectedPicture() {
 }
 
 void DeskTopBMP::ChangeAtRandom() {
-    ReportStoreFailure(SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
+    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
     const RandomChangeResult result = ChangeWallpaperAtRandom();
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
-    if (result.albumRow >= 0 && result.albumRow < List1->count()) SelectRow(result.albumRow);
+    if (result.albumRow >= 0 && result.albumRow < static_cast<int>(rows_.size())) SelectRow(result.albumRow);
 }
 
 void DeskTopBMP::EditSchedule() {
-    const int row = SelectedRow();
-    std::string result;
-    {
-        PicSet dialog(row < 0 ? std::string() : rows_[static_cast<size_t>(row)].schedule, this);
-        dialog.exec();
-        result = dialog.resultText();
-    }
+    const int row = selectedRow_;
+    PicSet dialog(row < 0 ? std::string() : rows_[static_cast<size_t>(row)].schedule);
+    view_.RunScheduleDialog(dialog);
+    const std::string& result = dialog.ResultText();
     if (result != PicSet::kNoChange && row >= 0) rows_[static_cast<size_t>(row)].schedule = result;
     SaveAlbum();
 }
 
 void DeskTopBMP::EditAlbumList() {
     {
-        GroupEdit dialog(this);
-        dialog.exec();
+        GroupEdit editor;
+        view_.RunAlbumEditor(editor);
     }
     // The editor may have removed the album the stored selection pointed at.
-    if ((!LoadAlbumNames() || Combo1->currentIndex() < 0) && Combo1->count() > 0) Combo1->setCurrentIndex(0);
+    if ((!LoadAlbumNames() || selectedAlbum_ < 0) && !albumNames_.empty()) SelectAlbum(0);
 }
 
-void DeskTopBMP::EndProgram() {
-    if (quit) quit();
-}
+void DeskTopBMP::EndProgram() { view_.EndProgram(); }
 
-void DeskTopBMP::ShowFullScreen() {
-    auto* view = new View(this);
-    view->ShowPicture(QString::fromStdString(SelectedPath()));
-}
+void DeskTopBMP::ShowFullScreen() { view_.ShowFullScreen(SelectedPath(), FullScreenColour()); }
 
-void DeskTopBMP::closeEvent(QCloseEvent* event) {
-    ReportStoreFailure(SaveState(static_cast<int16_t>(Combo1->currentIndex()), Check2->isChecked()));
-    for (View* view : findChildren<View*>(Qt::FindDirectChildrenOnly)) view->close();
-    event->accept();
+void DeskTopBMP::CloseRequested() {
+    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
 }
 
 }  // namespace hinatamado

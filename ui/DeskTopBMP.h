@@ -1,106 +1,89 @@
 #pragma once
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QStringList>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/SettingsFile.h"
 #include "shell/FileDlg.h"
-#include "ui/PictureList.h"
-#include "ui/PreviewArea.h"
+#include "ui/DeskTopBMPView.h"
 
 namespace hinatamado {
 
-// The album manager window. It holds the rows of the selected album (the
-// visible names in List1, schedules and paths beside them) and stores the
-// whole album after every change.
-class DeskTopBMP : public QDialog {
-    Q_OBJECT
-
+// The album manager window's behaviour. It holds the album names as read,
+// the selected album, the rows of that album (path and schedule of each
+// entry, as the bytes the settings file holds), the selected row and both
+// switches, and stores the whole album after every change.
+class DeskTopBMP {
 public:
-    explicit DeskTopBMP(QWidget* parent = nullptr);
+    explicit DeskTopBMP(DeskTopBMPView& view);
+
+    // The opening steps: the shared file dialog's flags, the album names and
+    // the stored album, the preview preference, the start-up switch.
+    void Open();
 
     // The one file dialog of the run; its settings carry over between uses.
     static FileDlg& SharedFileDlg();
 
-    // Appends one row; the caller stores the album afterwards.
+    // Appends one row unless the settings file cannot hold its path, which
+    // is named later by ReportRefusedPictures; the caller stores the album.
     void AddPicture(const std::string& path);
-    // Names, in one box, the pictures AddPicture had to leave out.
     void ReportRefusedPictures();
-    // Fills the album selector from the settings file and selects the stored
-    // album, loading its rows. False when the stored selection names no
-    // album: the names are listed and nothing is selected.
+    // Lists the album names and selects the stored album, loading its rows.
+    // False when the stored selection names no album: nothing is selected.
     bool LoadAlbumNames();
     // Replaces the selected album's section with the rows. Does nothing while
-    // no album is selected; false, after telling the user, when the store
-    // failed.
+    // no album is selected; false, after telling the user, when it failed.
     bool SaveAlbum();
 
-    // The rows: List2 is the schedule, List3 the path of each entry.
-    const std::vector<PictureEntry>& Rows() const { return rows_; }
-    int SelectedRow() const;
-    std::string SelectedPath() const;
-
+    // What the user did.
+    void AlbumChosen(int index);
+    void RowChosen(int row);
+    void PreviewClicked(bool on);
+    void StartupClicked(bool on);
+    // Whether a drag offers the files the picture list takes: a file list.
+    static bool AcceptsDrag(bool carriesFileList) { return carriesFileList; }
+    void FilesDropped(const std::vector<std::string>& paths);
     // The commands.
-    void AddPictures();
-    void DeleteSelectedPicture();
-    void ClearAlbum();
-    void AddDroppedPictures(const QStringList& fileNames);
-    void ApplySelectedPicture();
-    void ChangeAtRandom();
-    void EditSchedule();
-    void EditAlbumList();
-    void EndProgram();
-    void ShowFullScreen();
+    void AddPictures();            // 追加
+    void DeleteSelectedPicture();  // 削除
+    void ClearAlbum();             // クリア
+    void EditSchedule();           // 詳細設定, or a double-click on the list
+    void EditAlbumList();          // ...
+    void ApplySelectedPicture();   // 切り替える
+    void ChangeAtRandom();         // ランダム設定
+    void EndProgram();             // 終了
+    void ShowFullScreen();         // a click on the preview
+    // A request to close the window (its close box, the end of the session):
+    // stores the selected album and the start-up entry.
+    void CloseRequested();
 
-    // What "終了" runs to end the program at once, without storing anything.
-    std::function<void()> quit;
-
-    QCheckBox* Check2;
-    QGroupBox* Frame1;
-    QWidget* Picture2;
-    QLabel* Label4;
-    QComboBox* Combo1;
-    QPushButton* Command3;
-    QLabel* Label1;
-    PictureList* List1;
-    QLabel* Label3;
-    PreviewArea* Image1;
-    QWidget* Picture1;
-    QPushButton* Command1;
-    QPushButton* Command6;
-    QPushButton* Command4;
-    QPushButton* Command7;
-    QCheckBox* Check1;
-    QPushButton* Command8;
-    QPushButton* Command2;
-    QPushButton* Command5;
-    QLabel* Label2;
-
-    // The window has no cancel button: Esc does nothing.
-    void reject() override {}
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    const std::vector<std::string>& AlbumNames() const { return albumNames_; }
+    int SelectedAlbum() const { return selectedAlbum_; }
+    const std::vector<PictureEntry>& Rows() const { return rows_; }
+    int SelectedRow() const { return selectedRow_; }
+    std::string SelectedPath() const;
+    bool PreviewOn() const { return previewOn_; }
+    bool StartupWanted() const { return startupWanted_; }
 
 private:
-    std::vector<std::string> refusedPictures_;
-    void BuildControls();
+    intptr_t Owner() const { return view_.NativeHandle(); }
+    void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();
     void SelectRow(int row);
     void ShowSelectedRow();
 
+    DeskTopBMPView& view_;
+    std::vector<std::string> albumNames_;
+    int selectedAlbum_ = -1;
     std::vector<PictureEntry> rows_;
-    // Set while rows change from code, when a selection change is no choice
-    // of the user's.
-    bool changingRows_ = false;
+    std::vector<std::string> refusedPictures_;
+    int selectedRow_ = -1;
+    bool previewOn_ = true;
+    bool startupWanted_ = false;
 };
+
+// The colour the full-screen view shows around and behind the picture: the
+// desktop's own where it says one, else black.
+std::string FullScreenColour();
 
 }  // namespace hinatamado

@@ -1,38 +1,41 @@
 #pragma once
-#include <QDialog>
-#include <QListWidget>
-#include <QPushButton>
 #include <string>
 #include <vector>
 
+#include "ui/GroupEditView.h"
+
 namespace hinatamado {
 
-// The album list editor: adds and removes album names and stores the list
-// as "Groups" when closed with "閉じる" (or Enter or Esc). The close box
-// discards the changes.
-class GroupEdit : public QDialog {
-    Q_OBJECT
-
+// The album list editor's behaviour: adds and removes album names and stores
+// the list as "Groups" when closed with "閉じる" (or Enter or Esc); the close
+// box discards the changes. The names are the bytes read from the settings
+// file, so a list closed unchanged is stored exactly as it was read.
+class GroupEdit {
 public:
-    explicit GroupEdit(QWidget* parent = nullptr);
+    GroupEdit();
 
-    std::vector<std::string> AlbumNames() const;
+    void Attach(GroupEditView& view);
 
-    QListWidget* List1;
-    QPushButton* Command3;
-    QPushButton* Command2;
-    QPushButton* Command1;
+    // What the user did.
+    void RowChosen(int row);
+    void AddPressed();
+    void RemovePressed();
+    // "閉じる", Enter or Esc.
+    void ClosePressed();
+    // The close box or the system menu.
+    void CloseBoxPressed();
 
-    // Esc: stores and closes like "閉じる".
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    const std::vector<std::string>& Names() const { return names_; }
+    int SelectedRow() const { return selected_; }
+    bool Stored() const { return stored_; }
 
 private:
-    void AddAlbum();
-    void RemoveAlbum();
-    void StoreAndClose();
+    intptr_t Owner() const;
+
+    GroupEditView* view_ = nullptr;
+    std::vector<std::string> names_;
+    int selected_ = -1;
+    bool stored_ = false;
 };
 
 }  // namespace hinatamado

@@ -1,47 +1,50 @@
 #pragma once
-#include <QCheckBox>
-#include <QDialog>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <array>
 #include <string>
 
+#include "ui/PicSetView.h"
+
 namespace hinatamado {
 
-// The display schedule dialog. It shows the schedule it was given in three
-// switched parts and answers with the result text: "!!" for no change,
-// otherwise the new schedule ("" for none).
-class PicSet : public QDialog {
-    Q_OBJECT
-
+// The display schedule dialog's behaviour: the schedule it was given in
+// three switched parts, and the result text it answers with: "!!" for no
+// change, otherwise the new schedule ("" for none).
+class PicSet {
 public:
     static constexpr const char* kNoChange = "!!";
+    static constexpr int kParts = 3;
+    static constexpr int kTextBoxes = 4;
+    static constexpr int kWeekdays = 7;
 
-    explicit PicSet(const std::string& schedule, QWidget* parent = nullptr);
+    explicit PicSet(const std::string& schedule);
 
-    const std::string& resultText() const { return result_; }
+    // Shows the loaded fields in the dialog the toolkit made for this opening.
+    void Attach(PicSetView& view);
 
-    QCheckBox* Check1;
-    QLineEdit* Text1;
-    QLabel* Label1;
-    QLineEdit* Text2;
-    QLabel* Label2;
-    QCheckBox* Check2;
-    QLineEdit* Text3;
-    QLabel* Label3;
-    QLineEdit* Text4;
-    QLabel* Label4;
-    QCheckBox* Check3;
-    std::array<QCheckBox*, 7> Check4{};
-    QPushButton* Command1;
-    QPushButton* Command2;
+    // What the user did.
+    void SwitchClicked(int part, bool on);
+    void TextEdited(int box, const std::string& text);
+    // A click moves clear and grey to ticked and ticked to clear: the grey
+    // state comes only from a stored schedule.
+    void WeekdayClicked(int day);
+    // OK or Enter.
+    void OkPressed();
+    // Cancel, Esc or the close box.
+    void CancelPressed();
+
+    const std::string& ResultText() const { return result_; }
+    bool Switch(int part) const { return switches_[static_cast<size_t>(part)]; }
+    const std::string& Text(int box) const { return texts_[static_cast<size_t>(box)]; }
+    WeekdayState Weekday(int day) const { return weekdays_[static_cast<size_t>(day)]; }
 
 private:
-    void LoadSchedule(const std::string& schedule);
-    void ApplyEnablingRule();
-    void Confirm();
+    void Load(const std::string& schedule);
+    void ShowEnabling(int part);
 
+    PicSetView* view_ = nullptr;
+    std::array<bool, kParts> switches_{};
+    std::array<std::string, kTextBoxes> texts_;
+    std::array<WeekdayState, kWeekdays> weekdays_{};
     std::string result_ = kNoChange;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 #include <optional>
 
+#include "platform/Status.h"
+
 namespace hinatamado {
 
 // Whether the window previews the selected picture, kept in the per-user
 // program settings (application "Tavric", section "QOVA", value "Preview").
-// nullopt when the value is absent or not a number.
+// nullopt when the value is not a number.
 std::optional<int> ReadPreviewPreference();
-void StorePreviewPreference(bool previewOn);
+Status StorePreviewPreference(bool previewOn);
 
 }  // namespace hinatamado

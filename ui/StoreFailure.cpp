@@ -5,9 +5,9 @@
 
 namespace hinatamado {
 
-bool ReportStoreFailure(const Status& status) {
+bool ReportStoreFailure(intptr_t owner, const Status& status) {
     if (status.ok()) return true;
-    platform::Current().dialogs().MessageBox("設定ファイルに保存できませんでした。\n" + status.message(), kProgramTitle,
+    platform::Current().dialogs().MessageBox(owner, "設定ファイルに保存できませんでした。\n" + status.message(), kProgramTitle,
                                              platform::MB_ICONEXCLAMATION);
     return false;
 }

@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "platform/freedesktop/DescriptorWrite.h"
+#include "platform/freedesktop/PathText.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
 constexpr const char* kProgramStarter = "/usr/bin/env";
 
-std::string ErrorText(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
 bool NeedsQuotes(const std::string& argument) {
     if (argument.empty()) return true;
@@ -133,7 +133,7 @@ private:
             argv.insert(argv.begin(), kProgramStarter);
         }
         std::string name = name_;
-        if (name.empty()) name = target_.substr(target_.rfind('/') + 1);
+        if (name.empty()) name = FileNameOf(target_);
         std::vector<std::string> texts = argv;
         texts.insert(texts.end(), {name, workingDirectory_, icon_});
         for (const auto& part : texts)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/freedesktop/Facilities.h"
+#include "platform/NativeFacilities.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -106,6 +106,8 @@ Status SetSessionWallpaper(const std::string& requested) {
     return Status::Failure("no desktop session");
 }
 
-std::unique_ptr<Desktop> CreateDesktop() { return std::make_unique<SessionDesktop>(); }
-
 }  // namespace hinatamado::platform::freedesktop
+
+namespace hinatamado::platform {
+std::unique_ptr<Desktop> CreateNativeDesktop() { return std::make_unique<freedesktop::SessionDesktop>(); }
+}  // namespace hinatamado::platform

@@ -13,23 +13,12 @@
 #include <string_view>
 
 #include "platform/freedesktop/DescriptorWrite.h"
-#include "platform/freedesktop/Facilities.h"
+#include "platform/NativeFacilities.h"
+#include "platform/freedesktop/PathText.h"
+#include "platform/freedesktop/UserFolders.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
-
-std::string ErrorText(const std::string& what, int error) { return what + ": " + std::strerror(error); }
-
-std::string ParentFolder(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string FileNameOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A path whose last part is a symbolic link is updated where the link points,
 // so that the link survives the rename; a link to a file not made yet (a
@@ -221,23 +210,7 @@ public:
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), W_OK | X_OK) == 0;
     }
 
-    Status CreateFolders(const std::string& path) override {
-        if (path.empty()) return Status::Ok();
-        std::string partial;
-        size_t start = 0;
-        while (start <= path.size()) {
-            size_t slash = path.find('/', start);
-            if (slash == std::string::npos) slash = path.size();
-            partial = path.substr(0, slash);
-            if (!partial.empty() && mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST)
-                return Status::Failure(ErrorText(partial, errno));
-            start = slash + 1;
-        }
-        struct stat st {};
-        if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return Status::Failure(path + ": not a folder");
-        return Status::Ok();
-    }
+    Status CreateFolders(const std::string& path) override { return CreateFolderChain(path); }
 
     Status Remove(const std::string& path) override {
         if (unlink(path.c_str()) != 0) return Status::Failure(ErrorText(path, errno));
@@ -252,6 +225,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Files> CreateFiles() { return std::make_unique<FreedesktopFiles>(); }
-
 }  // namespace hinatamado::platform::freedesktop
+
+namespace hinatamado::platform {
+std::unique_ptr<Files> CreateNativeFiles() { return std::make_unique<freedesktop::FreedesktopFiles>(); }
+}  // namespace hinatamado::platform

@@ -1,17 +1,16 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/freedesktop/Facilities.h"
+#include "platform/NativeFacilities.h"
+#include "platform/freedesktop/PathText.h"
 #include "platform/freedesktop/RuntimeFolder.h"
+#include "platform/freedesktop/UserFolders.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -60,18 +59,12 @@ public:
 
     std::string ExecutableFolder() override {
         std::string path = ExecutablePath();
-        auto slash = path.rfind('/');
-        if (slash == std::string::npos) return {};
-        return slash == 0 ? "/" : path.substr(0, slash);
+        return path.empty() ? path : ParentFolder(path);
     }
 
     // Linux executables carry no extension to strip: the whole file name is
     // the name.
-    std::string ExecutableBaseName() override {
-        std::string path = ExecutablePath();
-        auto slash = path.rfind('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
+    std::string ExecutableBaseName() override { return FileNameOf(ExecutablePath()); }
 
     // Every instance holds a shared lock on one file per executable. A new
     // instance that cannot get the lock exclusively for a moment knows that
@@ -108,27 +101,7 @@ public:
         return t;
     }
 
-    std::string UserConfigFolder() override {
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        if (config && *config == '/') return config;
-        const char* home = std::getenv("HOME");
-        if (home && *home == '/') return std::string(home) + "/.config";
-        // A session without HOME still has the account's home folder.
-        struct passwd entry {};
-        struct passwd* found = nullptr;
-        char buffer[4096];
-        if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
-            return std::string(found->pw_dir) + "/.config";
-        return {};
-    }
-
-    void SetBusyPointer(bool busy) override {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-        if (busy)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        else
-            QGuiApplication::restoreOverrideCursor();
-    }
+    std::string UserConfigFolder() override { return ConfigHome(); }
 
 private:
     int instanceLock_ = -1;
@@ -136,6 +109,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Process> CreateProcess() { return std::make_unique<FreedesktopProcess>(); }
-
 }  // namespace hinatamado::platform::freedesktop
+
+namespace hinatamado::platform {
+std::unique_ptr<Process> CreateNativeProcess() { return std::make_unique<freedesktop::FreedesktopProcess>(); }
+}  // namespace hinatamado::platform

@@ -1,17 +1,20 @@
 // The dialogs facility on freedesktop systems: Qt's own (not the desktop's
-// native) file dialogs and message box, so that every desktop shows the same
-// dialogs and tests can drive them.
+// native) file dialogs, message box and input box, so that every desktop
+// shows the same dialogs and tests can drive them.
 #include <QAbstractItemView>
+#include <QCursor>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
 
-#include "platform/freedesktop/Facilities.h"
+#include "platform/NativeFacilities.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -133,13 +136,13 @@ bool RunFileDialog(OpenFileName& ofn, bool save) {
 
 class QtDialogs final : public Dialogs {
 public:
-    int MessageBox(const std::string& text, const std::string& caption, uint32_t style) override {
+    int MessageBox(intptr_t owner, const std::string& text, const std::string& caption, uint32_t style) override {
         bool yesNo = (style & 0xF) == MB_YESNO;
         if (!HasWidgetApplication()) {
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
             return yesNo ? IDNO : IDOK;
         }
-        QMessageBox box;
+        QMessageBox box(OwnerWidget(owner));
         box.setObjectName("MessageBox");
         box.setWindowTitle(FromUtf8(caption));
         box.setTextFormat(Qt::PlainText);
@@ -161,6 +164,26 @@ public:
         int answer = box.exec();
         if (yesNo) return answer == QMessageBox::Yes ? IDYES : IDNO;
         return IDOK;
+    }
+
+    bool InputBox(intptr_t owner, const std::string& prompt, const std::string& title, std::string& text) override {
+        if (!HasWidgetApplication()) return false;
+        QInputDialog box(OwnerWidget(owner));
+        box.setObjectName("InputBox");
+        box.setWindowTitle(FromUtf8(title));
+        box.setLabelText(FromUtf8(prompt));
+        box.setTextValue(FromUtf8(text));
+        if (box.exec() != QDialog::Accepted) return false;
+        text = ToUtf8(box.textValue());
+        return true;
+    }
+
+    void SetBusyPointer(bool busy) override {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        else
+            QGuiApplication::restoreOverrideCursor();
     }
 
     bool GetOpenFileNameA(OpenFileName& ofn) override { return RunFileDialog(ofn, false); }
@@ -204,6 +227,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Dialogs> CreateDialogs() { return std::make_unique<QtDialogs>(); }
-
 }  // namespace hinatamado::platform::freedesktop
+
+namespace hinatamado::platform {
+std::unique_ptr<Dialogs> CreateNativeDialogs() { return std::make_unique<freedesktop::QtDialogs>(); }
+}  // namespace hinatamado::platform

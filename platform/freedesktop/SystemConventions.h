@@ -6,4 +6,6 @@ inline constexpr const char* kExecutableExtension = "";
 // An autostart entry only runs when its name ends in ".desktop".
 inline constexpr const char* kShortcutExtension = ".desktop";
 inline constexpr const char* kNewLine = "\n";
+// Room for any path the system can name (PATH_MAX).
+inline constexpr unsigned kPathBufferChars = 4096;
 }  // namespace hinatamado::platform

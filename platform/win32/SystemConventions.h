@@ -5,4 +5,6 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr const char* kExecutableExtension = ".exe";
 inline constexpr const char* kShortcutExtension = ".lnk";
 inline constexpr const char* kNewLine = "\r\n";
+// MAX_PATH: the ANSI shell functions write no longer path.
+inline constexpr unsigned kPathBufferChars = 260;
 }  // namespace hinatamado::platform

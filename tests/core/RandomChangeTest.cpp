@@ -36,7 +36,7 @@ TEST_F(RandomChangeTest, TheOneEligiblePictureIsAlwaysChosenAndItsAlbumRowReport
     }
     EXPECT_EQ(calls.back(), "apply 7");
     EXPECT_EQ(calls[calls.size() - 2], "wallpaper /p/yes.png");
-    EXPECT_EQ(platform.fixedProcess.pointer, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
+    EXPECT_EQ(platform.scriptedDialogs.pointer, (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
 }
 
 TEST_F(RandomChangeTest, RandomIndexCountsOnlyEligiblePicturesWhileTheRowCountsTheAlbum) {
@@ -66,7 +66,7 @@ TEST_F(RandomChangeTest, NothingIsAppliedWhenNothingIsEligibleOrNoAlbumIsSelecte
         EXPECT_EQ(result.albumRow, -1) << content;
         EXPECT_FALSE(result.applied) << content;
         EXPECT_TRUE(calls.empty()) << content;
-        EXPECT_EQ(platform.fixedProcess.pointer.back(), false);
+        EXPECT_EQ(platform.scriptedDialogs.pointer.back(), false);
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(RandomChangeTest, AnApplierFailureIsReportedAndThePointerRestored) {
     EXPECT_FALSE(result.applied);
     EXPECT_FALSE(result.status);
     EXPECT_EQ(result.albumRow, -1);
-    EXPECT_EQ(platform.fixedProcess.pointer, (std::vector<bool>{true, false}));
+    EXPECT_EQ(platform.scriptedDialogs.pointer, (std::vector<bool>{true, false}));
 }
 
 TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
@@ -116,14 +116,17 @@ TEST_F(ActiveDesktopTest, EnabledComponentsMeanNoQuestion) {
 
 TEST_F(ActiveDesktopTest, TheQuestionsAnswerDecidesWhetherTheOptionsChange) {
     log.enableComponents = 0;
-    platform.scriptedDialogs.answer = platform::IDNO;
+    platform.scriptedDialogs.yesNoAnswer = platform::IDNO;
     ASSERT_TRUE(SetWallpaperByActiveDesktop("/p/a.jpg"));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"create", "get", "wallpaper /p/a.jpg", "apply 7"}));
-    ASSERT_EQ(platform.scriptedDialogs.shown,
-              std::vector<std::string>{"ひなたまど|36|ActiveDesktopが有効になっていません。\r\n有効にしますか？"});
+    ASSERT_EQ(platform.scriptedDialogs.shown.size(), 1u);
+    const testing::ShownBox& box = platform.scriptedDialogs.shown.front();
+    EXPECT_EQ(box.caption, "ひなたまど");
+    EXPECT_EQ(box.style, 36u);
+    EXPECT_EQ(box.text, "ActiveDesktopが有効になっていません。\r\n有効にしますか？");
 
     log.calls.clear();
-    platform.scriptedDialogs.answer = platform::IDYES;
+    platform.scriptedDialogs.yesNoAnswer = platform::IDYES;
     ASSERT_TRUE(SetWallpaperByActiveDesktop("/p/b.png"));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"create", "get", "set 1", "apply 7", "wallpaper /p/b.png", "apply 7"}));
 }
@@ -131,7 +134,7 @@ TEST_F(ActiveDesktopTest, TheQuestionsAnswerDecidesWhetherTheOptionsChange) {
 TEST_F(ActiveDesktopTest, AFailingApplyFailsTheCall) {
     log.applyFails = true;
     log.enableComponents = 0;
-    platform.scriptedDialogs.answer = platform::IDYES;
+    platform.scriptedDialogs.yesNoAnswer = platform::IDYES;
     EXPECT_FALSE(SetWallpaperByActiveDesktop("/p/a.jpg"));
     EXPECT_EQ(log.calls, (std::vector<std::string>{"create", "get", "set 1", "apply 7"}));
 }

@@ -7,6 +7,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/hinatamado-e2e.XXXXXX")
 STARTED_PIDS=()
 
 cleanup() {
+  stop_xvfb
   local pid
   for pid in "${STARTED_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
@@ -34,17 +35,8 @@ APP="$WORK/app"
 mkdir -p "$APP"
 cp "$HINATAMADO_BUILT" "$APP/hinatamado"
 
-start_xvfb() {
-  local size=${1:-640x480x24} waited=0
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "$size" 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-  STARTED_PIDS+=($!)
-  until [ -s "$WORK/display" ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-    [ "$waited" -lt 100 ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-  done
-  export DISPLAY=":$(head -n1 "$WORK/display")"
-}
+# start_xvfb [SIZE]: a private X server for this test, ended on exit.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
 
 # Writes QOVA.ini from the lines given, CR LF ended as the profile format is.
 write_settings() {

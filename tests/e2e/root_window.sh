@@ -4,7 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-start_xvfb 640x480x24
+start_xvfb 640x480x24 "$WORK"
 "$PROBE" picture "$PICTURES/赤 red.png" 64 48 '#ff0000'
 "$PROBE" picture "$PICTURES/green.png" 64 48 '#00ff00'
 "$PROBE" picture "$PICTURES/blue.bmp" 64 48 '#0000ff'

@@ -9,16 +9,18 @@
 #include <filesystem>
 #include <memory>
 
-#include "TestFolder.h"
-#include "platform/freedesktop/Facilities.h"
+#include "HostileNames.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/NativeFacilities.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
 using hinatamado::testing::DangerousName;
-using hinatamado::testing::TestFolder;
-using hinatamado::testing::WriteWholeFile;
+using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::WriteFileBytes;
 
 // Schemas of desktops not installed here, with the keys the program writes.
 const char* kOtherDesktopSchemas = R"(<schemalist>
@@ -36,10 +38,10 @@ const char* kOtherDesktopSchemas = R"(<schemalist>
 class SettingsSandbox : public ::testing::Environment {
 public:
     void SetUp() override {
-        folder = std::make_unique<TestFolder>("hinatamado-gsettings");
+        folder = std::make_unique<TemporaryFolder>("hinatamado-gsettings");
         std::string schemas = *folder / "schemas";
         std::filesystem::create_directories(schemas);
-        WriteWholeFile(schemas + "/hinatamado-test.gschema.xml", kOtherDesktopSchemas);
+        WriteFileBytes(schemas + "/hinatamado-test.gschema.xml", kOtherDesktopSchemas);
         const char* compile[] = {"glib-compile-schemas", schemas.c_str(), nullptr};
         int waitStatus = 0;
         otherSchemas = g_spawn_sync(nullptr, const_cast<char**>(compile), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
@@ -53,7 +55,7 @@ public:
     }
     void TearDown() override { folder.reset(); }
 
-    static inline std::unique_ptr<TestFolder> folder;
+    static inline std::unique_ptr<TemporaryFolder> folder;
     static inline bool otherSchemas = false;
 };
 const auto* const sandbox = ::testing::AddGlobalTestEnvironment(new SettingsSandbox);
@@ -99,12 +101,12 @@ protected:
         std::string pictures = *SettingsSandbox::folder / DangerousName(witness_);
         std::filesystem::create_directories(pictures);
         picture_ = pictures + "/夏 ; $HOME %20.png";
-        WriteWholeFile(picture_, "GSettings keeps only the name");
+        WriteFileBytes(picture_, "GSettings keeps only the name");
     }
 
     Status ApplyThroughActiveDesktop(const std::string& path) {
         Status status;
-        auto active = CreateDesktop()->CreateActiveDesktop(status);
+        auto active = CreateNativeDesktop()->CreateActiveDesktop(status);
         active->SetWallpaper(path, 0);
         return active->ApplyChanges(AD_APPLY_ALL);
     }
@@ -118,7 +120,7 @@ TEST_F(GSettingsTest, GnomeFamilyStoresThePictureAsAFileUri) {
         SCOPED_TRACE(desktop);
         setenv("XDG_CURRENT_DESKTOP", desktop, 1);
         std::string picture = picture_ + "." + desktop + ".png";
-        WriteWholeFile(picture, "x");
+        WriteFileBytes(picture, "x");
         Status status = ApplyThroughActiveDesktop(picture);
         ASSERT_TRUE(status.ok()) << status.message();
 
@@ -144,7 +146,7 @@ TEST_F(GSettingsTest, HiddenPictureIsMadeVisibleOtherwiseOptionsStay) {
     for (OptionCase c : {OptionCase{"none", "zoom"}, OptionCase{"centered", "centered"}}) {
         g_settings_set_string(settings, "picture-options", c.before);
         g_settings_sync();
-        ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(picture_).ok());
+        ASSERT_TRUE(CreateNativeDesktop()->SetWallpaperBitmap(picture_).ok());
         EXPECT_EQ(StoredText("/org/gnome/desktop/background/", "picture-options"), c.after);
     }
     g_object_unref(settings);
@@ -156,12 +158,12 @@ TEST_F(GSettingsTest, TheBackgroundColourComesFromTheDesktopThatKeepsOne) {
     g_settings_sync();
     g_object_unref(settings);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "#123456");
+    EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "#123456");
     // Cinnamon's schema is not installed here, and a root window keeps no colour.
     setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
-    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "");
+    EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "");
     unsetenv("XDG_CURRENT_DESKTOP");
-    EXPECT_EQ(CreateDesktop()->BackgroundColour(), "");
+    EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "");
 }
 
 TEST_F(GSettingsTest, CinnamonStoresAUriAndMateAPlainPath) {
@@ -190,7 +192,7 @@ TEST_F(GSettingsTest, RelativePathIsStoredAsAFullPath) {
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(picture_).parent_path());
-    Status status = CreateDesktop()->SetWallpaperBitmap(std::filesystem::path(picture_).filename().string());
+    Status status = CreateNativeDesktop()->SetWallpaperBitmap(std::filesystem::path(picture_).filename().string());
     std::filesystem::current_path(previous);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(FilenameOfUri(StoredText("/org/gnome/desktop/background/", "picture-uri")), picture_);

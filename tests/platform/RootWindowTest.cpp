@@ -6,18 +6,20 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-#include "TestFolder.h"
-#include "XvfbServer.h"
+#include "HostileNames.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/XvfbServer.h"
 #include "RootScreen.h"
-#include "platform/freedesktop/Facilities.h"
+#include "platform/NativeFacilities.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
 using hinatamado::testing::DangerousName;
 using hinatamado::testing::RootScreen;
-using hinatamado::testing::TestFolder;
-using hinatamado::testing::WriteWholeFile;
+using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::WriteFileBytes;
 using hinatamado::testing::XvfbServer;
 
 constexpr int kWidth = 640;
@@ -71,12 +73,12 @@ protected:
 
     static Status ApplyThroughActiveDesktop(const std::string& path) {
         Status status;
-        auto active = CreateDesktop()->CreateActiveDesktop(status);
+        auto active = CreateNativeDesktop()->CreateActiveDesktop(status);
         active->SetWallpaper(path, 0);
         return active->ApplyChanges(AD_APPLY_ALL);
     }
 
-    TestFolder folder_{"hinatamado-root"};
+    TemporaryFolder folder_{"hinatamado-root"};
     std::string witness_, pictures_;
 };
 
@@ -99,7 +101,7 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
         setenv("DISPLAY", server.display().c_str(), 1);
         std::string path = SavePicture(BandPicture(), c.name);
 
-        Status status = c.bitmap ? CreateDesktop()->SetWallpaperBitmap(path) : ApplyThroughActiveDesktop(path);
+        Status status = c.bitmap ? CreateNativeDesktop()->SetWallpaperBitmap(path) : ApplyThroughActiveDesktop(path);
         ASSERT_TRUE(status.ok()) << status.message();
 
         RootScreen root(server.display());
@@ -130,7 +132,7 @@ TEST_F(RootWindowTest, NextChangeFreesThePreviousPixmap) {
     QImage cyan(8, 6, QImage::Format_RGB32);
     cyan.fill(Qt::cyan);
 
-    ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
+    ASSERT_TRUE(CreateNativeDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
     RootScreen root(server.display());
     unsigned long first = root.PixmapProperty("_XROOTPMAP_ID");
     ASSERT_TRUE(ApplyThroughActiveDesktop(SavePicture(cyan, "cyan.png")).ok());
@@ -149,12 +151,12 @@ TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
     setenv("DISPLAY", server.display().c_str(), 1);
     QImage yellow(8, 6, QImage::Format_RGB32);
     yellow.fill(Qt::yellow);
-    ASSERT_TRUE(CreateDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
+    ASSERT_TRUE(CreateNativeDesktop()->SetWallpaperBitmap(SavePicture(yellow, "yellow.bmp")).ok());
     RootScreen root(server.display());
     unsigned long before = root.PixmapProperty("_XROOTPMAP_ID");
 
     std::string notAPicture = pictures_ + "/text.png";
-    WriteWholeFile(notAPicture, "just text, no picture");
+    WriteFileBytes(notAPicture, "just text, no picture");
     Status status = ApplyThroughActiveDesktop(notAPicture);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("text.png"), std::string::npos) << status.message();
@@ -162,7 +164,7 @@ TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
     EXPECT_TRUE(Near(Colour(root.Pixel(5, 5)), Qt::yellow));
 
     setenv("DISPLAY", ":65000", 1);
-    Status noServer = CreateDesktop()->SetWallpaperBitmap(pictures_ + "/yellow.bmp");
+    Status noServer = CreateNativeDesktop()->SetWallpaperBitmap(pictures_ + "/yellow.bmp");
     EXPECT_FALSE(noServer.ok());
     EXPECT_NE(noServer.message().find("X display"), std::string::npos) << noServer.message();
 }

@@ -9,17 +9,19 @@
 #include <fstream>
 #include <memory>
 
-#include "TestFolder.h"
-#include "platform/freedesktop/Facilities.h"
+#include "HostileNames.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/NativeFacilities.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
 using hinatamado::testing::DangerousName;
-using hinatamado::testing::ReadWholeFile;
-using hinatamado::testing::TestFolder;
-using hinatamado::testing::WriteWholeFile;
+using hinatamado::testing::ReadFileBytes;
+using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::WriteFileBytes;
 using Call = std::vector<std::string>;
 
 const char* kStandInScript = R"SH(#!/bin/sh
@@ -44,7 +46,7 @@ protected:
         std::filesystem::permissions(folder_ / "run", std::filesystem::perms::owner_all);
         for (const char* tool : {"plasma-apply-wallpaperimage", "pcmanfm-qt", "swaymsg", "xfconf-query"}) {
             std::string script = tools_ + "/" + tool;
-            WriteWholeFile(script, kStandInScript);
+            WriteFileBytes(script, kStandInScript);
             std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                                      std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                                      std::filesystem::perms::others_exec);
@@ -53,7 +55,7 @@ protected:
         std::string pictures = folder_ / DangerousName(witness_);
         std::filesystem::create_directories(pictures);
         picture_ = pictures + "/夏 ; $HOME.png";
-        WriteWholeFile(picture_, "stand-in tools never open the picture");
+        WriteFileBytes(picture_, "stand-in tools never open the picture");
 
         setenv("PATH", tools_.c_str(), 1);
         setenv("FAKE_TOOL_LOG", log_.c_str(), 1);
@@ -67,7 +69,7 @@ protected:
     // Through the Active Desktop object, as the program sets every
     // non-bitmap picture.
     Status ApplyThroughActiveDesktop(const std::string& path) {
-        auto desktop = CreateDesktop();
+        auto desktop = CreateNativeDesktop();
         Status status;
         auto active = desktop->CreateActiveDesktop(status);
         EXPECT_TRUE(status.ok());
@@ -85,7 +87,7 @@ protected:
         std::sort(names.begin(), names.end());
         std::vector<Call> calls;
         for (const std::string& name : names) {
-            std::string bytes = ReadWholeFile(name);
+            std::string bytes = ReadFileBytes(name);
             Call call;
             for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
                 call.push_back(bytes.substr(start, end - start));
@@ -96,7 +98,7 @@ protected:
 
     bool Executed() const { return std::filesystem::exists(witness_); }
 
-    TestFolder folder_{"hinatamado-tools"};
+    TemporaryFolder folder_{"hinatamado-tools"};
     std::string tools_, log_, witness_, picture_;
 };
 
@@ -126,7 +128,7 @@ TEST_F(WallpaperToolsTest, ToolGetsThePathAsOneArgument) {
 TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
     setenv("XDG_CURRENT_DESKTOP", "sway", 1);
     std::string plain = folder_ / "plain_picture-1.png";
-    WriteWholeFile(plain, "x");
+    WriteFileBytes(plain, "x");
     // The link's whole path must be plain, whatever the runtime folder is
     // called, and also without one.
     for (const char* runtime : {"run", "run dir", "run;a,b", ""}) {
@@ -141,7 +143,7 @@ TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
             SCOPED_TRACE(std::string("runtime folder \"") + runtime + "\", " + path);
             std::filesystem::remove_all(log_);
             std::filesystem::create_directories(log_);
-            Status status = CreateDesktop()->SetWallpaperBitmap(path);
+            Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
             ASSERT_TRUE(status.ok()) << status.message();
             std::vector<Call> calls = Calls();
             ASSERT_EQ(calls.size(), 1u);
@@ -198,7 +200,7 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(log_);
         std::filesystem::create_directories(log_);
-        WriteWholeFile(folder_ / "xfconf-list", c.listing);
+        WriteFileBytes(folder_ / "xfconf-list", c.listing);
         Status status = ApplyThroughActiveDesktop(picture_);
         EXPECT_EQ(status.ok(), c.succeeds) << status.message();
         if (!c.succeeds) EXPECT_NE(status.message().find("XFCE"), std::string::npos) << status.message();
@@ -238,13 +240,13 @@ TEST_F(WallpaperToolsTest, MissingOrFailingToolIsAFailure) {
 
 TEST_F(WallpaperToolsTest, NothingToApplyIsAFailureWithoutCallingATool) {
     setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
-    EXPECT_FALSE(CreateDesktop()->SetWallpaperBitmap(folder_ / "absent.bmp").ok());
-    EXPECT_FALSE(CreateDesktop()->SetWallpaperBitmap(folder_.path()).ok());  // a folder is no picture
+    EXPECT_FALSE(CreateNativeDesktop()->SetWallpaperBitmap(folder_ / "absent.bmp").ok());
+    EXPECT_FALSE(CreateNativeDesktop()->SetWallpaperBitmap(folder_.path()).ok());  // a folder is no picture
     EXPECT_TRUE(Calls().empty());
 
     // An object on which no wallpaper was set has nothing to apply.
     Status status;
-    auto active = CreateDesktop()->CreateActiveDesktop(status);
+    auto active = CreateNativeDesktop()->CreateActiveDesktop(status);
     EXPECT_TRUE(active->ApplyChanges(AD_APPLY_ALL).ok());
     EXPECT_TRUE(Calls().empty());
 

@@ -7,7 +7,10 @@
 
 #include "shell/FileDlg.h"
 #include "shell/FileDlgMod.h"
-#include "ShellTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingPlatform.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace hinatamado {
 namespace {
@@ -15,63 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-class ScriptedFileDialogs final : public platform::Dialogs {
-public:
-    // The buffer text of the next confirmed file dialog; nullopt cancels.
-    std::optional<std::string> answer;
-    std::optional<std::string> folderAnswer;
-    std::vector<platform::OpenFileName> requests;
-    std::vector<platform::BrowseInfo> browses;
-    struct Message {
-        intptr_t hwnd;
-        uint32_t msg;
-        intptr_t wParam;
-        std::string path;
-    };
-    std::vector<Message> messages;
-
-    std::vector<std::string> boxes;
-    int MessageBox(const std::string& text, const std::string&, uint32_t) override {
-        boxes.push_back(text);
-        return platform::IDOK;
-    }
-    bool GetOpenFileNameA(platform::OpenFileName& ofn) override { return Answer(ofn); }
-    bool GetSaveFileNameA(platform::OpenFileName& ofn) override { return Answer(ofn); }
-    std::unique_ptr<platform::ItemIdList> SHBrowseForFolder(const platform::BrowseInfo& bi) override {
-        browses.push_back(bi);
-        if (bi.lpfn) bi.lpfn(77, platform::BFFM_INITIALIZED, 0, bi.lParam);
-        if (!folderAnswer) return nullptr;
-        return std::make_unique<platform::ItemIdList>(platform::ItemIdList{*folderAnswer});
-    }
-    bool SHGetPathFromIDList(const platform::ItemIdList& item, std::string& buffer) override {
-        if (item.path.size() + 1 > buffer.size()) return false;
-        buffer.replace(0, item.path.size() + 1, item.path + '\0');
-        return true;
-    }
-    intptr_t SendMessageA(intptr_t hwnd, uint32_t msg, intptr_t wParam, intptr_t lParam) override {
-        messages.push_back({hwnd, msg, wParam, reinterpret_cast<const char*>(lParam)});
-        return 0;
-    }
-
-private:
-    bool Answer(platform::OpenFileName& ofn) {
-        requests.push_back(ofn);
-        if (!answer) return false;
-        ofn.lpstrFile = *answer + std::string(ofn.nMaxFile - answer->size(), '\0');
-        return true;
-    }
-};
-
-class ScriptedPlatform final : public testing::SubstitutePlatform {
-public:
-    ScriptedPlatform() { SubstitutePlatform::dialogs_ = &dialogs_; }
-    ScriptedFileDialogs dialogs_;
-};
-
 class FileDlgTest : public ::testing::Test {
 protected:
-    ScriptedPlatform platform_;
-    ScriptedFileDialogs& dialogs_ = platform_.dialogs_;
+    testing::RecordingPlatform platform_;
+    testing::ScriptedDialogs& dialogs_ = platform_.scriptedDialogs;
     FileDlg dlg_;
 };
 
@@ -84,7 +34,7 @@ TEST_F(FileDlgTest, ShowOpenFillsTheRequest) {
         dlg_.Flags = c.property;
         dlg_.Title = c.property ? "追加" : "";
         dlg_.ShowOpen(0x1234, "ビットマップ|*.bmp|すべて|*.*|", "/pics");
-        const auto& r = dialogs_.requests.back();
+        const auto& r = dialogs_.fileRequests.back();
         EXPECT_EQ(r.Flags, c.dialogFlags) << c.property;
         EXPECT_EQ(r.lStructSize, 76u);
         EXPECT_EQ(r.hwndOwner, 0x1234);
@@ -104,7 +54,7 @@ TEST_F(FileDlgTest, EmptyArgumentsTakeTheFilterPropertyAndTheCurrentFolder) {
     dlg_.Filter = "画像|*.png|";
     dlg_.ShowOpen(0, "", "");
     dlg_.ShowSave(0, "", "");
-    for (const auto& r : dialogs_.requests) {
+    for (const auto& r : dialogs_.fileRequests) {
         EXPECT_EQ(r.lpstrFilter, "画像\0*.png\0"s);
         EXPECT_EQ(r.lpstrInitialDir, fs::current_path().string());
     }
@@ -122,7 +72,7 @@ TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
         {"folder with separator", "/pics/\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
     };
     for (const auto& c : cases) {
-        dialogs_.answer = c.buffer;
+        dialogs_.fileAnswer = c.buffer;
         EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), c.fileName) << c.label;
         EXPECT_EQ(dlg_.FileName, c.fileName) << c.label;
         EXPECT_FALSE(dlg_.Cancel) << c.label;
@@ -130,14 +80,14 @@ TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
 }
 
 TEST_F(FileDlgTest, NextOpenStartsWithASingleSelectionButNotWithSeveral) {
-    dialogs_.answer = "/pics/a.bmp\0"s;
+    dialogs_.fileAnswer = "/pics/a.bmp\0"s;
     dlg_.ShowOpen(0, "", "/");
-    dialogs_.answer = "/pics\0a.bmp\0b.jpg\0\0"s;
+    dialogs_.fileAnswer = "/pics\0a.bmp\0b.jpg\0\0"s;
     dlg_.ShowOpen(0, "", "/");
     dlg_.ShowOpen(0, "", "/");
-    ASSERT_EQ(dialogs_.requests.size(), 3u);
-    EXPECT_EQ(dialogs_.requests[1].lpstrFile, "/pics/a.bmp" + std::string(4096 - 11, '\0'));
-    EXPECT_EQ(dialogs_.requests[2].lpstrFile, std::string(4096, '\0'));
+    ASSERT_EQ(dialogs_.fileRequests.size(), 3u);
+    EXPECT_EQ(dialogs_.fileRequests[1].lpstrFile, "/pics/a.bmp" + std::string(4096 - 11, '\0'));
+    EXPECT_EQ(dialogs_.fileRequests[2].lpstrFile, std::string(4096, '\0'));
 }
 
 TEST_F(FileDlgTest, NameTooLongForTheBufferStartsAnEmptyNameBox) {
@@ -145,19 +95,19 @@ TEST_F(FileDlgTest, NameTooLongForTheBufferStartsAnEmptyNameBox) {
     dlg_.ShowOpen(0, "", "/");
     dlg_.FileName = std::string(256, 'x');
     dlg_.ShowSave(0, "", "/");
-    EXPECT_EQ(dialogs_.requests[0].lpstrFile, std::string(4096, '\0'));
-    EXPECT_EQ(dialogs_.requests[1].lpstrFile, std::string(256, '\0'));
+    EXPECT_EQ(dialogs_.fileRequests[0].lpstrFile, std::string(4096, '\0'));
+    EXPECT_EQ(dialogs_.fileRequests[1].lpstrFile, std::string(256, '\0'));
 }
 
 TEST_F(FileDlgTest, CancelKeepsTheSelection) {
     dlg_.FileName = "/pics/a.bmp|/pics/b.jpg";
-    dialogs_.answer.reset();
+    dialogs_.fileAnswer.reset();
     for (auto show : {&FileDlg::ShowOpen, &FileDlg::ShowSave}) {
         EXPECT_EQ((dlg_.*show)(0, "", "/"), "");
         EXPECT_TRUE(dlg_.Cancel);
         EXPECT_EQ(dlg_.FileName, "/pics/a.bmp|/pics/b.jpg");
     }
-    dialogs_.answer = "/pics/c.bmp\0"s;
+    dialogs_.fileAnswer = "/pics/c.bmp\0"s;
     dlg_.ShowOpen(0, "", "/");
     EXPECT_FALSE(dlg_.Cancel);
 }
@@ -167,22 +117,22 @@ TEST_F(FileDlgTest, CancelKeepsTheSelection) {
 TEST_F(FileDlgTest, ANameHoldingTheSeparatorIsRefused) {
     for (std::string buffer : {"/pics/a|b.jpg\0"s, "/pics\0ok.bmp\0a|b.jpg\0\0"s}) {
         dlg_.FileName = "/pics/before.bmp";
-        dialogs_.boxes.clear();
-        dialogs_.answer = buffer;
+        dialogs_.shown.clear();
+        dialogs_.fileAnswer = buffer;
         EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), "");
         EXPECT_TRUE(dlg_.Cancel);
         EXPECT_EQ(dlg_.FileName, "/pics/before.bmp");
-        ASSERT_EQ(dialogs_.boxes.size(), 1u);
-        EXPECT_NE(dialogs_.boxes[0].find("a|b.jpg"), std::string::npos);
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_NE(dialogs_.shown[0].text.find("a|b.jpg"), std::string::npos);
     }
 }
 
 TEST_F(FileDlgTest, ShowSaveFillsItsRequestAndReadsThePath) {
     dlg_.FileName = "/pics/a.bmp|/pics/b.jpg";
-    dialogs_.answer = "/pics/new.bmp\0"s;
+    dialogs_.fileAnswer = "/pics/new.bmp\0"s;
     EXPECT_EQ(dlg_.ShowSave(9, "ビットマップ|*.bmp|", "/pics"), "/pics/new.bmp");
     EXPECT_EQ(dlg_.FileName, "/pics/new.bmp");
-    const auto& r = dialogs_.requests.back();
+    const auto& r = dialogs_.fileRequests.back();
     EXPECT_EQ(r.Flags, 0x80004u);
     EXPECT_EQ(r.nMaxFile, 256u);
     EXPECT_EQ(r.lpstrFile, "/pics/a.bmp|/pics/b.jpg" + std::string(256 - 23, '\0'));
@@ -227,31 +177,14 @@ TEST_F(FileDlgTest, ShowDirCancelledOrWithoutAPath) {
 }
 
 TEST(BrowseCallbackProc, OnlyTheInitialisedMessageSelectsAndTheAnswerIsZero) {
-    ScriptedPlatform platform;
+    testing::RecordingPlatform platform;
     BrowseStartDir = "/ひなた";
     EXPECT_EQ(BrowseCallbackProc(3, 2, 0, 0), 0);
-    EXPECT_TRUE(platform.dialogs_.messages.empty());
+    EXPECT_TRUE(platform.scriptedDialogs.messages.empty());
     EXPECT_EQ(BrowseCallbackProc(3, platform::BFFM_INITIALIZED, 0, 0), 0);
-    ASSERT_EQ(platform.dialogs_.messages.size(), 1u);
-    EXPECT_EQ(platform.dialogs_.messages[0].path, "/ひなた");
+    ASSERT_EQ(platform.scriptedDialogs.messages.size(), 1u);
+    EXPECT_EQ(platform.scriptedDialogs.messages[0].path, "/ひなた");
     BrowseStartDir.clear();
-}
-
-// Without a widget application (the unattended change) the box cannot show;
-// the question is answered "no" and the text goes to the error output.
-TEST(NativeMessageBox, WithoutAnApplicationAnswersWithoutShowing) {
-    auto native = platform::CreateNativePlatform();
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(native->dialogs().MessageBox("有効にしますか？", "ひなたまど", platform::MB_YESNO | platform::MB_ICONQUESTION),
-              platform::IDNO);
-    EXPECT_EQ(native->dialogs().MessageBox("失敗", "ひなたまど", 48), platform::IDOK);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("有効にしますか？"), std::string::npos);
-    EXPECT_NE(err.find("失敗"), std::string::npos);
-    platform::OpenFileName ofn;
-    ofn.lpstrFile = std::string(16, '\0');
-    ofn.nMaxFile = 16;
-    EXPECT_FALSE(native->dialogs().GetOpenFileNameA(ofn));
 }
 
 }  // namespace

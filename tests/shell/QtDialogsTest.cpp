@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,7 +12,10 @@
 #include <QWidget>
 #include <functional>
 
-#include "ShellTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "platform/NativeFacilities.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 #include "shell/FileDlg.h"
 
 namespace hinatamado {
@@ -20,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::TemporaryFolder;
-using testing::WriteBytes;
+using testing::WriteFileBytes;
 
 // Runs `answer` on the next application-modal widget once it shows.
 class ModalAnswer {
@@ -52,7 +56,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 class QtFileDialogTest : public ::testing::Test {
 protected:
     QtFileDialogTest() : startFolder_(fs::current_path()) {
-        for (const char* name : {"a.bmp", "b.png", "c.txt", "長い名前の壁紙ファイル.jpg"}) WriteBytes(pics_ / name, "x");
+        for (const char* name : {"a.bmp", "b.png", "c.txt", "長い名前の壁紙ファイル.jpg"}) WriteFileBytes(pics_ / name, "x");
         owner_.show();
     }
     ~QtFileDialogTest() override { fs::current_path(startFolder_); }
@@ -240,10 +244,58 @@ TEST(QtMessageBox, ShowsIconButtonsAndTextAndReportsTheButtonPressed) {
             if (c.buttons & QB::Yes) EXPECT_EQ(box->defaultButton(), box->button(QB::Yes));
             box->button(c.press)->click();
         });
-        EXPECT_EQ(platform::Current().dialogs().MessageBox("ActiveDesktopが有効になっていません。\r\n有効にしますか？",
+        EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "ActiveDesktopが有効になっていません。\r\n有効にしますか？",
                                                            "ひなたまど", c.style),
                   c.result);
     }
+}
+
+TEST(QtMessageBox, IsOwnedByTheWindowThatAsks) {
+    QWidget owner;
+    owner.show();
+    QWidget* parent = nullptr;
+    ModalAnswer answer([&](QWidget* modal) {
+        parent = modal->parentWidget();
+        static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+    });
+    platform::Current().dialogs().MessageBox(static_cast<intptr_t>(owner.winId()), "失敗", "ひなたまど", 48);
+    EXPECT_EQ(parent, &owner);
+}
+
+TEST(QtInputBox, GivesTheTypedTextOrNothingOnCancel) {
+    QWidget owner;
+    owner.show();
+    for (bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        ModalAnswer answer([&](QWidget* modal) {
+            auto* box = qobject_cast<QInputDialog*>(modal);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->objectName(), "InputBox");
+            EXPECT_EQ(box->windowTitle(), "アルバムの追加");
+            EXPECT_EQ(box->labelText(), "アルバム名を指定してください。");
+            EXPECT_EQ(box->textValue(), "");
+            EXPECT_EQ(box->parentWidget(), &owner);
+            box->setTextValue("旅行 2005");
+            if (confirm) box->accept();
+            else box->reject();
+        });
+        std::string text;
+        EXPECT_EQ(platform::Current().dialogs().InputBox(static_cast<intptr_t>(owner.winId()), "アルバム名を指定してください。",
+                                                         "アルバムの追加", text),
+                  confirm);
+        EXPECT_EQ(text, confirm ? "旅行 2005" : "");
+    }
+}
+
+// The preview preference keeps its place of earlier versions: Qt's settings
+// file of the application, one group per section.
+TEST(QtPreferences, StoreAndReadBackInTheApplicationsSettingsFile) {
+    platform::Preferences& store = platform::Current().preferences();
+    EXPECT_EQ(store.GetSetting("Tavric", "QOVA", "Preview", "1"), "1");
+    ASSERT_TRUE(store.SaveSetting("Tavric", "QOVA", "Preview", "0"));
+    EXPECT_EQ(store.GetSetting("Tavric", "QOVA", "Preview", "1"), "0");
+    const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/Tavric/Tavric.conf";
+    EXPECT_NE(testing::ReadFileBytes(file).find("[QOVA]\nPreview=0"), std::string::npos) << testing::ReadFileBytes(file);
 }
 
 }  // namespace
@@ -262,5 +314,9 @@ int main(int argc, char** argv) {
     setenv("XDG_RUNTIME_DIR", (home / "runtime").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    auto native = hinatamado::platform::CreateNativePlatform();
+    hinatamado::platform::Install(native.get());
+    int result = RUN_ALL_TESTS();
+    hinatamado::platform::Install(nullptr);
+    return result;
 }

@@ -10,18 +10,21 @@
 #include "core/SettingsFile.h"
 #include "core/StringHelpers.h"
 #include "platform/freedesktop/DesktopEntryLink.h"
-#include "ShellTestSupport.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingPlatform.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 #include "shell/StartupRegistration.h"
 
 namespace hinatamado {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BoxRecordingPlatform;
-using testing::ReadBytes;
+using testing::RecordingPlatform;
+using testing::ReadFileBytes;
 using testing::ScopedEnvironment;
 using testing::TemporaryFolder;
-using testing::WriteBytes;
+using testing::WriteFileBytes;
 
 // Every test gets its own configuration folder and settings file.
 class StartupEntryTest : public ::testing::Test {
@@ -44,7 +47,7 @@ protected:
     TemporaryFolder home_;
     ScopedEnvironment home_variable_;
     ScopedEnvironment config_;
-    BoxRecordingPlatform platform_;
+    RecordingPlatform platform_;
 };
 
 struct Launch {
@@ -79,7 +82,7 @@ Launch LaunchWithGLib(const std::string& entry, const std::string& recordFile) {
     g_spawn_close_pid(pid);
 
     Launch launch;
-    std::vector<std::string> parts = SplitAll(ReadBytes(recordFile), std::string_view("\0", 1));
+    std::vector<std::string> parts = SplitAll(ReadFileBytes(recordFile), std::string_view("\0", 1));
     if (parts.empty()) return launch;
     parts.pop_back();  // after the last NUL
     launch.cwd = parts.front();
@@ -126,7 +129,7 @@ TEST_P(EntryLaunchTest, GLibStartsExactlyTheProgramWithStartInItsFolder) {
     std::string entry = StartupShortcutPath();
     ASSERT_EQ(entry, Autostart() + "/ひなたまど.desktop");
     ASSERT_TRUE(CreateShortcut(entry, program, AddBackslash(folder), "/start", "", 0, 0, 0));
-    EXPECT_TRUE(platform_.messageBox.shown.empty());
+    EXPECT_TRUE(platform_.scriptedDialogs.shown.empty());
     EXPECT_EQ(AutostartFiles(), std::vector<std::string>{"ひなたまど.desktop"});
     EXPECT_EQ(ValidatorComplaints(entry), "");
 
@@ -180,11 +183,11 @@ TEST_F(StartupEntryTest, SaveStateTickedWritesSelectThenCreatesOrReplacesTheEntr
     std::string entry = StartupShortcutPath();
     std::string program = AddBackslash(platform_.process().ExecutableFolder()) + platform_.process().ExecutableBaseName();
     for (bool existing : {false, true}) {
-        if (existing) WriteBytes(entry, "[Desktop Entry]\nType=Application\nName=old\nExec=/old/place /start\n");
+        if (existing) WriteFileBytes(entry, "[Desktop Entry]\nType=Application\nName=old\nExec=/old/place /start\n");
         ASSERT_TRUE(SaveState(existing ? 4 : -1, true));
         EXPECT_EQ(SelectOnDisk(), existing ? "4" : "-1");
-        EXPECT_TRUE(platform_.messageBox.shown.empty());
-        std::string text = ReadBytes(entry);
+        EXPECT_TRUE(platform_.scriptedDialogs.shown.empty());
+        std::string text = ReadFileBytes(entry);
         EXPECT_NE(text.find("\nExec=" + platform::freedesktop::DesktopEntryExecValue({program, "/start"}) + "\n"),
                   std::string::npos)
             << text;
@@ -196,28 +199,28 @@ TEST_F(StartupEntryTest, SaveStateTickedWritesSelectThenCreatesOrReplacesTheEntr
 
 TEST_F(StartupEntryTest, SaveStateClearWritesSelectAndRemovesTheEntryIfAny) {
     std::string entry = StartupShortcutPath();
-    WriteBytes(entry, "[Desktop Entry]\n");
+    WriteFileBytes(entry, "[Desktop Entry]\n");
     ASSERT_TRUE(SaveState(2, false));
     EXPECT_EQ(SelectOnDisk(), "2");
     EXPECT_FALSE(fs::exists(entry));
     ASSERT_TRUE(SaveState(1, false));  // nothing left to remove: still quiet
     EXPECT_EQ(SelectOnDisk(), "1");
-    EXPECT_TRUE(platform_.messageBox.shown.empty());
+    EXPECT_TRUE(platform_.scriptedDialogs.shown.empty());
 }
 
 TEST(StartupFolder, UnwritableAutostartFolderGivesTheWarningBoxAfterSelectIsStored) {
     TemporaryFolder home;
-    WriteBytes(home / "file", "not a folder");
+    WriteFileBytes(home / "file", "not a folder");
     ScopedEnvironment homeVariable("HOME", home.path());
     ScopedEnvironment config("XDG_CONFIG_HOME", home / "file/config");
     IniFile = home / "QOVA.ini";
-    BoxRecordingPlatform platform;
+    RecordingPlatform platform;
     std::string selectWhileBoxShown;
-    platform.messageBox.whenShown = [&] { selectWhileBoxShown = ReadSelectedIndexText(home / "QOVA.ini"); };
+    platform.scriptedDialogs.whenShown = [&](const testing::ShownBox&) { selectWhileBoxShown = ReadSelectedIndexText(home / "QOVA.ini"); };
 
     EXPECT_TRUE(SaveState(5, true));
-    ASSERT_EQ(platform.messageBox.shown.size(), 1u);
-    const auto& box = platform.messageBox.shown.front();
+    ASSERT_EQ(platform.scriptedDialogs.shown.size(), 1u);
+    const auto& box = platform.scriptedDialogs.shown.front();
     EXPECT_EQ(box.caption, "ひなたまど");
     EXPECT_EQ(box.style, 48u);
     EXPECT_NE(box.text.find(std::strerror(ENOTDIR)), std::string::npos) << box.text;
@@ -229,15 +232,15 @@ TEST(StartupFolder, UnwritableAutostartFolderGivesTheWarningBoxAfterSelectIsStor
 TEST_F(StartupEntryTest, FailureLeavesTheExistingEntryAndNoStagingFile) {
     std::string entry = StartupShortcutPath();
     const std::string old = "[Desktop Entry]\nType=Application\nName=old\nExec=/old /start\n";
-    WriteBytes(entry, old);
-    WriteBytes(home_ / "not-a-program", "data");
+    WriteFileBytes(entry, old);
+    WriteFileBytes(home_ / "not-a-program", "data");
 
     EXPECT_FALSE(CreateShortcut(entry, home_ / "not-a-program", "", "/start", "", 0, 0, 0));
     EXPECT_FALSE(CreateShortcut(entry, home_ / "missing", "", "/start", "", 0, 0, 0));
-    ASSERT_EQ(platform_.messageBox.shown.size(), 2u);
-    EXPECT_NE(platform_.messageBox.shown[0].text.find("not an executable file"), std::string::npos);
-    EXPECT_NE(platform_.messageBox.shown[1].text.find(std::strerror(ENOENT)), std::string::npos);
-    EXPECT_EQ(ReadBytes(entry), old);
+    ASSERT_EQ(platform_.scriptedDialogs.shown.size(), 2u);
+    EXPECT_NE(platform_.scriptedDialogs.shown[0].text.find("not an executable file"), std::string::npos);
+    EXPECT_NE(platform_.scriptedDialogs.shown[1].text.find(std::strerror(ENOENT)), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(entry), old);
     EXPECT_EQ(AutostartFiles(), std::vector<std::string>{"ひなたまど.desktop"});
 }
 
@@ -246,8 +249,8 @@ TEST_F(StartupEntryTest, FailedRenameRemovesTheStagedEntry) {
     std::string entry = StartupShortcutPath();
     fs::create_directories(entry + "/inside");
     EXPECT_FALSE(CreateShortcut(entry, LAUNCH_RECORDER, "", "/start", "", 0, 0, 0));
-    ASSERT_EQ(platform_.messageBox.shown.size(), 1u);
-    EXPECT_EQ(platform_.messageBox.shown[0].style, 48u);
+    ASSERT_EQ(platform_.scriptedDialogs.shown.size(), 1u);
+    EXPECT_EQ(platform_.scriptedDialogs.shown[0].style, 48u);
     EXPECT_EQ(AutostartFiles(), std::vector<std::string>{"ひなたまど.desktop"});
     EXPECT_TRUE(fs::is_directory(entry + "/inside"));
 }
@@ -258,15 +261,15 @@ TEST_F(StartupEntryTest, ProgramPathWithPercentAndEqualsIsRefusedWithAReason) {
     std::string program = home_ / "a%b=c";
     fs::copy_file(LAUNCH_RECORDER, program);
     EXPECT_FALSE(CreateShortcut(StartupShortcutPath(), program, "", "/start", "", 0, 0, 0));
-    ASSERT_EQ(platform_.messageBox.shown.size(), 1u);
-    EXPECT_NE(platform_.messageBox.shown[0].text.find(program), std::string::npos);
+    ASSERT_EQ(platform_.scriptedDialogs.shown.size(), 1u);
+    EXPECT_NE(platform_.scriptedDialogs.shown[0].text.find(program), std::string::npos);
     EXPECT_TRUE(AutostartFiles().empty());
 }
 
 TEST_F(StartupEntryTest, EmptyTargetOrLinkReturnsFalseWithoutABox) {
     EXPECT_FALSE(CreateShortcut(StartupShortcutPath(), "", "/tmp/", "/start", "", 0, 0, 0));
     EXPECT_FALSE(CreateShortcut("", LAUNCH_RECORDER, "/tmp/", "/start", "", 0, 0, 0));
-    EXPECT_TRUE(platform_.messageBox.shown.empty());
+    EXPECT_TRUE(platform_.scriptedDialogs.shown.empty());
     EXPECT_TRUE(AutostartFiles().empty());
 }
 

@@ -1,90 +1,12 @@
-// The display schedule dialog: loading a stored schedule into its fields,
-// turning the fields back into a schedule, validation and the ways out.
-#include <algorithm>
-#include <QTest>
+// The schedule dialog's behaviour: loading a schedule into the fields, the
+// enabling rule, the user's edits and the result text.
+#include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
-#include "ui/PicSet.h"
+#include "RecordingViews.h"
+#include "WindowTestFixture.h"
 
 namespace hinatamado::testing {
 namespace {
-
-QString Utf8(const char* text) { return QString::fromUtf8(text); }
-
-// The seven weekday boxes as digits, Sunday first.
-std::string Weekdays(const PicSet& dialog) {
-    std::string states;
-    for (QCheckBox* box : dialog.Check4)
-        states += box->checkState() == Qt::Checked ? '1' : box->checkState() == Qt::PartiallyChecked ? '2' : '0';
-    return states;
-}
-
-std::string Confirm(PicSet& dialog) {
-    dialog.show();
-    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
-    EXPECT_FALSE(dialog.isVisible());
-    return dialog.resultText();
-}
-
-TEST(PicSetTest, LaysOutTheThreeSwitchedParts) {
-    PicSet dialog("");
-    EXPECT_EQ(dialog.windowTitle(), Utf8("壁紙表示の設定"));
-    EXPECT_EQ(dialog.size(), QSize(302, 203));
-    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    EXPECT_FALSE(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    struct Case {
-        QWidget* control;
-        QRect place;
-        const char* text;
-    } cases[] = {
-        {dialog.Check1, {8, 8, 177, 17}, "指定した日付のみ表示する(&D)"},
-        {dialog.Text1, {32, 32, 25, 18}, ""},
-        {dialog.Text2, {88, 32, 25, 18}, ""},
-        {dialog.Check2, {8, 64, 177, 17}, "指定した時間帯に表示する(&H)"},
-        {dialog.Text3, {32, 88, 25, 18}, ""},
-        {dialog.Text4, {104, 88, 25, 18}, ""},
-        {dialog.Check3, {8, 112, 177, 20}, "指定した曜日に表示する(&W)"},
-        {dialog.Check4[0], {32, 136, 33, 17}, "日"},
-        {dialog.Check4[6], {224, 136, 33, 17}, "土"},
-        {dialog.Command1, {136, 168, 73, 25}, "OK"},
-        {dialog.Command2, {216, 168, 73, 25}, "キャンセル"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.control->objectName().toStdString());
-        // The three switches' captions grow to the right when the font needs
-        // more room than given, within the dialog.
-        QRect place = c.place;
-        if (c.control == dialog.Check1 || c.control == dialog.Check2 || c.control == dialog.Check3) place.setWidth(std::max(place.width(), c.control->sizeHint().width()));
-        EXPECT_EQ(c.control->geometry(), place);
-        EXPECT_LE(c.control->geometry().right(), c.control->parentWidget()->width());
-        EXPECT_EQ(c.control->property("text").toString(), Utf8(c.text));
-    }
-    const std::pair<QLabel*, const char*> labels[] = {
-        {dialog.Label1, "月"}, {dialog.Label2, "日"}, {dialog.Label3, "時 から"}, {dialog.Label4, "時まで"}};
-    for (const auto& [label, text] : labels) EXPECT_EQ(label->text(), Utf8(text));
-    EXPECT_EQ(dialog.Label3->pos(), QPoint(64, 91));
-    EXPECT_EQ(dialog.findChild<QCheckBox*>("Check4(3)"), dialog.Check4[3]);
-    EXPECT_TRUE(dialog.Command1->isDefault());
-    EXPECT_EQ(dialog.resultText(), "!!");
-
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Check1);
-    // Switches of parts that are off leave the focus to the next enabled
-    // control, so tick them all to walk the whole order.
-    for (QCheckBox* box : {dialog.Check1, dialog.Check2, dialog.Check3}) box->setChecked(true);
-    const std::vector<QWidget*> expected = {dialog.Check1,    dialog.Text1,     dialog.Text2,     dialog.Check2,
-                                            dialog.Text3,     dialog.Text4,     dialog.Check3,    dialog.Command1,
-                                            dialog.Command2,  dialog.Check4[0], dialog.Check4[1], dialog.Check4[2],
-                                            dialog.Check4[3], dialog.Check4[4], dialog.Check4[5], dialog.Check4[6]};
-    std::vector<QWidget*> seen;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        seen.push_back(QApplication::focusWidget());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    EXPECT_EQ(seen, expected);
-}
 
 struct LoadCase {
     const char* schedule;
@@ -105,28 +27,28 @@ TEST(PicSetTest, LoadsAStoredScheduleIntoItsFields) {
         {"3/5", true, false, false, "3", "5", "", "", "0000000"},
         {",,1/1", false, false, true, "", "", "", "", "1100000"},
         {",,1/1/1/1/1/1/1/1/1", false, false, true, "", "", "", "", "1111111"},
-        {",,2/x/3/-1/ 1/1.4/0", false, false, true, "", "", "", "", "2000110"},
+        // Only the numbers 0, 1 and 2 themselves give a state: "1.4" and
+        // "0.6" are neither, as the schedule rule reads them.
+        {",,2/x/3/-1/ 1/1.4/0.6", false, false, true, "", "", "", "", "2000100"},
+        {",,1.0/+1/2.00/ 0 /1/1/1", false, false, true, "", "", "", "", "1120111"},
         {"1/2,3-4,1/1/1/1/1/1/1,x", true, true, false, "1", "2", "3", "4", "0000000"},
         {" 5 / x,a-b,", true, true, false, " 5 ", " x", "a", "b", "0000000"},
     };
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.schedule);
         PicSet dialog(c.schedule);
-        EXPECT_EQ(dialog.Check1->isChecked(), c.date);
-        EXPECT_EQ(dialog.Check2->isChecked(), c.hours);
-        EXPECT_EQ(dialog.Check3->isChecked(), c.weekdays);
-        EXPECT_EQ(dialog.Text1->text(), Utf8(c.month));
-        EXPECT_EQ(dialog.Text2->text(), Utf8(c.day));
-        EXPECT_EQ(dialog.Text3->text(), Utf8(c.first));
-        EXPECT_EQ(dialog.Text4->text(), Utf8(c.last));
-        EXPECT_EQ(Weekdays(dialog), c.days);
-        // Fields follow their switches.
-        EXPECT_EQ(dialog.Text1->isEnabled(), c.date);
-        EXPECT_EQ(dialog.Text2->isEnabled(), c.date);
-        EXPECT_EQ(dialog.Text3->isEnabled(), c.hours);
-        EXPECT_EQ(dialog.Text4->isEnabled(), c.hours);
-        for (QCheckBox* box : dialog.Check4) EXPECT_EQ(box->isEnabled(), c.weekdays);
-        EXPECT_EQ(dialog.resultText(), "!!");
+        RecordingPicSetView view;
+        dialog.Attach(view);
+        EXPECT_EQ(view.switches[0], c.date);
+        EXPECT_EQ(view.switches[1], c.hours);
+        EXPECT_EQ(view.switches[2], c.weekdays);
+        for (int part = 0; part < PicSet::kParts; ++part) EXPECT_EQ(view.enabled[part], view.switches[part]);
+        EXPECT_EQ(view.texts[0], c.month);
+        EXPECT_EQ(view.texts[1], c.day);
+        EXPECT_EQ(view.texts[2], c.first);
+        EXPECT_EQ(view.texts[3], c.last);
+        EXPECT_EQ(view.Days(), c.days);
+        EXPECT_EQ(dialog.ResultText(), "!!");
     }
 }
 
@@ -135,6 +57,7 @@ TEST(PicSetTest, OkWithoutChangesGivesTheScheduleBack) {
         {"12/24,,", "12/24,,"},
         {"12/24,9-17,0/1/1/1/1/1/0", "12/24,9-17,0/1/1/1/1/1/0"},
         {",,2/1/0/0/0/0/2", ",,2/1/0/0/0/0/2"},  // grey stays grey
+        {",,0/0/0/0/0/1.4/0", ",,0/0/0/0/0/0/0"},   // and "1.4" stays off
         {"3/5", "3/5,,"},
         {"1224,,", "/1224,,"},
         {"", ""},
@@ -142,67 +65,77 @@ TEST(PicSetTest, OkWithoutChangesGivesTheScheduleBack) {
     for (const auto& [schedule, expected] : cases) {
         SCOPED_TRACE(schedule);
         PicSet dialog(schedule);
-        EXPECT_EQ(Confirm(dialog), expected);
-        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        RecordingPicSetView view;
+        dialog.Attach(view);
+        dialog.OkPressed();
+        EXPECT_EQ(dialog.ResultText(), expected);
+        EXPECT_TRUE(view.closed);
     }
 }
 
 TEST(PicSetTest, OkFormsTheScheduleFromTheSwitchedOnParts) {
-    {
-        PicSet dialog("");
-        dialog.show();
-        QTest::mouseClick(dialog.Check3, Qt::LeftButton);
-        EXPECT_EQ(Confirm(dialog), ",,0/0/0/0/0/0/0");
-    }
-    {
-        PicSet dialog("");
-        dialog.show();
-        QTest::mouseClick(dialog.Check2, Qt::LeftButton);
-        dialog.Text3->setText(" 9");
-        dialog.Text4->setText("17");
-        EXPECT_EQ(Confirm(dialog), ", 9-17,");
-    }
-    {
-        // A switched-off part keeps its fields but is left out.
-        PicSet dialog("");
-        dialog.show();
-        QTest::mouseClick(dialog.Check1, Qt::LeftButton);
-        dialog.Text1->setText("5");
-        dialog.Text2->setText("1");
-        QTest::mouseClick(dialog.Check1, Qt::LeftButton);
-        EXPECT_FALSE(dialog.Text1->isEnabled());
-        QTest::mouseClick(dialog.Check1, Qt::LeftButton);
-        EXPECT_EQ(dialog.Text1->text(), QStringLiteral("5"));
-        EXPECT_EQ(dialog.Text2->text(), QStringLiteral("1"));
-        QTest::mouseClick(dialog.Check1, Qt::LeftButton);
-        QTest::mouseClick(dialog.Check2, Qt::LeftButton);
-        dialog.Text4->setText("3");
-        EXPECT_EQ(Confirm(dialog), ",-3,");
-    }
-    {
-        // The user's clicks tick and clear; a grey box becomes ticked.
-        PicSet dialog(",,2/0/0/0/0/0/1");
-        dialog.show();
-        QTest::mouseClick(dialog.Check4[0], Qt::LeftButton);
-        QTest::mouseClick(dialog.Check4[1], Qt::LeftButton);
-        QTest::mouseClick(dialog.Check4[6], Qt::LeftButton);
-        EXPECT_EQ(Confirm(dialog), ",,1/1/0/0/0/0/0");
-    }
-    {
-        // Clearing every switch removes the schedule.
-        PicSet dialog("12/24,9-17,0/1/1/1/1/1/0");
-        dialog.show();
-        for (QCheckBox* box : {dialog.Check1, dialog.Check2, dialog.Check3}) QTest::mouseClick(box, Qt::LeftButton);
-        EXPECT_EQ(Confirm(dialog), "");
+    struct Case {
+        const char* name;
+        const char* schedule;
+        std::function<void(PicSet&, RecordingPicSetView&)> edit;
+        const char* result;
+    } cases[] = {
+        {"no day ticked", "", [](PicSet& d, RecordingPicSetView&) { d.SwitchClicked(2, true); }, ",,0/0/0/0/0/0/0"},
+        {"blanks stay as typed", "",
+         [](PicSet& d, RecordingPicSetView&) {
+             d.SwitchClicked(1, true);
+             d.TextEdited(2, " 9");
+             d.TextEdited(3, "17");
+         },
+         ", 9-17,"},
+        {"a switched-off part keeps its fields but is left out", "",
+         [](PicSet& d, RecordingPicSetView& view) {
+             d.SwitchClicked(0, true);
+             d.TextEdited(0, "5");
+             d.TextEdited(1, "1");
+             d.SwitchClicked(0, false);
+             EXPECT_FALSE(view.enabled[0]);
+             d.SwitchClicked(0, true);
+             EXPECT_TRUE(view.enabled[0]);
+             EXPECT_EQ(d.Text(0), "5");
+             d.SwitchClicked(0, false);
+             d.SwitchClicked(1, true);
+             d.TextEdited(3, "3");
+         },
+         ",-3,"},
+        {"clicks tick and clear; grey becomes ticked", ",,2/0/0/0/0/0/1",
+         [](PicSet& d, RecordingPicSetView& view) {
+             d.WeekdayClicked(0);
+             d.WeekdayClicked(1);
+             d.WeekdayClicked(6);
+             EXPECT_EQ(view.Days(), "1100000");
+         },
+         ",,1/1/0/0/0/0/0"},
+        {"every switch cleared removes the schedule", "12/24,9-17,0/1/1/1/1/1/0",
+         [](PicSet& d, RecordingPicSetView&) {
+             for (int part = 0; part < PicSet::kParts; ++part) d.SwitchClicked(part, false);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PicSet dialog(c.schedule);
+        RecordingPicSetView view;
+        dialog.Attach(view);
+        c.edit(dialog, view);
+        dialog.OkPressed();
+        EXPECT_TRUE(view.closed);
+        EXPECT_EQ(dialog.ResultText(), c.result);
     }
 }
 
 TEST(PicSetTest, OkRefusesASwitchedOnPartWithBothBoxesEmpty) {
+    RecordingPlatform platform;
     PicSet dialog("");
-    dialog.show();
-    QTest::mouseClick(dialog.Check1, Qt::LeftButton);
-    QTest::mouseClick(dialog.Check2, Qt::LeftButton);
-
+    RecordingPicSetView view;
+    dialog.Attach(view);
+    dialog.SwitchClicked(0, true);
+    dialog.SwitchClicked(1, true);
     struct Step {
         const char* month;
         const char* first;
@@ -210,57 +143,37 @@ TEST(PicSetTest, OkRefusesASwitchedOnPartWithBothBoxesEmpty) {
     } steps[] = {{"", "", true}, {"3", "", true}, {"3", "9", false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << "month '" << step.month << "' first '" << step.first << "'");
-        dialog.Text1->setText(step.month);
-        dialog.Text3->setText(step.first);
-        SeenBox seen;
-        std::optional<ModalAnswer> answer;
-        if (step.refused) answer.emplace(PressOnMessageBox(QMessageBox::Ok, &seen));
-        QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+        platform.scriptedDialogs.shown.clear();
+        dialog.TextEdited(0, step.month);
+        dialog.TextEdited(2, step.first);
+        dialog.OkPressed();
         if (step.refused) {
-            ASSERT_TRUE(answer->answered());
-            EXPECT_EQ(seen.text, Utf8("必要な数値を入力してください"));
-            EXPECT_EQ(seen.title, Utf8("設定"));
-            EXPECT_EQ(seen.icon, QMessageBox::Information);
-            EXPECT_EQ(seen.buttons, QMessageBox::Ok);
-            EXPECT_TRUE(dialog.isVisible());
-            EXPECT_EQ(dialog.resultText(), "!!");
-            EXPECT_EQ(dialog.Text1->text(), QString::fromLatin1(step.month));
+            ASSERT_EQ(platform.scriptedDialogs.shown.size(), 1u);  // one message per press
+            const ShownBox& box = platform.scriptedDialogs.shown[0];
+            EXPECT_EQ(box.text, "必要な数値を入力してください");
+            EXPECT_EQ(box.caption, "設定");
+            EXPECT_EQ(box.style, 64u);
+            EXPECT_EQ(box.owner, view.NativeHandle());
+            EXPECT_FALSE(view.closed);
+            EXPECT_EQ(dialog.ResultText(), "!!");
+            EXPECT_EQ(dialog.Text(0), step.month);
         } else {
-            EXPECT_FALSE(dialog.isVisible());
-            EXPECT_EQ(dialog.resultText(), "3/,9-,");
+            EXPECT_TRUE(platform.scriptedDialogs.shown.empty());
+            EXPECT_TRUE(view.closed);
+            EXPECT_EQ(dialog.ResultText(), "3/,9-,");
         }
     }
 }
 
-TEST(PicSetTest, CancelEscAndTheCloseBoxChangeNothing) {
-    const std::function<void(PicSet&)> ways[] = {
-        [](PicSet& d) { QTest::mouseClick(d.Command2, Qt::LeftButton); },
-        [](PicSet& d) { QTest::keyClick(&d, Qt::Key_Escape); },
-        [](PicSet& d) { d.close(); },
-    };
-    for (size_t i = 0; i < std::size(ways); ++i) {
-        SCOPED_TRACE(i);
-        PicSet dialog("12/24,,");
-        dialog.show();
-        QTest::mouseClick(dialog.Check2, Qt::LeftButton);
-        dialog.Text3->setText("9");
-        ways[i](dialog);
-        EXPECT_FALSE(dialog.isVisible());
-        EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(dialog.resultText(), "!!");
-    }
-}
-
-TEST(PicSetTest, EnterConfirmsFromATextBox) {
+TEST(PicSetTest, CancelChangesNothing) {
     PicSet dialog("12/24,,");
-    dialog.show();
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    dialog.Text2->setFocus();
-    dialog.Text2->setText("25");
-    QTest::keyClick(dialog.Text2, Qt::Key_Return);
-    EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(dialog.resultText(), "12/25,,");
+    RecordingPicSetView view;
+    dialog.Attach(view);
+    dialog.SwitchClicked(1, true);
+    dialog.TextEdited(2, "9");
+    dialog.CancelPressed();
+    EXPECT_TRUE(view.closed);
+    EXPECT_EQ(dialog.ResultText(), "!!");
 }
 
 }  // namespace

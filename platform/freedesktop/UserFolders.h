@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/Status.h"
+
+namespace hinatamado::platform::freedesktop {
+
+// The user's home folder: $HOME when it is an absolute path, else the home
+// folder of the account the process acts as; "" when neither is known.
+std::string HomeFolder();
+
+// $XDG_CONFIG_HOME when absolute (relative values do not count, as the base
+// directory rules say), else HOME/.config; "" without a home.
+std::string ConfigHome();
+
+// $XDG_DATA_HOME when absolute, else HOME/.local/share; "" without a home.
+std::string DataHome();
+
+// Creates `path` and every missing folder above it. Folders the program makes
+// hold one user's settings, so they are private to that user (0700).
+Status CreateFolderChain(const std::string& path);
+
+}  // namespace hinatamado::platform::freedesktop

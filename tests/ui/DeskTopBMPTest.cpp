@@ -1,0 +1,495 @@
+// The album manager window's behaviour against a view that draws nothing:
+// what the user does goes in as the view would report it, the window is read
+// back from what the view was shown, and the stores from the file on disk.
+#include <filesystem>
+
+#include "RecordingViews.h"
+#include "WindowTestFixture.h"
+#include "core/StringHelpers.h"
+
+namespace hinatamado::testing {
+namespace {
+
+class DeskTopBMPTest : public WindowTest {
+protected:
+    // Albums "標準" (holding `entries`, with optional "<<schedule") and "旅行".
+    void WriteAlbum(const std::vector<std::string>& entries, const std::string& more = "") {
+        std::string text = "[QOVA]\nGroups=標準,旅行\nSelect=0\n[標準]\n";
+        for (size_t i = 0; i < entries.size(); ++i) text += std::to_string(i + 1) + "=" + entries[i] + "\n";
+        WriteSettings(text + more);
+    }
+    DeskTopBMP& Open() {
+        window_.Open();
+        return window_;
+    }
+    // The file dialog answers with `paths` (one full path, or the folder and
+    // the names as the system writes several).
+    void ChooseInFileDialog(const std::vector<std::string>& names) {
+        std::string answer;
+        if (names.size() == 1) {
+            answer = Folder() + "/" + names[0] + std::string(2, '\0');
+        } else {
+            answer = Folder() + '\0';
+            for (const std::string& name : names) answer += name + '\0';
+            answer += '\0';
+        }
+        platform_.scriptedDialogs.fileAnswer = answer;
+    }
+
+    RecordingDeskTopBMPView view_;
+    DeskTopBMP window_{view_};
+};
+
+TEST_F(DeskTopBMPTest, OpensWithTheStoredAlbumAndNoRowSelected) {
+    WriteAlbum({"/p/a.bmp", "/p/b.jpg<<12/24,,", "/p/x<<y<<z", "/p/e.png<<", "c:\\w\\win.bmp", "@", "/p/after.bmp"});
+    DeskTopBMP& window = Open();
+    EXPECT_EQ(view_.albumNames, (std::vector<std::string>{"標準", "旅行"}));
+    EXPECT_EQ(view_.selectedAlbum, 0);
+    const std::vector<PictureEntry> expected = {
+        {"/p/a.bmp", ""}, {"/p/b.jpg", "12/24,,"}, {"/p/x", "y<<z"}, {"/p/e.png", ""}, {"c:\\w\\win.bmp", ""}};
+    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "b.jpg", "x", "e.png", "win.bmp"}));
+    EXPECT_EQ(view_.rowFills, 1);
+    EXPECT_EQ(window.SelectedRow(), -1);
+    EXPECT_EQ(view_.selectedRow, -1);
+    EXPECT_TRUE(view_.previewLoads.empty());
+    EXPECT_EQ(view_.pathText, "");
+}
+
+TEST_F(DeskTopBMPTest, AStoredSelectionOfNoAlbumListsTheNamesAndSelectsNothing) {
+    struct Case {
+        const char* settings;
+        std::vector<std::string> names;
+        int selected;
+    } cases[] = {
+        {"", {"標準"}, 0},  // no settings file
+        {"[QOVA]\nGroups=標準,旅行\nSelect=1\n", {"標準", "旅行"}, 1},
+        {"[QOVA]\nGroups=標準,旅行\nSelect=2\n", {"標準", "旅行"}, -1},
+        {"[QOVA]\nGroups=標準,旅行\nSelect=-1\n", {"標準", "旅行"}, -1},
+        {"[QOVA]\nGroups=標準,旅行\nSelect=x\n", {"標準", "旅行"}, -1},
+        {"[QOVA]\nGroups=標準,旅行\nSelect=0.6\n", {"標準", "旅行"}, 1},  // rounded, as a number reads
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        std::filesystem::remove(IniFile);
+        if (*c.settings) WriteSettings(c.settings);
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        EXPECT_EQ(view.albumNames, c.names);
+        EXPECT_EQ(view.selectedAlbum, c.selected);
+        EXPECT_EQ(window.SelectedAlbum(), c.selected);
+        EXPECT_TRUE(view.rows.empty());
+    }
+}
+
+TEST_F(DeskTopBMPTest, ChoosingAnAlbumLoadsItsRowsFromTheTop) {
+    WriteAlbum({"/p/a.bmp", "/p/b.bmp"}, "[旅行]\n1=/t/sea.jpg<<8/1,,\n");
+    DeskTopBMP& window = Open();
+    window.RowChosen(1);
+    window.AlbumChosen(1);
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{"/t/sea.jpg", "8/1,,"}}));
+    EXPECT_EQ(view_.rows, std::vector<std::string>{"sea.jpg"});
+    EXPECT_EQ(window.SelectedRow(), -1);
+    // The preview and the path label stay as they were: only a row
+    // selection changes them.
+    EXPECT_EQ(view_.pathText, "/p/b.bmp");
+    window.AlbumChosen(-1);
+    EXPECT_TRUE(view_.rows.empty());
+    EXPECT_TRUE(window.Rows().empty());
+}
+
+TEST_F(DeskTopBMPTest, SelectingARowPreviewsItAndShowsItsPathWhileThePreviewIsOn) {
+    WriteAlbum({"/p/one.bmp", "/p/two.png"});
+    DeskTopBMP& window = Open();
+    EXPECT_TRUE(view_.previewSwitch);
+    window.RowChosen(0);
+    EXPECT_EQ(view_.preview, "/p/one.bmp");
+    EXPECT_EQ(view_.pathText, "/p/one.bmp");
+
+    // A picture the preview cannot load keeps the earlier one.
+    view_.previewLoads_succeed = false;
+    window.RowChosen(1);
+    EXPECT_EQ(view_.preview, "/p/one.bmp");
+    EXPECT_EQ(view_.pathText, "/p/two.png");
+
+    // With the preview off only the path label changes.
+    view_.previewLoads_succeed = true;
+    view_.previewLoads.clear();
+    window.PreviewClicked(false);
+    window.RowChosen(0);
+    EXPECT_TRUE(view_.previewLoads.empty());
+    EXPECT_EQ(view_.pathText, "/p/one.bmp");
+}
+
+TEST_F(DeskTopBMPTest, ThePreviewPreferenceIsReadAtOpeningAndStoredOnEachClick) {
+    auto& store = platform_.memoryPreferences.values;
+    const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"0", false}, {"1", true}, {"2", true}, {"x", true}};
+    for (const auto& [stored, shown] : cases) {
+        SCOPED_TRACE(stored ? stored : "absent");
+        store.clear();
+        if (stored) store["Tavric/QOVA/Preview"] = stored;
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        EXPECT_EQ(view.previewSwitch, shown);
+        EXPECT_EQ(window.PreviewOn(), shown);
+    }
+    RecordingDeskTopBMPView view;
+    DeskTopBMP window(view);
+    window.Open();
+    window.PreviewClicked(false);
+    EXPECT_EQ(store["Tavric/QOVA/Preview"], "0");
+    window.PreviewClicked(true);
+    EXPECT_EQ(store["Tavric/QOVA/Preview"], "1");
+    EXPECT_TRUE(view.previewLoads.empty());  // the click loads nothing
+}
+
+TEST_F(DeskTopBMPTest, TheStartupSwitchShowsWhetherTheEntryExists) {
+    const std::string entry = StartupShortcutPath();
+    ASSERT_FALSE(entry.empty());
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        if (exists) WriteFileBytes(entry, "[Desktop Entry]\n");
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        EXPECT_EQ(view.startupSwitch, exists);
+    }
+}
+
+// Names and paths stay the bytes the file holds: a view shows them readably,
+// and nothing shown is ever written back.
+TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsBytes) {
+    const std::string travel = "\x97\xb7\x8d\x73";  // 旅行 in Shift-JIS
+    const std::string path = "/p/\x8e\xca\x90\x5e.jpg";  // 写真.jpg in Shift-JIS
+    const std::string original = "[QOVA]\r\nGroups=標準," + travel + "\r\nSelect=1\r\n[" + travel + "]\r\n1=" + path + "\r\n";
+    WriteSettings(original);
+    DeskTopBMP& window = Open();
+    EXPECT_EQ(view_.albumNames, (std::vector<std::string>{"標準", "\\x97\\xB7\\x8Ds"}));
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{path, ""}}));
+    EXPECT_EQ(view_.rows, std::vector<std::string>{"\\x8E\xCA\x90^.jpg"});  // C2..DF 80..BF is UTF-8
+    window.RowChosen(0);
+    EXPECT_EQ(view_.preview, path);  // the real name, not its display form
+    EXPECT_EQ(view_.pathText, "/p/\\x8E\xCA\x90^.jpg");
+
+    // The editor closed without changes writes back exactly what it read.
+    view_.inAlbumEditor = [](GroupEdit& editor, RecordingGroupEditView&) { editor.ClosePressed(); };
+    window.EditAlbumList();
+    EXPECT_EQ(SettingsText(), original);
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{path, ""}}));
+
+    window.ApplySelectedPicture();
+    window.RowChosen(0);
+    window.ApplySelectedPicture();
+    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"wallpaper " + path});
+}
+
+TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
+    const std::vector<std::vector<std::string>> cases = {{"one.png"}, {"b.jpg", "a.bmp", "c.png"}};
+    for (const auto& names : cases) {
+        SCOPED_TRACE(JoinAll(names, " "));
+        WriteAlbum({"/p/old.bmp"});
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        std::vector<PictureEntry> expected = {{"/p/old.bmp", ""}};
+        for (const std::string& name : names) expected.push_back({Folder() + "/" + name, ""});
+        ChooseInFileDialog(names);
+        window.AddPictures();
+        const platform::OpenFileName& asked = platform_.scriptedDialogs.fileRequests.back();
+        EXPECT_EQ(asked.hwndOwner, RecordingDeskTopBMPView::kHandle);
+        EXPECT_TRUE(asked.Flags & platform::OFN_ALLOWMULTISELECT);
+        EXPECT_EQ(window.Rows(), expected);
+        ASSERT_EQ(view.rows.size(), expected.size());
+        EXPECT_EQ(view.rows[1], names.front());
+        EXPECT_EQ(Stored(), expected);
+    }
+}
+
+TEST_F(DeskTopBMPTest, CancellingTheAddDialogChangesNothing) {
+    WriteAlbum({"/p/old.bmp"}, "[旅行]\n1=/p/gap.bmp\n3=/p/after-gap.bmp\n");
+    const std::string before = SettingsText();
+    DeskTopBMP& window = Open();
+    window.AddPictures();
+    EXPECT_EQ(platform_.scriptedDialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(view_.rows.size(), 1u);
+    EXPECT_EQ(SettingsText(), before);
+}
+
+TEST_F(DeskTopBMPTest, DropAddsOnlyExistingOrdinaryFilesOfTheThreeExtensionsAndStores) {
+    // Keys after a gap are not part of the album; a store drops them.
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/p/a.bmp\n3=/p/after-gap.bmp\n");
+    const std::string bitmap = MakeFile("A.BMP");
+    const std::string mixedCase = MakeFile("x.Png");
+    std::filesystem::create_directory(Folder() + "/folder.bmp");
+    DeskTopBMP& window = Open();
+    window.FilesDropped({bitmap, Folder() + "/folder.bmp", MakeFile("b.gif"), MakeFile("c.jpeg"),
+                         MakeFile(".hidden.png"), Folder() + "/missing.png", mixedCase});
+    const std::vector<PictureEntry> expected = {{"/p/a.bmp", ""}, {bitmap, ""}, {mixedCase, ""}};
+    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "A.BMP", "x.Png"}));
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(SettingsText().find("after-gap"), std::string::npos);
+
+    // Nothing droppable: the album is stored all the same.
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/p/a.bmp\n2=/p/b.bmp\n4=/p/d.bmp\n");
+    RecordingDeskTopBMPView view;
+    DeskTopBMP other(view);
+    other.Open();
+    other.FilesDropped({MakeFile("only.gif")});
+    EXPECT_EQ(ReadIni("標準", "4", "@", IniFile), "@");
+    EXPECT_EQ(ReadIni("標準", "2", "@", IniFile), "/p/b.bmp");
+}
+
+TEST_F(DeskTopBMPTest, DragFeedbackOffersCopyForFileListsOnly) {
+    EXPECT_TRUE(DeskTopBMP::AcceptsDrag(true));
+    EXPECT_FALSE(DeskTopBMP::AcceptsDrag(false));
+}
+
+TEST_F(DeskTopBMPTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
+    WriteAlbum({});
+    const std::string good = MakeFile("good.png");
+    const std::string cut = MakeFile("a<<b.png");
+    DeskTopBMP& window = Open();
+    window.FilesDropped({cut, good});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_NE(Boxes()[0].text.find("a<<b.png"), std::string::npos);
+    EXPECT_EQ(Boxes()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(Boxes()[0].owner, RecordingDeskTopBMPView::kHandle);
+    const std::vector<PictureEntry> expected = {{good, ""}};
+    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(Stored(), expected);  // the album still stores
+}
+
+TEST_F(DeskTopBMPTest, DeleteRemovesTheSelectedRowAndStoresTheRest) {
+    WriteAlbum({"/p/one.bmp", "/p/two.jpg<<12/24,,", "/p/three.png<<,9-17,"});
+    DeskTopBMP& window = Open();
+    window.RowChosen(1);
+    window.DeleteSelectedPicture();
+    const std::vector<PictureEntry> expected = {{"/p/one.bmp", ""}, {"/p/three.png", ",9-17,"}};
+    EXPECT_EQ(window.Rows(), expected);
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"one.bmp", "three.png"}));
+    EXPECT_EQ(window.SelectedRow(), -1);
+    EXPECT_EQ(view_.selectedRow, -1);
+    EXPECT_EQ(view_.pathText, "/p/two.jpg");  // still the deleted picture
+    EXPECT_TRUE(view_.listFocused);
+    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(ReadIni("標準", "3", "@", IniFile), "@");
+
+    // Without a selection nothing goes, and the album is stored as it is.
+    window.DeleteSelectedPicture();
+    EXPECT_EQ(Stored(), expected);
+}
+
+TEST_F(DeskTopBMPTest, ClearAsksFirstAndYesRemovesTheAlbumSection) {
+    for (int answer : {platform::IDNO, platform::IDYES}) {
+        SCOPED_TRACE(answer);
+        WriteAlbum({"/p/one.bmp", "/p/two.jpg"});
+        const std::string before = SettingsText();
+        platform_.scriptedDialogs.shown.clear();
+        platform_.scriptedDialogs.yesNoAnswer = answer;
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        window.ClearAlbum();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "一覧がすべて消されてしまいます。\r\nよろしいですか？");
+        EXPECT_EQ(Boxes()[0].caption, "クリア");
+        EXPECT_EQ(Boxes()[0].style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+        if (answer == platform::IDYES) {
+            EXPECT_TRUE(window.Rows().empty());
+            EXPECT_TRUE(view.rows.empty());
+            EXPECT_EQ(SettingsText().find("[標準]"), std::string::npos);
+            EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準,旅行");
+        } else {
+            EXPECT_EQ(window.Rows().size(), 2u);
+            EXPECT_EQ(SettingsText(), before);
+        }
+    }
+}
+
+TEST_F(DeskTopBMPTest, SwitchAppliesTheSelectedPictureByItsExtension) {
+    WriteAlbum({"/p/one.bmp", "/p/two.Png", "/p/notes.txt", "/p/four.JPEG"});
+    DeskTopBMP& window = Open();
+    auto& calls = platform_.recordingDesktop.log.calls;
+    window.ApplySelectedPicture();  // nothing selected
+    EXPECT_TRUE(calls.empty());
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {0, {"bitmap /p/one.bmp"}}, {1, {"wallpaper /p/two.Png"}}, {2, {}}, {3, {"wallpaper /p/four.JPEG"}}};
+    for (const auto& [row, expected] : cases) {
+        SCOPED_TRACE(row);
+        window.RowChosen(row);
+        window.ApplySelectedPicture();
+        EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), expected);
+        calls.clear();
+    }
+}
+
+TEST_F(DeskTopBMPTest, RandomChangeStoresTheStateFirstAndSelectsTheAppliedRow) {
+    // The first picture is never eligible (30 February), so the applied
+    // picture's row (1) differs from its place among the eligible ones (0).
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=1\n[標準]\n1=/p/never.bmp<<2/30,,\n2=/p/eligible.bmp\n"
+                  "[旅行]\n1=/p/never.bmp<<2/30,,\n");
+    DeskTopBMP& window = Open();
+    window.ChangeAtRandom();
+    EXPECT_TRUE(platform_.recordingDesktop.Wallpapers().empty());
+    EXPECT_EQ(window.SelectedRow(), -1);
+
+    window.AlbumChosen(0);
+    window.ChangeAtRandom();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"bitmap /p/eligible.bmp"});
+    EXPECT_EQ(window.SelectedRow(), 1);
+    EXPECT_EQ(view_.selectedRow, 1);
+    EXPECT_EQ(view_.preview, "/p/eligible.bmp");
+    EXPECT_EQ(view_.pathText, "/p/eligible.bmp");
+}
+
+TEST_F(DeskTopBMPTest, ScheduleCommandStoresWhatTheDialogReturns) {
+    WriteAlbum({"/p/one.bmp<<12/24,,", "/p/two.bmp"});
+    DeskTopBMP& window = Open();
+    window.RowChosen(0);
+
+    view_.inScheduleDialog = [](PicSet& dialog, RecordingPicSetView& shown) {
+        EXPECT_TRUE(shown.switches[0]);
+        EXPECT_EQ(shown.texts[0], "12");
+        dialog.SwitchClicked(1, true);
+        dialog.TextEdited(2, "9");
+        dialog.TextEdited(3, "17");
+        dialog.OkPressed();
+        EXPECT_TRUE(shown.closed);
+    };
+    window.EditSchedule();
+    EXPECT_EQ(ReadIni("標準", "1", "", IniFile), "/p/one.bmp<<12/24,9-17,");
+
+    // Cancelled: unchanged. Confirmed with every part off: no schedule.
+    view_.inScheduleDialog = [](PicSet& dialog, RecordingPicSetView&) {
+        dialog.SwitchClicked(0, false);
+        dialog.CancelPressed();
+    };
+    window.EditSchedule();
+    EXPECT_EQ(ReadIni("標準", "1", "", IniFile), "/p/one.bmp<<12/24,9-17,");
+
+    view_.inScheduleDialog = [](PicSet& dialog, RecordingPicSetView&) {
+        dialog.SwitchClicked(0, false);
+        dialog.SwitchClicked(1, false);
+        dialog.OkPressed();
+    };
+    window.EditSchedule();
+    EXPECT_EQ(ReadIni("標準", "1", "", IniFile), "/p/one.bmp");
+    EXPECT_EQ(window.Rows()[0].schedule, "");
+    EXPECT_EQ(view_.scheduleDialogs, 3);
+}
+
+TEST_F(DeskTopBMPTest, ScheduleCommandWithoutSelectionOpensEmptyAndChangesNoRow) {
+    WriteAlbum({"/p/one.bmp<<12/24,,"}, "[旅行]\n1=/p/gap.bmp\n3=/p/after-gap.bmp\n");
+    DeskTopBMP& window = Open();
+    view_.inScheduleDialog = [](PicSet& dialog, RecordingPicSetView& shown) {
+        EXPECT_FALSE(shown.switches[0]);
+        dialog.SwitchClicked(1, true);
+        dialog.TextEdited(3, "5");
+        dialog.OkPressed();
+    };
+    window.EditSchedule();
+    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{"/p/one.bmp", "12/24,,"}}));
+}
+
+TEST_F(DeskTopBMPTest, AlbumEditorRefillsTheSelectorAndKeepsItConsistent) {
+    WriteSettings("[QOVA]\nGroups=標準,旅行,花\nSelect=2\n[標準]\n1=/p/std.bmp\n[花]\n1=/p/flower.bmp\n");
+    DeskTopBMP& window = Open();
+    ASSERT_EQ(window.SelectedAlbum(), 2);
+
+    // Removing the stored album: the first album is then selected and loaded.
+    view_.inAlbumEditor = [](GroupEdit& editor, RecordingGroupEditView&) {
+        editor.RowChosen(2);
+        editor.RemovePressed();
+        editor.ClosePressed();
+    };
+    window.EditAlbumList();
+    EXPECT_EQ(view_.albumNames, (std::vector<std::string>{"標準", "旅行"}));
+    EXPECT_EQ(view_.selectedAlbum, 0);
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{"/p/std.bmp", ""}}));
+    EXPECT_EQ(ReadIni("花", "1", "", IniFile), "/p/flower.bmp");  // the section stays
+
+    // The close box stores nothing; the stored selection is applied again.
+    WriteSelectedIndex(1, IniFile);
+    view_.inAlbumEditor = [](GroupEdit& editor, RecordingGroupEditView&) { editor.CloseBoxPressed(); };
+    window.EditAlbumList();
+    EXPECT_EQ(ReadIni("QOVA", "Groups", "", IniFile), "標準,旅行");
+    EXPECT_EQ(view_.selectedAlbum, 1);
+    EXPECT_TRUE(window.Rows().empty());
+
+    // A stored selection of no album gives the first album afterwards.
+    WriteSelectedIndex(-1, IniFile);
+    window.EditAlbumList();
+    EXPECT_EQ(view_.selectedAlbum, 0);
+    EXPECT_EQ(window.Rows(), (std::vector<PictureEntry>{{"/p/std.bmp", ""}}));
+}
+
+TEST_F(DeskTopBMPTest, StoringCommandsWriteNothingWhileNoAlbumIsSelected) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=5\n[標準]\n1=/p/a.bmp\n");
+    const std::string before = SettingsText();
+    DeskTopBMP& window = Open();
+    ASSERT_EQ(window.SelectedAlbum(), -1);
+    window.FilesDropped({MakeFile("new.bmp")});
+    window.DeleteSelectedPicture();
+    window.EditSchedule();
+    EXPECT_EQ(SettingsText(), before);
+    EXPECT_EQ(SettingsText().find("[]"), std::string::npos);
+}
+
+TEST_F(DeskTopBMPTest, AFailedStoreIsShownAndTheRowsStay) {
+    // An album named like the general section cannot be stored.
+    WriteSettings("[QOVA]\nGroups=標準,qova\nSelect=1\n");
+    const std::string before = SettingsText();
+    DeskTopBMP& window = Open();
+    window.FilesDropped({MakeFile("new.bmp")});
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].caption, "ひなたまど");
+    EXPECT_EQ(Boxes()[0].style, platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(Boxes()[0].text.rfind("設定ファイルに保存できませんでした。", 0), 0u);
+    EXPECT_EQ(view_.rows.size(), 1u);
+    EXPECT_EQ(SettingsText(), before);
+}
+
+TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
+    const std::string entry = StartupShortcutPath();
+    ASSERT_FALSE(entry.empty());
+    DeskTopBMP& window = Open();
+    window.AlbumChosen(1);
+    window.StartupClicked(true);
+    window.EndProgram();
+    EXPECT_EQ(view_.ends, 1);
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    window.CloseRequested();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
+    EXPECT_TRUE(std::filesystem::exists(entry));
+
+    RecordingDeskTopBMPView view;
+    DeskTopBMP again(view);
+    again.Open();
+    EXPECT_TRUE(view.startupSwitch);
+    again.StartupClicked(false);
+    again.CloseRequested();
+    EXPECT_FALSE(std::filesystem::exists(entry));
+}
+
+TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {
+    WriteAlbum({"/p/view.png"});
+    DeskTopBMP& window = Open();
+    window.ShowFullScreen();
+    platform_.recordingDesktop.log.backgroundColour = "#123456";
+    window.RowChosen(0);
+    window.ShowFullScreen();
+    platform_.recordingDesktop.log.backgroundColour = "rgb(1,2,3)";
+    window.ShowFullScreen();
+    EXPECT_EQ(view_.fullScreen, (std::vector<std::pair<std::string, std::string>>{
+                                    {"", "#000000"}, {"/p/view.png", "#123456"}, {"/p/view.png", "#000000"}}));
+}
+
+}  // namespace
+}  // namespace hinatamado::testing

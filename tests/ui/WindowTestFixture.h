@@ -1,0 +1,43 @@
+#pragma once
+// A private settings file and start-up folder per test, on a platform whose
+// desktop records and whose boxes and dialogs the test answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/SettingsFile.h"
+#include "ui/DeskTopBMP.h"
+#include "shell/StartupRegistration.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingPlatform.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace hinatamado::testing {
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() {
+        IniFile = folder_ / "QOVA.ini";
+        DeskTopBMP::SharedFileDlg() = FileDlg();
+    }
+    ~WindowTest() override { IniFile.clear(); }
+
+    void WriteSettings(const std::string& text) { WriteFileBytes(IniFile, text); }
+    std::string SettingsText() const { return ReadFileBytes(IniFile); }
+    std::string Folder() const { return folder_.path(); }
+    // An ordinary file of a few bytes: the behaviour never decodes pictures.
+    std::string MakeFile(const std::string& name) {
+        WriteFileBytes(folder_ / name, "picture");
+        return folder_ / name;
+    }
+    std::vector<PictureEntry> Stored(const std::string& album = "標準") const { return ReadAlbum(album, IniFile); }
+    const std::vector<ShownBox>& Boxes() const { return platform_.scriptedDialogs.shown; }
+
+    TemporaryFolder folder_{"hinatamado-window"};
+    ScopedEnvironment config_{"XDG_CONFIG_HOME", folder_ / "config"};
+    RecordingPlatform platform_;
+};
+
+}  // namespace hinatamado::testing

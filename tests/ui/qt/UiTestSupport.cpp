@@ -1,0 +1,91 @@
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QPushButton>
+
+#include "core/SettingsFile.h"
+
+namespace hinatamado::testing {
+ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, QWidget* beneath)
+    : timer_(std::make_unique<QTimer>()), answer_(std::move(answer)), beneath_(beneath) {
+    timer_->setInterval(10);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        // Give up after a while so a dialog that never comes fails the test
+        // instead of hanging it.
+        if (++polls_ > 1000) timer_->stop();
+        if (!modal || modal == beneath_ || !modal->isVisible()) return;
+        timer_->stop();
+        answered_ = true;
+        answer_(modal);
+    });
+    timer_->start();
+}
+
+ModalAnswer::~ModalAnswer() { timer_->stop(); }
+
+std::function<void(QWidget*)> PressOnMessageBox(QMessageBox::StandardButton button, SeenBox* seen) {
+    return [button, seen](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box) {
+            ADD_FAILURE() << "expected a message box, got " << widget->metaObject()->className();
+            widget->close();
+            return;
+        }
+        if (seen) {
+            seen->seen = true;
+            seen->text = box->text();
+            seen->title = box->windowTitle();
+            seen->icon = box->icon();
+            seen->buttons = box->standardButtons();
+            seen->defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        }
+        if (QAbstractButton* target = box->button(button)) target->click();
+        else box->done(button);
+    };
+}
+
+void SettingsFileTest::SetUp() {
+    ASSERT_TRUE(folder_.isValid());
+    IniFile = Folder() + "/QOVA.ini";
+}
+
+void SettingsFileTest::TearDown() {
+    IniFile.clear();
+}
+
+std::string SettingsFileTest::Folder() const { return folder_.path().toStdString(); }
+
+void SettingsFileTest::WriteSettings(const std::string& text) {
+    QFile file(QString::fromStdString(IniFile));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+std::string SettingsFileTest::SettingsText() const {
+    QFile file(QString::fromStdString(IniFile));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+std::string SettingsFileTest::MakePicture(const std::string& name, int width, int height) {
+    const QString path = folder_.filePath(QString::fromStdString(name));
+    const QString lower = path.toLower();
+    if (lower.endsWith(".bmp") || lower.endsWith(".jpg") || lower.endsWith(".png")) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(QColor(200, 120, 40));
+        const char* format = lower.endsWith(".bmp") ? "BMP" : lower.endsWith(".jpg") ? "JPG" : "PNG";
+        EXPECT_TRUE(picture.save(path, format));
+    } else {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("GIF89a");
+    }
+    return path.toStdString();
+}
+
+}  // namespace hinatamado::testing

@@ -1,0 +1,56 @@
+#include "ui/qt/FullScreenView.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "ui/qt/PictureFile.h"
+
+namespace hinatamado {
+
+FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("View"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+}
+
+void FullScreenView::ShowPicture(const std::string& path, const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colour);
+    setPalette(colours);
+    picture_ = QImage();
+    if (std::unique_ptr<QFile> file = OpenPictureFile(path)) {
+        QImageReader reader(file.get());
+        // Only the part that fits on the screen is ever seen, so a huge
+        // picture is decoded no further than that.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize natural = reader.size();
+        if (screen && natural.isValid()) {
+            QRect visible = QRect(QPoint(0, 0), screen->size() * screen->devicePixelRatio())
+                                .intersected(QRect(QPoint(0, 0), natural));
+            if (visible.size() != natural && reader.supportsOption(QImageIOHandler::ClipRect))
+                reader.setClipRect(visible);
+        }
+        picture_ = reader.read();
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    // Natural size means one picture pixel to one device pixel.
+    picture_.setDevicePixelRatio(devicePixelRatioF());
+    showFullScreen();
+    update();
+}
+
+void FullScreenView::paintEvent(QPaintEvent*) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), picture_);
+}
+
+void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+}  // namespace hinatamado

@@ -1,0 +1,30 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <string>
+
+namespace hinatamado {
+
+// Full-screen view of one picture at its natural size from the top-left
+// corner over a background colour; a click anywhere closes it.
+class FullScreenView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FullScreenView(QWidget* parent = nullptr);
+
+    // Shows `path` over `colour`; a name that cannot be read leaves only the
+    // background.
+    void ShowPicture(const std::string& path, const QColor& colour);
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+}  // namespace hinatamado

@@ -1,0 +1,101 @@
+#include "ui/qt/PicSetDialog.h"
+
+#include <functional>
+
+#include "ui/Layout.h"
+#include "ui/qt/Twips.h"
+#include "ui/qt/WidgetsFromLayout.h"
+
+namespace hinatamado {
+namespace {
+
+// A weekday box whose clicks go to the behaviour, which decides the next
+// state: the grey one comes from a stored schedule only.
+class WeekdayBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void()> onClick;
+
+protected:
+    void nextCheckState() override {
+        if (onClick) onClick();
+    }
+};
+
+}  // namespace
+
+PicSetDialog::PicSetDialog(PicSet& behaviour, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      behaviour_(behaviour) {
+    LayoutWidgets built = BuildFromLayout(this, layout::kPicSet, [](const layout::Control& control, QWidget* parent) {
+        if (control.flags & layout::ThreeState) {
+            auto* box = new WeekdayBox(QString::fromUtf8(control.caption.data(), control.caption.size()), parent);
+            box->setTristate(true);
+            return static_cast<QWidget*>(box);
+        }
+        return static_cast<QWidget*>(nullptr);
+    });
+    Check1 = built.Get<QCheckBox>("Check1");
+    Text1 = built.Get<QLineEdit>("Text1");
+    Label1 = built.Get<QLabel>("Label1");
+    Text2 = built.Get<QLineEdit>("Text2");
+    Label2 = built.Get<QLabel>("Label2");
+    Check2 = built.Get<QCheckBox>("Check2");
+    Text3 = built.Get<QLineEdit>("Text3");
+    Label3 = built.Get<QLabel>("Label3");
+    Text4 = built.Get<QLineEdit>("Text4");
+    Label4 = built.Get<QLabel>("Label4");
+    Check3 = built.Get<QCheckBox>("Check3");
+    for (int day = 0; day < PicSet::kWeekdays; ++day)
+        Check4[static_cast<size_t>(day)] = built.Get<QCheckBox>("Check4(" + std::to_string(day) + ")");
+    Command1 = built.Get<QPushButton>("Command1");
+    Command2 = built.Get<QPushButton>("Command2");
+    switches_ = {Check1, Check2, Check3};
+    texts_ = {Text1, Text2, Text3, Text4};
+
+    for (int part = 0; part < PicSet::kParts; ++part)
+        connect(switches_[static_cast<size_t>(part)], &QCheckBox::clicked, this,
+                [this, part](bool on) { behaviour_.SwitchClicked(part, on); });
+    for (int box = 0; box < PicSet::kTextBoxes; ++box)
+        connect(texts_[static_cast<size_t>(box)], &QLineEdit::textEdited, this,
+                [this, box](const QString& text) { behaviour_.TextEdited(box, text.toStdString()); });
+    for (int day = 0; day < PicSet::kWeekdays; ++day)
+        static_cast<WeekdayBox*>(Check4[static_cast<size_t>(day)])->onClick = [this, day] {
+            behaviour_.WeekdayClicked(day);
+        };
+    connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.OkPressed(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { behaviour_.CancelPressed(); });
+
+    behaviour_.Attach(*this);
+    Check1->setFocus();
+    CentreOnScreen(this);
+}
+
+void PicSetDialog::reject() { behaviour_.CancelPressed(); }
+
+intptr_t PicSetDialog::NativeHandle() { return static_cast<intptr_t>(winId()); }
+
+void PicSetDialog::ShowSwitch(int part, bool on) { switches_[static_cast<size_t>(part)]->setChecked(on); }
+
+void PicSetDialog::EnablePart(int part, bool enabled) {
+    if (part == 2) {
+        for (QCheckBox* box : Check4) box->setEnabled(enabled);
+        return;
+    }
+    texts_[static_cast<size_t>(part * 2)]->setEnabled(enabled);
+    texts_[static_cast<size_t>(part * 2 + 1)]->setEnabled(enabled);
+}
+
+void PicSetDialog::ShowText(int box, const std::string& text) {
+    texts_[static_cast<size_t>(box)]->setText(QString::fromStdString(text));
+}
+
+void PicSetDialog::ShowWeekday(int day, WeekdayState state) {
+    Check4[static_cast<size_t>(day)]->setCheckState(state == WeekdayState::Ticked ? Qt::Checked
+                                                    : state == WeekdayState::Grey ? Qt::PartiallyChecked
+                                                                                  : Qt::Unchecked);
+}
+
+void PicSetDialog::Close() { QDialog::done(QDialog::Accepted); }
+
+}  // namespace hinatamado

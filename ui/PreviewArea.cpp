@@ -1,8 +1,10 @@
 #include "ui/PreviewArea.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPixmap>
+
+#include "platform/freedesktop/PictureDecoder.h"
 
 namespace hinatamado {
 
@@ -15,11 +17,10 @@ bool PreviewArea::ShowPicture(const QString& path) {
     }
     const qreal ratio = devicePixelRatioF();
     const QSize shown = size() * ratio;
-    QImageReader reader(path);
     // Decoding at the shown size keeps a very large picture from stalling
     // the window: JPEG readers then decode only a fraction of the pixels.
-    if (shown.isValid() && !shown.isEmpty()) reader.setScaledSize(shown);
-    QImage picture = reader.read();
+    QImage picture = platform::freedesktop::DecodePicture(QFile::encodeName(path).toStdString(), shown,
+                                                          platform::freedesktop::PictureFit::Stretch, error_);
     if (picture.isNull()) return false;
     QPixmap pixmap = QPixmap::fromImage(std::move(picture));
     pixmap.setDevicePixelRatio(ratio);

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QString>
 #include <functional>
+#include <string>
 
 namespace hinatamado {
 
@@ -14,11 +15,16 @@ public:
     // Loads `path` at the area's size; false, with the previous picture
     // kept, when it cannot be read.
     bool ShowPicture(const QString& path);
+    // Why the last picture could not be shown.
+    const std::string& error() const { return error_; }
 
     std::function<void()> onClick;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::string error_;
 };
 
 }  // namespace hinatamado

@@ -1,12 +1,13 @@
 #include "ui/View.h"
 
+#include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
 #include "platform/Platform.h"
+#include "platform/freedesktop/PictureDecoder.h"
 
 namespace hinatamado {
 
@@ -26,19 +27,14 @@ QColor View::DesktopColour() {
 
 void View::ShowPicture(const QString& path) {
     picture_ = QImage();
+    error_.clear();
     if (!path.isEmpty()) {
-        QImageReader reader(path);
         // Only the part that fits on the screen is ever seen, so a huge
         // picture is decoded no further than that.
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize natural = reader.size();
-        if (screen && natural.isValid()) {
-            QRect visible = QRect(QPoint(0, 0), screen->size() * screen->devicePixelRatio())
-                                .intersected(QRect(QPoint(0, 0), natural));
-            if (visible.size() != natural && reader.supportsOption(QImageIOHandler::ClipRect))
-                reader.setClipRect(visible);
-        }
-        picture_ = reader.read();
+        const QSize visible = screen ? screen->size() * screen->devicePixelRatio() : QSize();
+        picture_ = platform::freedesktop::DecodePicture(QFile::encodeName(path).toStdString(), visible,
+                                                        platform::freedesktop::PictureFit::Clip, error_);
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     // Natural size means one picture pixel to one device pixel.

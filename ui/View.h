@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 namespace hinatamado {
 
@@ -16,6 +17,8 @@ public:
     // Loads `path`; a name that cannot be read leaves only the background.
     void ShowPicture(const QString& path);
     const QImage& picture() const { return picture_; }
+    // Why the last picture could not be shown; "" when it was.
+    const std::string& error() const { return error_; }
 
     // The desktop's own colour is not something every Linux desktop tells;
     // the view uses the colour a bare desktop has.
@@ -27,6 +30,7 @@ protected:
 
 private:
     QImage picture_;
+    std::string error_;
 };
 
 }  // namespace hinatamado

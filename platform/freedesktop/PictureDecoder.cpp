@@ -13,11 +13,13 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
+#include <png.h>
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -441,6 +443,95 @@ std::string DecodeJpeg(int fd, QSize target, PictureFit fit, const std::function
     return error;
 }
 
+// A PNG whose rows come one after the other is scaled as it is read;
+// an interlaced one needs the whole picture and goes to Qt's reader.
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    std::string message;
+    std::optional<RowScaler> scaler;
+    std::vector<uint32_t> pixels;
+
+    ~PngJob() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void PngError(png_structp png, png_const_charp text) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->message = text;
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+enum class PngResult { Done, Failed, Interlaced };
+
+PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+                 const PictureRow& row, std::string& error) {
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    if (!job.png) return error = "not enough memory", PngResult::Failed;
+    job.info = png_create_info_struct(job.png);
+    if (!job.info) return error = "not enough memory", PngResult::Failed;
+    if (setjmp(png_jmpbuf(job.png))) {
+        error = job.message;
+        return PngResult::Failed;
+    }
+    png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(job.png, 16 * 1024 * 1024);
+    png_init_io(job.png, job.file);
+    png_read_info(job.png, job.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    error = CheckSize(width, height);
+    if (!error.empty()) return PngResult::Failed;
+    if (interlace != PNG_INTERLACE_NONE) return PngResult::Interlaced;
+
+    png_set_expand(job.png);
+    png_set_strip_16(job.png);
+    png_set_gray_to_rgb(job.png);
+    if (std::endian::native == std::endian::little)
+        png_set_bgr(job.png);
+    else
+        png_set_swap_alpha(job.png);
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(job.png, job.info, PNG_INFO_tRNS);
+    if (!alpha)
+        png_set_filler(job.png, 0xff, std::endian::native == std::endian::little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    png_read_update_info(job.png, job.info);
+    if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(width) * 4)
+        return error = "unexpected PNG pixel layout", PngResult::Failed;
+
+    const QSize natural(static_cast<int>(width), static_cast<int>(height));
+    const Fitting fitting = Fit(natural, target, fit);
+    job.scaler.emplace(MakeAxis(natural.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX),
+                       MakeAxis(natural.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY), 0, row);
+    begin(fitting.output);
+    job.pixels.resize(width);
+    for (int y = 0; y < natural.height() && !job.scaler->done(); ++y) {
+        png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
+        if (y < job.scaler->firstRow()) continue;
+        if (alpha)
+            for (uint32_t& p : job.pixels) p = qPremultiply(p);
+        job.scaler->Push(y, job.pixels.data());
+    }
+    return job.scaler->done() ? PngResult::Done : (error = "the picture ends early", PngResult::Failed);
+}
+
+PngResult DecodePng(int fd, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+                    const PictureRow& row, std::string& error) {
+    PngJob job;
+    job.file = fdopen(fd, "rb");
+    if (!job.file) {
+        close(fd);
+        error = std::strerror(errno);
+        return PngResult::Failed;
+    }
+    std::setvbuf(job.file, nullptr, _IOFBF, 64 * 1024);
+    return RunPng(job, target, fit, begin, row, error);
+}
+
 // PNG, GIF and BMP through Qt's own readers, which decode the whole picture;
 // the header is checked before they allocate it.
 std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
@@ -483,17 +574,34 @@ std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
     return scaler.done() ? std::string() : "the picture could not be scaled";
 }
 
-}  // namespace
-
-std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
-                              const std::function<void(QSize output)>& begin, const PictureRow& row) {
+std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+                       const PictureRow& row) {
     std::string error;
     FileDescriptor fd(OpenOrdinaryFile(path, error));
     if (fd.get() < 0) return error;
     std::optional<Format> format = Sniff(fd.get());
     if (!format) return "not a JPEG, PNG, GIF or BMP picture";
     if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
+    if (*format == Format::Png) {
+        // A second descriptor for Qt's reader, should the picture be interlaced.
+        FileDescriptor again(dup(fd.get()));
+        PngResult result = DecodePng(fd.release(), target, fit, begin, row, error);
+        if (result != PngResult::Interlaced) return error;
+        if (again.get() < 0 || lseek(again.get(), 0, SEEK_SET) != 0) return "cannot read the picture again";
+        return DecodeWithQt(again.release(), *format, target, fit, begin, row);
+    }
     return DecodeWithQt(fd.release(), *format, target, fit, begin, row);
+}
+
+}  // namespace
+
+std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
+                              const std::function<void(QSize output)>& begin, const PictureRow& row) {
+    try {
+        return DecodeFile(path, target, fit, begin, row);
+    } catch (const std::bad_alloc&) {
+        return "not enough memory for the picture";
+    }
 }
 
 QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error) {

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev
+  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin

@@ -28,6 +28,7 @@ namespace {
 // is a broken or hostile file, refused before anything is allocated.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 constexpr int kMaxSide = 65535;
+constexpr int64_t kMaxShownPixels = int64_t{1} << 26;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
@@ -364,7 +365,7 @@ struct JpegJob {
     }
 };
 
-bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const PictureStart& begin,
              const PictureRow& row, std::string& error) {
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
@@ -409,7 +410,8 @@ bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const std::function<voi
     job.scaler.emplace(*job.columns, *job.rows, static_cast<int>(left), row);
     if (job.scaler->firstRow() > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(job.scaler->firstRow()));
 
-    begin(fitting.output);
+    error = begin(fitting.output);
+    if (!error.empty()) return false;
     job.pixels.resize(static_cast<size_t>(info.output_width));
     if (cmyk) job.line.resize(static_cast<size_t>(info.output_width) * 4);
     while (!job.scaler->done() && info.output_scanline < info.output_height) {
@@ -434,7 +436,7 @@ bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const std::function<voi
     return true;
 }
 
-std::string DecodeJpeg(int fd, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+std::string DecodeJpeg(int fd, QSize target, PictureFit fit, const PictureStart& begin,
                        const PictureRow& row) {
     JpegJob job;
     job.source.fd = fd;
@@ -468,7 +470,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 enum class PngResult { Done, Failed, Interlaced };
 
-PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const PictureStart& begin,
                  const PictureRow& row, std::string& error) {
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     if (!job.png) return error = "not enough memory", PngResult::Failed;
@@ -507,7 +509,8 @@ PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const std::function<
     const Fitting fitting = Fit(natural, target, fit);
     job.scaler.emplace(MakeAxis(natural.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX),
                        MakeAxis(natural.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY), 0, row);
-    begin(fitting.output);
+    error = begin(fitting.output);
+    if (!error.empty()) return PngResult::Failed;
     job.pixels.resize(width);
     for (int y = 0; y < natural.height() && !job.scaler->done(); ++y) {
         png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
@@ -519,7 +522,7 @@ PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const std::function<
     return job.scaler->done() ? PngResult::Done : (error = "the picture ends early", PngResult::Failed);
 }
 
-PngResult DecodePng(int fd, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+PngResult DecodePng(int fd, QSize target, PictureFit fit, const PictureStart& begin,
                     const PictureRow& row, std::string& error) {
     PngJob job;
     job.file = fdopen(fd, "rb");
@@ -535,7 +538,7 @@ PngResult DecodePng(int fd, QSize target, PictureFit fit, const std::function<vo
 // PNG, GIF and BMP through Qt's own readers, which decode the whole picture;
 // the header is checked before they allocate it.
 std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
-                         const std::function<void(QSize)>& begin, const PictureRow& row) {
+                         const PictureStart& begin, const PictureRow& row) {
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         close(fd);
@@ -552,7 +555,7 @@ std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
     const Fitting fitting = Fit(picture.size(), target, fit);
     RowScaler scaler(MakeAxis(picture.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX),
                      MakeAxis(picture.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY), 0, row);
-    begin(fitting.output);
+    if (std::string refused = begin(fitting.output); !refused.empty()) return refused;
     std::vector<uint32_t> line(static_cast<size_t>(picture.width()));
     for (int y = scaler.firstRow(); y < scaler.endRow() && !scaler.done(); ++y) {
         const QImage::Format kind = picture.format();
@@ -574,7 +577,7 @@ std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
     return scaler.done() ? std::string() : "the picture could not be scaled";
 }
 
-std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, const std::function<void(QSize)>& begin,
+std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, const PictureStart& begin,
                        const PictureRow& row) {
     std::string error;
     FileDescriptor fd(OpenOrdinaryFile(path, error));
@@ -596,7 +599,7 @@ std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, co
 }  // namespace
 
 std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
-                              const std::function<void(QSize output)>& begin, const PictureRow& row) {
+                              const PictureStart& begin, const PictureRow& row) {
     try {
         return DecodeFile(path, target, fit, begin, row);
     } catch (const std::bad_alloc&) {
@@ -607,7 +610,14 @@ std::string DecodePictureRows(const std::string& path, QSize target, PictureFit 
 QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error) {
     QImage picture;
     error = DecodePictureRows(
-        path, target, fit, [&](QSize output) { picture = QImage(output, QImage::Format_ARGB32_Premultiplied); },
+        path, target, fit,
+        [&](QSize output) -> std::string {
+            // Without a target the output has the picture's own size, which
+            // the window shows only up to a sane size.
+            if (int64_t{output.width()} * output.height() > kMaxShownPixels) return "the picture is too large to show";
+            picture = QImage(output, QImage::Format_ARGB32_Premultiplied);
+            return picture.isNull() ? "not enough memory for the picture" : "";
+        },
         [&](int y, const uint32_t* pixels, int width) {
             if (!picture.isNull()) std::memcpy(picture.scanLine(y), pixels, static_cast<size_t>(width) * 4);
         });

@@ -19,14 +19,17 @@ enum class PictureFit {
 // bottom; `width` is the same for every row.
 using PictureRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
+// Learns the output size before the first row; "" to go on, otherwise why not.
+using PictureStart = std::function<std::string(QSize output)>;
+
 // Decodes the picture at `path` fitted to `target` and hands it over row by
 // row; no buffer of the whole picture exists when its decoder can scale while
-// it decodes (JPEG). `begin` learns the output size before the first row.
+// it decodes (JPEG, PNG not interlaced).
 // Only ordinary files are opened; a file that is no JPEG, PNG, GIF or BMP,
 // or whose header claims more pixels than any camera makes, is refused
 // before any pixel buffer exists. "" on success, otherwise what went wrong.
 std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
-                              const std::function<void(QSize output)>& begin, const PictureRow& row);
+                              const PictureStart& begin, const PictureRow& row);
 
 // The same into one image; a null image with `error` set on failure.
 QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error);

@@ -546,6 +546,9 @@ std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
     }
     const char* name = format == Format::Png ? "png" : format == Format::Gif ? "gif" : "bmp";
     QImageReader reader(&file, name);
+    // The format is known from the first bytes; guessing would load every
+    // image plug-in to ask it.
+    reader.setAutoDetectImageFormat(false);
     const QSize natural = reader.size();
     std::string error = CheckSize(natural.width(), natural.height());
     if (!error.empty()) return natural.isValid() ? error : reader.errorString().toStdString();

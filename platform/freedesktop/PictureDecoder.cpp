@@ -552,6 +552,11 @@ std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
     const QSize natural = reader.size();
     std::string error = CheckSize(natural.width(), natural.height());
     if (!error.empty()) return natural.isValid() ? error : reader.errorString().toStdString();
+    // These readers decode the whole picture first, within Qt's own bound.
+    const int64_t limit = int64_t{QImageReader::allocationLimit()} << 20;  // 0: none
+    if (limit > 0 && int64_t{natural.width()} * natural.height() * 4 > limit)
+        return "the picture is too large for its reader (" + std::to_string(natural.width()) + "x" +
+               std::to_string(natural.height()) + " pixels)";
     QImage picture = reader.read();
     if (picture.isNull()) return reader.errorString().toStdString();
 

@@ -156,7 +156,7 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
         out[largest] += (1 << kWeightBits) - sum;
         axis.first[static_cast<size_t>(x)] = start;
         axis.count[static_cast<size_t>(x)] = n;
-        if (n != 1) axis.identity = false;
+        if (n != 1 || scale != 1.0) axis.identity = false;
     }
     return axis;
 }

@@ -4,12 +4,12 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev
+  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang with libFuzzer
   clang-14 libclang-rt-14-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts
-  xvfb xauth x11-apps x11-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
+  xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
   faketime fonts-noto-cjk desktop-file-utils
 )
 

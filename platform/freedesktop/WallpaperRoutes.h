@@ -26,8 +26,9 @@ std::string ReadGSettingsText(const char* schema, const char* key);
 // Plasma, XFCE, LXQt and sway: their own command-line tools.
 Status SetWallpaperThroughTool(DesktopSession session, const std::string& path);
 
-// Plain X11: a pixmap of the picture, scaled to cover the screen, becomes the
-// root window's background and stays after the process ends.
+// Plain X11: a pixmap of the screen, each monitor covered by the picture on
+// its own, becomes the root window's background and stays after the process
+// ends.
 Status SetRootWindowWallpaper(const std::string& path);
 
 struct ToolRun {

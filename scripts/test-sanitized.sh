@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Tests that bound a process's address space leave the bound out here.
+export HINATAMADO_SANITIZED=1
 # LeakSanitizer cannot work where the container forbids tracing a process;
 # there the run goes on without the leak check rather than failing on it.
 probe=$(mktemp -d)

@@ -43,8 +43,11 @@ use_picture() {
 # Runs /start with its address space bounded far below what a decoder that
 # believed the file would take; prints the exit code.
 run_bounded() {
-  local rc=0
-  timeout -k 5 60 prlimit --as=$((256 * 1024 * 1024)) "$APP/hinatamado" /start </dev/null || rc=$?
+  local rc=0 bound=(prlimit --as=$((256 * 1024 * 1024)))
+  # AddressSanitizer reserves far more address space than any such bound;
+  # in the sanitized build the sanitizer watches the decoder instead.
+  [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
+  timeout -k 5 60 "${bound[@]}" "$APP/hinatamado" /start </dev/null || rc=$?
   [ "$rc" -ne 124 ] || fail "hinatamado /start did not end"
   echo "$rc"
 }

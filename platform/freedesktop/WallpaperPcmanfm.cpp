@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "platform/freedesktop/DesktopProcesses.h"
+#include "platform/freedesktop/PersistentLink.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -44,6 +45,17 @@ std::string LxqtWallpaperMode(const std::string& profile) {
     return {};
 }
 
+const std::string kLxdeLinkPrefix = "lxde-wallpaper-";
+
+// pcmanfm writes the name into its desktop file as it is, but reads it back
+// with escapes: a backslash or a line break loses the picture at the next
+// login.
+bool IsPlainForLxde(const std::string& path) {
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7f || c == '\\') return false;
+    return true;
+}
+
 }  // namespace
 
 Status SetLxqtWallpaper(const std::string& path) {
@@ -63,7 +75,12 @@ Status SetLxdeWallpaper(const std::string& path) {
     // Without its desktop, pcmanfm waits for one for ever.
     if (!FindRunningDesktop("pcmanfm"))
         return Status::Failure("LXDE's desktop is not running (no pcmanfm --desktop), so its wallpaper cannot be set");
-    return RunTool({"pcmanfm", "--set-wallpaper=" + path, "--wallpaper-mode=crop"}).status;
+    std::string name = path;
+    if (!IsPlainForLxde(path))
+        if (Status made = MakePersistentLink(path, kLxdeLinkPrefix, name); !made) return made;
+    Status status = RunTool({"pcmanfm", "--set-wallpaper=" + name, "--wallpaper-mode=crop"}).status;
+    if (status && name != path) RemoveOtherPersistentLinks(kLxdeLinkPrefix, name);
+    return status;
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -181,10 +181,30 @@ TEST_F(WallpaperToolsTest, FileManagerDesktopsNeedTheirDesktopRunning) {
 
     StartStandInDesktop("pcmanfm", {"--desktop", "--profile", "LXDE"});
     usleep(100000);  // until the stand-in has its name
-    ClearCalls();
-    Status status = ApplyThroughActiveDesktop(picture_);
-    EXPECT_TRUE(status.ok()) << status.message();
-    EXPECT_EQ(Calls(), (std::vector<Call>{{"pcmanfm", "--set-wallpaper=" + picture_, "--wallpaper-mode=crop"}}));
+    // pcmanfm reads its file back with escapes, so a backslash or a line
+    // break reaches it as a plain-named link that outlives the session.
+    std::string quoted = folder_ / "it's 夏 $(x); -y.png";
+    WriteWholeFile(quoted, "x");
+    for (const std::string& path : {quoted, picture_}) {
+        SCOPED_TRACE(path);
+        ClearCalls();
+        Status status = ApplyThroughActiveDesktop(path);
+        EXPECT_TRUE(status.ok()) << status.message();
+        std::vector<Call> calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].size(), 3u);
+        EXPECT_EQ(calls[0][2], "--wallpaper-mode=crop");
+        const std::string prefix = "--set-wallpaper=";
+        ASSERT_EQ(calls[0][1].rfind(prefix, 0), 0u);
+        std::string given = calls[0][1].substr(prefix.size());
+        if (path == quoted) {
+            EXPECT_EQ(given, quoted);
+        } else {
+            EXPECT_EQ(given.rfind(folder_ / "data/hinatamado/", 0), 0u) << given;
+            EXPECT_EQ(given.find_first_of("\\\n"), std::string::npos) << given;
+            EXPECT_TRUE(std::filesystem::equivalent(given, path));
+        }
+    }
     EXPECT_FALSE(Executed());
 }
 

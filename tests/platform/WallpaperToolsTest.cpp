@@ -251,13 +251,12 @@ TEST_F(WallpaperToolsTest, LxqtGetsAVisibleModeOnlyWhereItsOwnShowsNothing) {
 // shows the same name again at the next login.
 TEST_F(WallpaperToolsTest, PlasmaGetsAPlainNameThatOutlivesTheSession) {
     setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
-    std::string plain = folder_ / "夏 の 空 (1).png";
-    std::string quote = folder_ / "it's.png";
-    std::string backslash = folder_ / "back\\slash.jpg";
-    for (const std::string& path : {plain, quote, backslash}) WriteWholeFile(path, "x");
+    std::vector<std::string> paths = {folder_ / "夏 の 空 (1).png", picture_};
+    for (const std::string& name : hinatamado::testing::HostileNames()) paths.push_back(folder_ / name);
     std::string previousLink;
-    for (const std::string& path : {plain, quote, backslash, picture_}) {
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
+        WriteWholeFile(path, "x");
         ClearCalls();
         Status status = CreateDesktop()->SetWallpaperBitmap(path);
         ASSERT_TRUE(status.ok()) << status.message();
@@ -266,11 +265,11 @@ TEST_F(WallpaperToolsTest, PlasmaGetsAPlainNameThatOutlivesTheSession) {
         ASSERT_EQ(calls[0].size(), 2u);
         EXPECT_EQ(calls[0][0], "plasma-apply-wallpaperimage");
         const std::string& given = calls[0][1];
-        if (path == plain) {
-            EXPECT_EQ(given, plain);
+        EXPECT_EQ(given.find_first_of("'\"\\`\n"), std::string::npos) << given;
+        if (path.find_first_of("'\"\\`\n") == std::string::npos) {
+            EXPECT_EQ(given, path);  // blanks, "$", ";", "-" and Japanese are safe in the string
             continue;
         }
-        EXPECT_EQ(given.find_first_of("'\"\\`\n"), std::string::npos) << given;
         EXPECT_EQ(given.rfind(folder_ / "data/hinatamado/", 0), 0u) << given;
         EXPECT_TRUE(std::filesystem::equivalent(given, path));
         EXPECT_NE(given, previousLink);  // Plasma ignores the name it already shows

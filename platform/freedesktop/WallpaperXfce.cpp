@@ -44,7 +44,18 @@ std::string WorkspacePrefix(const std::string& property) {
 std::vector<std::string> WorkspacesOfTheScreen() {
     std::vector<std::string> prefixes;
     X11Layout layout = ReadX11Layout();
-    int workspaces = layout.workspaceCount > 0 ? layout.workspaceCount : 1;
+    if (layout.outputNames.empty()) return prefixes;
+    int workspaces = layout.workspaceCount;
+    // Before xfwm4 runs, its settings (with their system defaults) say how
+    // many workspaces it will make.
+    if (workspaces <= 0) {
+        ToolRun count = RunTool({"xfconf-query", "-c", "xfwm4", "-p", "/general/workspace_count"});
+        std::vector<std::string> lines = Lines(count.output);
+        if (count.status && lines.size() == 1 && lines[0].size() <= 2 &&
+            lines[0].find_first_not_of("0123456789") == std::string::npos)
+            workspaces = std::stoi(lines[0]);
+    }
+    if (workspaces <= 0) workspaces = 1;
     for (const std::string& output : layout.outputNames)
         for (int w = 0; w < workspaces; ++w)
             AddOnce(prefixes, "/backdrop/screen0/monitor" + output + "/workspace" + std::to_string(w) + "/");

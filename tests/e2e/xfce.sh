@@ -10,8 +10,9 @@ export XDG_CURRENT_DESKTOP=XFCE
 start_session_bus
 start_xvfb 640x480x24
 make_hostile_pictures
-# Xvfb's one RandR output is "screen"; before the window manager runs there
-# is one workspace.
+# Xvfb's one RandR output is "screen"; before the window manager runs, its
+# settings say how many workspaces it will make.
+xfconf-query -c xfwm4 -p /general/workspace_count --create -t int -s 2
 backdrop=/backdrop/screen0/monitorscreen/workspace0
 stored() { xfconf-query -c xfce4-desktop -p "$backdrop/$1" 2>/dev/null; }
 stored_is() { [ "$(stored last-image)" = "$1" ]; }
@@ -19,6 +20,8 @@ stored_is() { [ "$(stored last-image)" = "$1" ]; }
 [ -z "$(xfconf-query -c xfce4-desktop -l 2>/dev/null)" ] || fail "the channel is not empty before the first change"
 apply_picture "${HOSTILE_PATHS[0]}"
 stored_is "${HOSTILE_PATHS[0]}" || fail "last-image is '$(stored last-image)' before xfdesktop ran"
+second=$(xfconf-query -c xfce4-desktop -p /backdrop/screen0/monitorscreen/workspace1/last-image)
+[ "$second" = "${HOSTILE_PATHS[0]}" ] || fail "the second workspace's last-image is '$second'"
 
 # No icons over the picture. Without a window manager xfdesktop never maps
 # its window.

@@ -5,14 +5,20 @@
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
+//   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
+//   e2e_probe apply PATH                         (the program's own wallpaper routine, for names a
+//                                                 settings file cannot hold)
 #include <QColor>
 #include <QImage>
+#include <QSettings>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/freedesktop/WallpaperRoutes.h"
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -102,6 +108,21 @@ int RootPixmap() {
     return 0;
 }
 
+int SettingsValue(const char* file, const char* key) {
+    QSettings settings(QString::fromUtf8(file), QSettings::IniFormat);
+    QByteArray value = settings.value(QString::fromUtf8(key)).toString().toUtf8();
+    std::fwrite(value.constData(), 1, static_cast<size_t>(value.size()), stdout);
+    return 0;
+}
+
+int Apply(const char* path) {
+    // "Status" is a macro of Xlib here.
+    auto status = hinatamado::platform::freedesktop::SetSessionWallpaper(path);
+    if (status.ok()) return 0;
+    std::fprintf(stderr, "%s\n", status.message().c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +133,10 @@ int main(int argc, char** argv) {
         return PngHeader(argv[2], static_cast<uint32_t>(std::atol(argv[3])), static_cast<uint32_t>(std::atol(argv[4])));
     if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
     if (command == "rootpmap" && argc == 2) return RootPixmap();
-    std::fprintf(stderr, "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | rootpmap\n");
+    if (command == "qsettings" && argc == 4) return SettingsValue(argv[2], argv[3]);
+    if (command == "apply" && argc == 3) return Apply(argv[2]);
+    std::fprintf(stderr,
+                 "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | "
+                 "rootpmap | qsettings FILE KEY | apply PATH\n");
     return 64;
 }

@@ -73,6 +73,23 @@ TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
     EXPECT_EQ(ReadAlbumNames(file), names);
 }
 
+TEST_F(SettingsFileTest, HandEditedLinesReadAsTheProfileFunctionsReadThem) {
+    WriteFileBytes(file,
+                   "[ 旅行 ] ; note\n  1 =  /a b.jpg \t\n2=\"/quoted.bmp\"\n3='/single.png'\n4=\"/mis'\n5=\"\"/x\"\"\n"
+                   "[旅行]\n6=/second section\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "/a b.jpg"}, {"2", "/quoted.bmp"}, {"3", "/single.png"}, {"4", "\"/mis'"}, {"5", "\"/x\""},
+        {"6", "<default>"},
+    };
+    for (const auto& [key, value] : cases) EXPECT_EQ(Read("旅行", key), value) << key;
+    // Values that would lose their blanks or quotes are stored quoted.
+    for (const std::string value : {" padded ", "\"quoted\"", "'q'", "\t"}) {
+        ASSERT_TRUE(WriteIni("旅行", "1", value, file));
+        EXPECT_EQ(Read("旅行", "1"), value);
+        EXPECT_NE(ReadFileBytes(file).find("  1 =\"" + value + "\"\n"), std::string::npos) << value;
+    }
+}
+
 TEST_F(SettingsFileTest, AlbumNamesSplitAtEveryComma) {
     EXPECT_EQ(ReadAlbumNames(file), std::vector<std::string>{"標準"});
     const std::pair<const char*, std::vector<std::string>> cases[] = {

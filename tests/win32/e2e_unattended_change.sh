@@ -61,4 +61,8 @@ probe set-wallpaper "$SENTINEL"
 rc=$(run_program /start)
 [ "$rc" = 0 ] || fail "/start with a JPEG ended with $rc"
 expect_wallpaper "$P\\花火.jpg" "a JPEG without a working Active Desktop"
+
+# Nothing of the program is left running.
+sleep 1
+if ps -eo args | grep -F "$(basename "$WORK")" | grep -F hinatamado.exe | grep -v grep; then fail "left running"; fi
 echo "ok"

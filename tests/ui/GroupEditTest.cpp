@@ -97,7 +97,6 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
     } cases[] = {
         {"夏", true, {Utf8("標準"), Utf8("旅行"), Utf8("夏")}},
         {"旅行", true, {Utf8("標準"), Utf8("旅行"), Utf8("旅行")}},
-        {" ", true, {Utf8("標準"), Utf8("旅行"), QStringLiteral(" ")}},
         {"", true, {Utf8("標準"), Utf8("旅行")}},
         {"夏", false, {Utf8("標準"), Utf8("旅行")}},
     };
@@ -123,7 +122,7 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
 }
 
 TEST_F(GroupEditTest, AddRefusesNamesTheSettingsFileCannotHold) {
-    for (const char* name : {"a,b", "[x", "x]", "qova", "QOVA"}) {
+    for (const char* name : {"a,b", "[x", "x]", "qova", "QOVA", " ", " 夏", "夏 "}) {
         SCOPED_TRACE(name);
         GroupEdit editor;
         editor.show();

@@ -156,7 +156,7 @@ TEST_F(Win32DialogsTest, ShowDirOpensAtTheStartFolderAndReturnsIt) {
 
 TEST_F(Win32DialogsTest, MessageBoxAnswersWithThePressedButton) {
     Answerer answer([](HWND window) { Press(window, IDNO); });
-    EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ひなたまど", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ボックス テスト", MB_YESNO | MB_ICONQUESTION), IDNO);
 }
 
 TEST_F(Win32DialogsTest, InputBoxGivesTheTypedTextOrLeavesItOnCancel) {

@@ -51,6 +51,21 @@ box=$(probe answer ひなたまど 1 | tr -d '\r') || fail "cannot answer the wi
 grep -q '組み込まれていません' <<<"$box" || fail "the window mode's box says: $box"
 wait_program
 
+# A hidden settings file counts as none: /start opens the window (here its
+# box) and changes nothing. Wine keeps the hidden flag in an extended
+# attribute, which not every file system under /tmp has.
+settings_file=$(win "$APP")\\QOVA.ini
+sh "$WINE_RUN" attrib +h "$settings_file" >/dev/null
+if sh "$WINE_RUN" attrib "$settings_file" | grep -q '^A *H '; then
+  start_program /start
+  probe answer ひなたまど 1 >/dev/null || fail "no window mode beside a hidden settings file"
+  wait_program
+  expect_wallpaper "$SENTINEL" "a hidden settings file"
+  sh "$WINE_RUN" attrib -h "$settings_file" >/dev/null
+else
+  echo "skipped: no hidden files on this file system"
+fi
+
 # A JPEG with the system's own Active Desktop object, which under Wine (as on
 # a shell without Active Desktop) implements none of its methods: no
 # question that could not be acted on, and the picture goes through the

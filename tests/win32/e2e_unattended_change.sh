@@ -10,6 +10,12 @@ objdump=x86_64-w64-mingw32-objdump
 headers=$("$objdump" -p "$APP/hinatamado.exe")
 grep -q 'Subsystem.*0*2.*(Windows GUI)' <<<"$headers" || fail "not a GUI program: $(grep Subsystem <<<"$headers")"
 if grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)' <<<"$headers"; then fail "needs runtime DLLs"; fi
+# Its manifest (plain text in the file) and version resource (UTF-16).
+for text in 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' 'PerMonitorV2' 'level="asInvoker"'; do
+  grep -aqF "$text" "$APP/hinatamado.exe" || fail "no $text in the manifest"
+done
+LC_ALL=C grep -aPq 'O\x00r\x00i\x00g\x00i\x00n\x00a\x00l\x00F\x00i\x00l\x00e\x00n\x00a\x00m\x00e' "$APP/hinatamado.exe" ||
+  fail "no version resource"
 
 PICTURES="$WORK/写真 フォルダ"
 mkdir -p "$PICTURES"

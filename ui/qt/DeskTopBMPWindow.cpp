@@ -9,6 +9,7 @@
 #include "ui/qt/FullScreenView.h"
 #include "ui/qt/GroupEditDialog.h"
 #include "ui/qt/PicSetDialog.h"
+#include "ui/qt/ProgramIcon.h"
 #include "ui/qt/Twips.h"
 #include "ui/qt/WidgetsFromLayout.h"
 
@@ -43,6 +44,8 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command2 = built.Get<QPushButton>("Command2");
     Command5 = built.Get<QPushButton>("Command5");
     Label2 = built.Get<QLabel>("Label2");
+    // Its dialogs and boxes take the icon from their owner.
+    setWindowIcon(ProgramIcon());
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {

@@ -22,6 +22,12 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [](const layout::Control& control, QWidget* parent) {
         if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
         if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(parent));
+        if (control.name == "Label3") {
+            auto* path = new PathLabel(parent);
+            path->setWordWrap(true);
+            path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return static_cast<QWidget*>(path);
+        }
         return static_cast<QWidget*>(nullptr);
     });
     Check2 = built.Get<QCheckBox>("Check2");
@@ -32,7 +38,7 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command3 = built.Get<QPushButton>("Command3");
     Label1 = built.Get<QLabel>("Label1");
     List1 = built.Get<PictureList>("List1");
-    Label3 = built.Get<QLabel>("Label3");
+    Label3 = built.Get<PathLabel>("Label3");
     Image1 = built.Get<PreviewArea>("Image1");
     Picture1 = built.Widget("Picture1");
     Command1 = built.Get<QPushButton>("Command1");
@@ -113,7 +119,7 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
 
 bool DeskTopBMPWindow::ShowPreview(const std::string& path) { return Image1->ShowPicture(path); }
 
-void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->setText(QString::fromStdString(text)); }
+void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
 
 void DeskTopBMPWindow::ShowPreviewSwitch(bool on) { Check1->setChecked(on); }
 

@@ -7,10 +7,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "UiTestSupport.h"
+#include "ui/qt/Captions.h"
 #include "ui/qt/DeskTopBMPWindow.h"
+#include "ui/qt/PicSetDialog.h"
+#include "ui/qt/Twips.h"
 #include "ui/qt/FullScreenView.h"
 #include "ui/qt/ProgramIcon.h"
 #include "ui/qt/QtTranslations.h"
@@ -110,6 +114,110 @@ TEST_F(LookAndFeelTest, AnyKeyClosesTheFullScreenViewAsAClickDoes) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.isNull());
         EXPECT_TRUE(window.isVisible());
+    }
+}
+
+// The rows of `image` that hold a pixel clearly darker than `background`.
+std::vector<int> InkedRows(const QImage& image, int x0, int x1, QRgb background, int contrast) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (qGray(image.pixel(x, y)) + contrast < qGray(background)) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+TEST_F(LookAndFeelTest, CaptionsAboveControlsEndBeforeThemWithTheirUnderlines) {
+    WriteSettings("[QOVA]\nGroups=標準\n");
+    DeskTopBMPWindow window;
+    window.show();
+    for (QLabel* label : {window.Label4, window.Label1}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        QWidget* control = label->buddy();
+        ASSERT_NE(control, nullptr);
+        const QRect caption(label->mapTo(&window, QPoint(0, 0)), label->size());
+        const QRect below(control->mapTo(&window, QPoint(0, 0)), control->size());
+        EXPECT_LE(caption.bottom(), below.top() - 1);
+        EXPECT_EQ(label->y(), 0 + (label == window.Label1 ? Twips(840) : 0));  // the place stays
+
+        // The access key's underline is drawn within the caption.
+        const QImage drawn = label->grab().toImage();
+        const QRgb background = drawn.pixel(drawn.width() - 1, 0);
+        std::vector<int> rows = InkedRows(drawn, 0, drawn.width(), background, 60);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LT(rows.back(), drawn.height());
+        CaptionLabel plain(label->text().remove(QLatin1Char('&')), label->parentWidget());
+        plain.resize(label->size());
+        plain.FitToLetters();
+        plain.resize(label->size());
+        EXPECT_NE(plain.grab().toImage(), drawn) << "no underline below the access key";
+    }
+
+    // The frame's top line runs through its caption, above the album selector.
+    const QImage frame = window.Frame1->grab().toImage();
+    const int x = frame.width() - Twips(120);
+    const std::vector<int> line = InkedRows(frame, x, x + 1, frame.pixel(x, frame.height() / 2), 30);
+    ASSERT_FALSE(line.empty());
+    EXPECT_LT(line.front(), window.Picture2->y() + window.Label4->y());
+    EXPECT_GT(line.front(), 0);
+}
+
+TEST_F(LookAndFeelTest, ALongPathKeepsItsEndReadableAndShowsWhollyAsTooltip) {
+    const QString folder = QString::fromStdString(Folder()) +
+                           Utf8("/ピクチャ/旅の写真/二〇二六年 夏休み/北海道と東北地方/札幌と小樽と函館");
+    const QString path = folder + Utf8("/美瑛の丘から見た夕焼けと雲.png");
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + path.toStdString() + "\n2=/p/short.png\n");
+    DeskTopBMPWindow window;
+    window.List1->setCurrentRow(0);
+    EXPECT_EQ(window.Label3->text(), path);
+    EXPECT_EQ(window.Label3->toolTip(), path);
+    const QStringList lines = window.Label3->ShownLines();
+    const QFontMetrics metrics = window.Label3->fontMetrics();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), window.Label3->height());
+    for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line), window.Label3->width());
+    EXPECT_TRUE(lines.back().endsWith(Utf8("/美瑛の丘から見た夕焼けと雲.png"))) << lines.back().toStdString();
+    EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(Folder())));
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QChar(0x2026)));
+
+    // A path that fits is shown whole.
+    window.List1->setCurrentRow(1);
+    EXPECT_EQ(window.Label3->ShownLines(), QStringList{QStringLiteral("/p/short.png")});
+}
+
+TEST_F(LookAndFeelTest, ScheduleCaptionsStandNearerTheirOwnBoxes) {
+    PicSet behaviour("");
+    PicSetDialog dialog(behaviour);
+    dialog.show();
+    // A weekday's caption ends nearer its own box than the next box begins.
+    for (int day = 0; day + 1 < PicSet::kWeekdays; ++day) {
+        SCOPED_TRACE(day);
+        QCheckBox* box = dialog.Check4[static_cast<size_t>(day)];
+        QCheckBox* next = dialog.Check4[static_cast<size_t>(day + 1)];
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        const int captionEnd = box->x() + text.left() + box->fontMetrics().horizontalAdvance(box->text());
+        const int ownGap = text.left() - indicator.right();
+        const int nextGap = next->x() + indicator.left() - captionEnd;
+        EXPECT_LT(ownGap, nextGap);
+        EXPECT_GT(nextGap, 0);
+    }
+    // "月" and "時 から" follow their boxes and end before the next one.
+    const std::pair<QLabel*, std::pair<QWidget*, QWidget*>> captions[] = {
+        {dialog.Label1, {dialog.Text1, dialog.Text2}}, {dialog.Label3, {dialog.Text3, dialog.Text4}}};
+    for (const auto& [label, boxes] : captions) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int ownGap = label->x() - (boxes.first->geometry().right() + 1);
+        const int end = label->x() + label->fontMetrics().horizontalAdvance(label->text());
+        const int nextGap = boxes.second->x() - end;
+        EXPECT_GT(ownGap, 0);
+        EXPECT_GT(nextGap, 0);
+        EXPECT_LE(ownGap, nextGap);
     }
 }
 

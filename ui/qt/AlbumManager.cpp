@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "ui/qt/DeskTopBMPWindow.h"
+#include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
 #include "ui/qt/QtTranslations.h"
 
@@ -14,6 +15,7 @@ int RunAlbumManager(int argc, char** argv) {
     // the user's language, not English.
     const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
     if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
+    QApplication::setStyle(new CrispMessageIconsStyle);
     QApplication::setWindowIcon(ProgramIcon());
     DeskTopBMPWindow window;
     window.show();

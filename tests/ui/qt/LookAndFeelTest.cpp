@@ -16,6 +16,7 @@
 #include "ui/qt/PicSetDialog.h"
 #include "ui/qt/Twips.h"
 #include "ui/qt/FullScreenView.h"
+#include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
 #include "ui/qt/QtTranslations.h"
 
@@ -55,6 +56,24 @@ TEST(ProgramIconTest, TheBuiltInIconDrawsAtEveryScale) {
         const QImage drawn = icon.pixmap(size, size).toImage();
         ASSERT_EQ(drawn.size(), QSize(size, size));
         EXPECT_GT(qAlpha(drawn.pixel(size / 2, size / 2)), 0) << size;
+    }
+}
+
+// At 200 % a message box asks for its 48-pixel icon at 96 device pixels:
+// drawn at that size, not a 32-pixel picture blown up three times.
+TEST(MessageBoxIconsTest, AreDrawnAtTheSizeShown) {
+    CrispMessageIconsStyle style;
+    for (QStyle::StandardPixmap kind : {QStyle::SP_MessageBoxQuestion, QStyle::SP_MessageBoxInformation,
+                                        QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical}) {
+        SCOPED_TRACE(kind);
+        const QIcon icon = style.standardIcon(kind);
+        const QPixmap shown = icon.pixmap(QSize(48, 48), 2.0);
+        EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(48, 48));
+        const QImage drawn = shown.toImage();
+        ASSERT_EQ(drawn.size(), QSize(96, 96));
+        const QImage blownUp = icon.pixmap(QSize(32, 32), 1.0).toImage().scaled(96, 96);
+        EXPECT_NE(drawn, blownUp);
+        EXPECT_GT(qAlpha(drawn.pixel(48, 80)), 0);
     }
 }
 

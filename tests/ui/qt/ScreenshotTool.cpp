@@ -24,6 +24,7 @@
 #include "platform/NativeFacilities.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/GroupEditDialog.h"
+#include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/PicSetDialog.h"
 #include "ui/qt/QtTranslations.h"
 
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     const QDir output(QString::fromLocal8Bit(argv[1]));
     const QString suffix = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
     const auto named = [&](const char* name) { return output.filePath(QString::fromLatin1(name) + suffix + ".png"); };
+    // As the program sets itself up (RunAlbumManager).
+    QApplication::setStyle(new hinatamado::CrispMessageIconsStyle);
     const std::unique_ptr<QTranslator> qtTexts = hinatamado::LoadQtTranslations();
     if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
     QTemporaryDir work;

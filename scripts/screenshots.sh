@@ -35,7 +35,9 @@ cleanup() {
 trap cleanup EXIT INT TERM
 start_xvfb 2048x1536x24 "$work"
 
-# Title bars drawn by openbox in the Japanese font, at the scale of the run.
+# Title bars drawn by openbox in the Japanese font, at the scale of the run,
+# with the window's icon, its title and a close box: the windows have no
+# minimise or maximise button.
 start_wm() {
     local size=$1
     cat >"$work/rc.xml" <<XML

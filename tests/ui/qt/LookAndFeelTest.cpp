@@ -129,7 +129,10 @@ TEST_F(LookAndFeelTest, AnyKeyClosesTheFullScreenViewAsAClickDoes) {
         QPointer<FullScreenView> view = window.findChild<FullScreenView*>();
         ASSERT_FALSE(view.isNull());
         EXPECT_EQ(view->picture().isNull(), c.row == 1);
-        QTest::keyClick(view, c.key);
+        // The keys reach the view, not the window behind it.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view));
+        ASSERT_EQ(QApplication::focusWidget(), view.data());
+        QTest::keyClick(QApplication::focusWidget(), c.key);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(view.isNull());
         EXPECT_TRUE(window.isVisible());
@@ -204,6 +207,27 @@ TEST_F(LookAndFeelTest, ALongPathKeepsItsEndReadableAndShowsWhollyAsTooltip) {
     // A path that fits is shown whole.
     window.List1->setCurrentRow(1);
     EXPECT_EQ(window.Label3->ShownLines(), QStringList{QStringLiteral("/p/short.png")});
+}
+
+TEST_F(LookAndFeelTest, ThePictureListShowsPlainlyThatItHasTheKeyboard) {
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=/p/a.png\n2=/p/b.png\n");
+    DeskTopBMPWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage without = window.List1->grab().toImage();
+    window.List1->setFocus();
+    ASSERT_TRUE(window.List1->hasFocus());
+    const QImage with = window.List1->grab().toImage();
+    // A ring of the selection colour along the list's inner edge, all round.
+    const QColor ring = window.List1->palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint inside = window.List1->viewport()->mapTo(window.List1, QPoint(0, 0));
+    const QSize area = window.List1->viewport()->size();
+    for (const QPoint at : {inside + QPoint(area.width() / 2, 0), inside + QPoint(0, area.height() / 2),
+                            inside + QPoint(area.width() / 2, area.height() - 1),
+                            inside + QPoint(area.width() - 1, area.height() / 2)}) {
+        EXPECT_EQ(with.pixelColor(at), ring) << at.x() << "," << at.y();
+        EXPECT_NE(without.pixelColor(at), ring) << at.x() << "," << at.y();
+    }
 }
 
 TEST_F(LookAndFeelTest, ScheduleCaptionsStandNearerTheirOwnBoxes) {

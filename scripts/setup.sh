@@ -4,13 +4,18 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev
+  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts
-  xvfb xauth x11-apps x11-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
+  xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
   faketime fonts-noto-cjk desktop-file-utils
   # Qt's own dialog texts in the user's language; the SVG icon's renderer
   qt6-translations-l10n libqt6svg6
+  # the desktops' own components, driven for real by the tests
+  libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
+  cinnamon-desktop-data mate-desktop-common
+  # the Debian package and its checks
+  dpkg-dev file lintian appstream
 )
 
 missing=()

@@ -151,8 +151,10 @@ void DeskTopBMP::SelectRow(int row) {
 void DeskTopBMP::ShowSelectedRow() {
     if (selectedRow_ < 0) return;
     const std::string& path = rows_[static_cast<size_t>(selectedRow_)].path;
-    if (previewOn_) view_.ShowPreview(path);
+    std::string refusal;
+    if (previewOn_) view_.ShowPreview(path, refusal);
     view_.ShowPath(DisplayText(path));
+    ReportRefusedPicture(path, refusal);
 }
 
 void DeskTopBMP::PreviewClicked(bool on) {
@@ -244,7 +246,18 @@ void DeskTopBMP::EditAlbumList() {
 
 void DeskTopBMP::EndProgram() { view_.EndProgram(); }
 
-void DeskTopBMP::ShowFullScreen() { view_.ShowFullScreen(SelectedPath(), FullScreenColour()); }
+void DeskTopBMP::ShowFullScreen() {
+    const std::string path = SelectedPath();
+    std::string refusal;
+    view_.ShowFullScreen(path, FullScreenColour(), refusal);
+    ReportRefusedPicture(path, refusal);
+}
+
+void DeskTopBMP::ReportRefusedPicture(const std::string& path, const std::string& refusal) {
+    if (refusal.empty()) return;
+    platform::Current().dialogs().MessageBox(Owner(), texts::kPictureRefused + DisplayText(path) + "\r\n" + refusal,
+                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
 
 void DeskTopBMP::CloseRequested() {
     ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));

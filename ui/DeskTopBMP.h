@@ -74,6 +74,9 @@ private:
     void ClearRows();
     void SelectRow(int row);
     void ShowSelectedRow();
+    // Tells the user why a picture could not be shown, when the view gave
+    // a reason.
+    void ReportRefusedPicture(const std::string& path, const std::string& refusal);
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;

@@ -7,6 +7,7 @@ inline constexpr const char* kOpenFilter =
 inline constexpr const char* kRefusedPictures = "追加できない画像ファイルがありました。\r\n";
 inline constexpr const char* kNoAlbumSelected =
     "アルバムが選ばれていません。\r\nアルバムを選んでから画像ファイルを追加してください。";
+inline constexpr const char* kPictureRefused = "この画像は表示できません。\r\n";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

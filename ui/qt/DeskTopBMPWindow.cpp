@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include "platform/freedesktop/PictureDecoder.h"
 #include "ui/Layout.h"
 #include "ui/qt/FillList.h"
 #include "ui/qt/FullScreenView.h"
@@ -14,6 +15,15 @@
 #include "ui/qt/WidgetsFromLayout.h"
 
 namespace hinatamado {
+namespace {
+
+// What the decoder says of a picture refused for its size reaches the user;
+// other failures leave the preview as it was, without a word.
+std::string Refusal(const std::string& error) {
+    return platform::freedesktop::ClaimsTooManyPixels(error) ? error : std::string();
+}
+
+}  // namespace
 
 DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -117,7 +127,12 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
     List1->scrollToItem(List1->item(row));
 }
 
-bool DeskTopBMPWindow::ShowPreview(const std::string& path) { return Image1->ShowPicture(path); }
+bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
+    std::string error;
+    const bool shown = Image1->ShowPicture(path, error);
+    refusal = Refusal(error);
+    return shown;
+}
 
 void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
 
@@ -137,9 +152,11 @@ void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) {
     window.exec();
 }
 
-void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
+void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
     auto* view = new FullScreenView(this);
-    view->ShowPicture(path, QColor(QString::fromStdString(colour)));
+    std::string error;
+    view->ShowPicture(path, QColor(QString::fromStdString(colour)), error);
+    refusal = Refusal(error);
 }
 
 void DeskTopBMPWindow::EndProgram() {

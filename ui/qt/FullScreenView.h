@@ -14,9 +14,9 @@ class FullScreenView : public QWidget {
 public:
     explicit FullScreenView(QWidget* parent = nullptr);
 
-    // Shows `path` over `colour`; a name that cannot be read leaves only the
-    // background.
-    void ShowPicture(const std::string& path, const QColor& colour);
+    // Shows `path` over `colour`; a picture that cannot be shown leaves only
+    // the background, with `error` saying why.
+    void ShowPicture(const std::string& path, const QColor& colour, std::string& error);
     const QImage& picture() const { return picture_; }
 
 protected:

@@ -9,6 +9,8 @@ packages=(
   # run and test: X server and screenshots, GSettings, time shifting, fonts
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
   faketime fonts-noto-cjk desktop-file-utils
+  # Qt's own dialog texts in the user's language; the SVG icon's renderer
+  qt6-translations-l10n libqt6svg6
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
   cinnamon-desktop-data mate-desktop-common

@@ -25,11 +25,31 @@ std::vector<std::string> Split(const std::string& text, char at) {
     return parts;
 }
 
+// Full-width digits, signs, point and blank as typed in full-width mode.
+std::string ModelHalfWidth(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        std::string three = text.substr(i, 3);
+        if (three == "\u3000") {
+            out += ' ';
+        } else if (three.size() == 3 && three.compare(0, 2, "\xEF\xBC") == 0 &&
+                   std::string("\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x8B\x8D\x8E").find(three[2]) != std::string::npos) {
+            const char* ascii = "0123456789+-.";
+            out += ascii[std::string("\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x8B\x8D\x8E").find(three[2])];
+        } else {
+            out += text[i];
+            continue;
+        }
+        i += 2;
+    }
+    return out;
+}
+
 // Blanks, tabs and line feeds go; then a sign, digits and one point are
 // taken up to the first character that does not fit.
 double ModelNumber(const std::string& text) {
     std::string kept;
-    for (char c : text)
+    for (char c : ModelHalfWidth(text))
         if (c != ' ' && c != '\t' && c != '\n') kept += c;
     size_t i = 0;
     if (i < kept.size() && (kept[i] == '+' || kept[i] == '-')) ++i;

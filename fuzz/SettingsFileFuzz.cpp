@@ -73,8 +73,9 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
 }
 
 // The file's bytes without every section named `album`, told apart here on
-// their own: a header is a line whose text, blanks, tabs and CRs trimmed,
-// is "[" name "]".
+// their own: a header is a line that begins with "[" (after blanks, tabs and
+// CRs) and has a "]" later; its name is what stands between the "[" and the
+// last "]", blanks, tabs and CRs around it dropped.
 std::string WithoutSections(const std::string& bytes, const std::string& album) {
     std::string kept;
     size_t start = 0;
@@ -88,9 +89,13 @@ std::string WithoutSections(const std::string& bytes, const std::string& album) 
         end = end == std::string::npos ? bytes.size() : end + 1;
         std::string line = bytes.substr(start, end - start);
         size_t first = line.find_first_not_of(" \t\r\n");
-        size_t last = line.find_last_not_of(" \t\r\n");
-        if (first != std::string::npos && last > first && line[first] == '[' && line[last] == ']')
-            dropping = SameIgnoringAsciiCase(line.substr(first + 1, last - first - 1), album);
+        size_t close = line.rfind(']');
+        if (first != std::string::npos && line[first] == '[' && close != std::string::npos && close > first) {
+            std::string name = line.substr(first + 1, close - first - 1);
+            size_t from = name.find_first_not_of(" \t\r"), to = name.find_last_not_of(" \t\r");
+            name = from == std::string::npos ? std::string() : name.substr(from, to - from + 1);
+            dropping = SameIgnoringAsciiCase(name, album);
+        }
         if (!dropping) kept += line;
         start = end;
     }

@@ -20,6 +20,11 @@ public:
     virtual ~FileLock() = default;
 };
 
+// Files hold text as UTF-8 on the program's side. Where the system keeps
+// such files in its ANSI code page (Windows), ReadWhole converts from it and
+// ReplaceAtomically to it, failing on a character the code page cannot hold
+// rather than storing a stand-in; a file that begins with a UTF-8 byte order
+// mark stays UTF-8.
 class Files {
 public:
     virtual ~Files() = default;

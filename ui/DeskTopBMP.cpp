@@ -164,7 +164,16 @@ void DeskTopBMP::PreviewClicked(bool on) {
 
 void DeskTopBMP::StartupClicked(bool on) { startupWanted_ = on; }
 
+bool DeskTopBMP::RefuseWithoutAlbum() {
+    if (selectedAlbum_ >= 0) return false;
+    platform::Current().dialogs().MessageBox(Owner(), texts::kNoAlbumSelected, kProgramTitle,
+                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return true;
+}
+
 void DeskTopBMP::AddPictures() {
+    // Rows added with no album selected would be shown and never stored.
+    if (RefuseWithoutAlbum()) return;
     FileDlg& dialog = SharedFileDlg();
     dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
     if (dialog.Cancel) return;
@@ -193,6 +202,7 @@ void DeskTopBMP::ClearAlbum() {
 }
 
 void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
+    if (RefuseWithoutAlbum()) return;
     platform::Files& files = platform::Current().files();
     for (const std::string& path : paths) {
         if (!files.IsOrdinaryFile(path)) continue;

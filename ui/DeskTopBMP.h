@@ -66,6 +66,9 @@ public:
 
 private:
     intptr_t Owner() const { return view_.NativeHandle(); }
+    // True, after telling the user why, when no album is selected to take
+    // new pictures.
+    bool RefuseWithoutAlbum();
     void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();

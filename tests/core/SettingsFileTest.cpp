@@ -76,6 +76,23 @@ TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
     EXPECT_EQ(ReadAlbumNames(file), names);
 }
 
+TEST_F(SettingsFileTest, HandEditedLinesReadAsTheProfileFunctionsReadThem) {
+    WriteFileBytes(file,
+                   "[ 旅行 ] ; note\n  1 =  /a b.jpg \t\n2=\"/quoted.bmp\"\n3='/single.png'\n4=\"/mis'\n5=\"\"/x\"\"\n"
+                   "[旅行]\n6=/second section\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "/a b.jpg"}, {"2", "/quoted.bmp"}, {"3", "/single.png"}, {"4", "\"/mis'"}, {"5", "\"/x\""},
+        {"6", "<default>"},
+    };
+    for (const auto& [key, value] : cases) EXPECT_EQ(Read("旅行", key), value) << key;
+    // Values that would lose their blanks or quotes are stored quoted.
+    for (const std::string value : {" padded ", "\"quoted\"", "'q'", "\t"}) {
+        ASSERT_TRUE(WriteIni("旅行", "1", value, file));
+        EXPECT_EQ(Read("旅行", "1"), value);
+        EXPECT_NE(ReadFileBytes(file).find("  1 =\"" + value + "\"\n"), std::string::npos) << value;
+    }
+}
+
 TEST_F(SettingsFileTest, AlbumNamesSplitAtEveryComma) {
     EXPECT_EQ(ReadAlbumNames(file), std::vector<std::string>{"標準"});
     const std::pair<const char*, std::vector<std::string>> cases[] = {
@@ -121,7 +138,7 @@ TEST_F(SettingsFileTest, StoringAnAlbumLeavesExactlyItsEntries) {
 TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
     WriteFileBytes(file, "\xEF\xBB\xBF[QOVA]\nGroups=x,y\n");  // saved by an editor with a byte order mark
     EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"x", "y"}));
-    for (const std::string album : {" ", "休日 ", " 旅行", "Album"}) {
+    for (const std::string album : {"休日", "写真 集", "Album"}) {
         SCOPED_TRACE("[" + album + "]");
         const std::vector<PictureEntry> entries = {{"/写真/" + album + "/a b.jpg", ",9-17,"}, {"/p/c<.png", ""}};
         ASSERT_TRUE(WriteAlbum(album, entries, file));
@@ -129,7 +146,6 @@ TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
         ASSERT_TRUE(WriteAlbum(album, entries, file));  // replaces, never adds a second section
         EXPECT_EQ(ReadFileBytes(file).find("[" + album + "]"), ReadFileBytes(file).rfind("[" + album + "]"));
     }
-    EXPECT_TRUE(ReadAlbum("休日", file).empty());
     EXPECT_EQ(ReadFileBytes(file).rfind("\xEF\xBB\xBF[QOVA]\nGroups=x,y\n", 0), 0u);
     // A path that would be read back cut at "<<" is refused.
     EXPECT_FALSE(WriteAlbum("A", {{"/p/a<<b.jpg", ""}}, file));
@@ -163,8 +179,10 @@ TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
     // Keys that would read back as another key, or as a comment.
     for (const char* key : {" Select", "Select\t", ";Select", "#x", "[x", "a=b"}) EXPECT_FALSE(WriteIni("QOVA", key, "1", file)) << key;
     EXPECT_EQ(ReadFileBytes(file), before);
-    for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova"}) EXPECT_NE(AlbumNameProblem(name), "") << name;
-    for (const char* name : {"標準", "旅行", " ", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;
+    // The profile format reads a section name without the blanks around it.
+    for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova", " ", "休日 ", " 旅行", "\t旅行"})
+        EXPECT_NE(AlbumNameProblem(name), "") << name;
+    for (const char* name : {"標準", "旅行", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;
 }
 
 TEST_F(SettingsFileTest, GarbageAndBinaryLinesAreSkippedAndKept) {

@@ -461,6 +461,33 @@ TEST_F(DeskTopBMPTest, StoringCommandsWriteNothingWhileNoAlbumIsSelected) {
     EXPECT_EQ(SettingsText().find("[]"), std::string::npos);
 }
 
+TEST_F(DeskTopBMPTest, AddingOrDroppingWithNoAlbumSelectedIsRefusedWithAReason) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=5\n[標準]\n1=/p/a.bmp\n");
+    const std::string before = SettingsText();
+    DeskTopBMP& window = Open();
+    ASSERT_EQ(window.SelectedAlbum(), -1);
+    ChooseInFileDialog({"chosen.png"});
+    window.AddPictures();
+    window.FilesDropped({MakeFile("dropped.bmp")});
+    // Neither the file dialog nor a row: the user is told to choose an album.
+    EXPECT_TRUE(platform_.scriptedDialogs.fileRequests.empty());
+    EXPECT_TRUE(window.Rows().empty());
+    EXPECT_TRUE(view_.rows.empty());
+    ASSERT_EQ(Boxes().size(), 2u);
+    for (const ShownBox& box : Boxes()) {
+        EXPECT_NE(box.text.find("アルバムを選んでから"), std::string::npos);
+        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
+    }
+    EXPECT_EQ(SettingsText(), before);
+
+    // Once an album is chosen the same drop is taken and stored.
+    window.AlbumChosen(0);
+    const std::string dropped = Folder() + "/dropped.bmp";
+    window.FilesDropped({dropped});
+    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{"/p/a.bmp", ""}, {dropped, ""}}));
+}
+
 TEST_F(DeskTopBMPTest, AFailedStoreIsShownAndTheRowsStay) {
     // An album named like the general section cannot be stored.
     WriteSettings("[QOVA]\nGroups=標準,qova\nSelect=1\n");

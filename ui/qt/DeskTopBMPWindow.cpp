@@ -10,6 +10,7 @@
 #include "ui/qt/FullScreenView.h"
 #include "ui/qt/GroupEditDialog.h"
 #include "ui/qt/PicSetDialog.h"
+#include "ui/qt/ProgramIcon.h"
 #include "ui/qt/Twips.h"
 #include "ui/qt/WidgetsFromLayout.h"
 
@@ -31,6 +32,12 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [](const layout::Control& control, QWidget* parent) {
         if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
         if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(parent));
+        if (control.name == "Label3") {
+            auto* path = new PathLabel(parent);
+            path->setWordWrap(true);
+            path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return static_cast<QWidget*>(path);
+        }
         return static_cast<QWidget*>(nullptr);
     });
     Check2 = built.Get<QCheckBox>("Check2");
@@ -41,7 +48,7 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command3 = built.Get<QPushButton>("Command3");
     Label1 = built.Get<QLabel>("Label1");
     List1 = built.Get<PictureList>("List1");
-    Label3 = built.Get<QLabel>("Label3");
+    Label3 = built.Get<PathLabel>("Label3");
     Image1 = built.Get<PreviewArea>("Image1");
     Picture1 = built.Widget("Picture1");
     Command1 = built.Get<QPushButton>("Command1");
@@ -53,6 +60,8 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command2 = built.Get<QPushButton>("Command2");
     Command5 = built.Get<QPushButton>("Command5");
     Label2 = built.Get<QLabel>("Label2");
+    // Its dialogs and boxes take the icon from their owner.
+    setWindowIcon(ProgramIcon());
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -125,7 +134,7 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     return shown;
 }
 
-void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->setText(QString::fromStdString(text)); }
+void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
 
 void DeskTopBMPWindow::ShowPreviewSwitch(bool on) { Check1->setChecked(on); }
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/DeskTopBMP.h"
+#include "ui/qt/Captions.h"
 #include "ui/qt/PictureList.h"
 #include "ui/qt/PreviewArea.h"
 
@@ -34,7 +35,7 @@ public:
     QPushButton* Command3;
     QLabel* Label1;
     PictureList* List1;
-    QLabel* Label3;
+    PathLabel* Label3;
     PreviewArea* Image1;
     QWidget* Picture1;
     QPushButton* Command1;

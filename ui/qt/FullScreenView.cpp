@@ -32,6 +32,9 @@ void FullScreenView::ShowPicture(const std::string& path, const QColor& colour, 
     // Natural size means one picture pixel to one device pixel.
     picture_.setDevicePixelRatio(devicePixelRatioF());
     showFullScreen();
+    // The keys go to the view, not to the window behind it.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     update();
 }
 
@@ -42,6 +45,12 @@ void FullScreenView::paintEvent(QPaintEvent*) {
 }
 
 void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+// Esc, or any key, leaves the view as in every picture viewer.
+void FullScreenView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     close();
 }

@@ -7,7 +7,7 @@
 namespace hinatamado {
 
 // Full-screen view of one picture at its natural size from the top-left
-// corner over a background colour; a click anywhere closes it.
+// corner over a background colour; a click anywhere, or any key, closes it.
 class FullScreenView : public QWidget {
     Q_OBJECT
 
@@ -22,6 +22,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QImage picture_;

@@ -105,5 +105,19 @@ TEST_F(Win32SettingsFileTest, AReadOnlyFileKeepsItsContentAndTheStoreSaysSo) {
     SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A store clears away only what a killed store of this file left: the
+// user's own files beside it stay, whatever they are called.
+TEST_F(Win32SettingsFileTest, AStoreRemovesOnlyItsOwnLeftoverTemporaries) {
+    const std::string leftover = folder / "QOVA.ini.hinatamado-tmp-1-2";
+    const std::vector<std::string> users = {folder / "hmd1.tmp", folder / "QOVA.ini.backup", folder / "QOVA.ini.2024-1",
+                                            folder / "other.ini.hinatamado-tmp-1-2"};
+    WriteBytes(leftover, "half a store");
+    for (const std::string& name : users) WriteBytes(name, "mine");
+    ASSERT_TRUE(WriteSelectedIndex(1, file));
+    EXPECT_EQ(GetFileAttributesW(platform::win32::Wide(leftover).c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::string& name : users) EXPECT_EQ(ReadBytes(name), "mine") << name;
+    EXPECT_EQ(ReadSelectedIndexText(file), "1");
+}
+
 }  // namespace
 }  // namespace hinatamado

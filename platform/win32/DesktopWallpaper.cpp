@@ -1,0 +1,115 @@
+#include <cstdio>
+
+#include "platform/NativeFacilities.h"
+#include "platform/win32/Com.h"
+#include "platform/win32/WideText.h"
+
+// After the program's headers: the system's macros (MB_OK, AD_APPLY_ALL,
+// CSIDL_STARTUP) would rewrite the constants declared there.
+#include <windows.h>
+#include <objbase.h>
+#include <wininet.h>
+#include <shlobj.h>
+
+namespace hinatamado::platform::win32 {
+namespace {
+
+// The shell's own identities of the Active Desktop object.
+const CLSID kActiveDesktopClass = {0x75048700, 0xEF1F, 0x11D0, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
+const IID kActiveDesktopInterface = {0xF490EB00, 0x1240, 0x11D1, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
+
+// The wallpaper parameter for this logon: broadcast, not written to the
+// user profile.
+Status SetWallpaperParameter(const std::string& path) {
+    std::string ansi;
+    if (Status converted = ToAnsi(path, ansi); !converted) return converted;
+    if (!SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, ansi.data(), SPIF_SENDWININICHANGE))
+        return Status::Failure(ErrorText(path, GetLastError()));
+    return Status::Ok();
+}
+
+// The object that does not implement a method (E_NOTIMPL: Wine's, or a
+// shell without Active Desktop) cannot switch components on nor apply a
+// picture. Asking the user to switch on what cannot be switched on would be
+// a question without an answer, so such an object reads as enabled; its
+// picture goes to the wallpaper parameter instead, which takes JPEG, GIF and
+// PNG files since Windows 8.
+class Win32ActiveDesktop final : public ActiveDesktop {
+public:
+    explicit Win32ActiveDesktop(IActiveDesktop* desktop) : desktop_(desktop) {}
+    ~Win32ActiveDesktop() override { desktop_->Release(); }
+
+    Status ApplyChanges(uint32_t flags) override {
+        HRESULT result = desktop_->ApplyChanges(flags);
+        if (result == E_NOTIMPL) return pendingWallpaper_.empty() ? Status::Ok() : SetWallpaperParameter(pendingWallpaper_);
+        pendingWallpaper_.clear();
+        return SUCCEEDED(result) ? Status::Ok() : ComFailure("IActiveDesktop::ApplyChanges", result);
+    }
+
+    Status SetWallpaper(const std::string& path, uint32_t reserved) override {
+        HRESULT result = desktop_->SetWallpaper(Wide(path).c_str(), reserved);
+        if (result == E_NOTIMPL || SUCCEEDED(result)) pendingWallpaper_ = path;
+        return SUCCEEDED(result) || result == E_NOTIMPL ? Status::Ok() : ComFailure("IActiveDesktop::SetWallpaper", result);
+    }
+
+    Status GetDesktopItemOptions(ComponentsOpt& options, uint32_t reserved) override {
+        COMPONENTSOPT native{};
+        native.dwSize = sizeof native;
+        native.fEnableComponents = options.fEnableComponents;
+        native.fActiveDesktop = options.fActiveDesktop;
+        HRESULT result = desktop_->GetDesktopItemOptions(&native, reserved);
+        if (result == E_NOTIMPL) {
+            options.fEnableComponents = 1;
+            return Status::Ok();
+        }
+        if (FAILED(result)) return ComFailure("IActiveDesktop::GetDesktopItemOptions", result);
+        options.fEnableComponents = native.fEnableComponents;
+        options.fActiveDesktop = native.fActiveDesktop;
+        return Status::Ok();
+    }
+
+    Status SetDesktopItemOptions(const ComponentsOpt& options, uint32_t reserved) override {
+        COMPONENTSOPT native{};
+        native.dwSize = sizeof native;
+        native.fEnableComponents = options.fEnableComponents;
+        native.fActiveDesktop = options.fActiveDesktop;
+        HRESULT result = desktop_->SetDesktopItemOptions(&native, reserved);
+        return SUCCEEDED(result) ? Status::Ok() : ComFailure("IActiveDesktop::SetDesktopItemOptions", result);
+    }
+
+private:
+    IActiveDesktop* desktop_;
+    std::string pendingWallpaper_;
+};
+
+class Win32Desktop final : public Desktop {
+public:
+    Status SetWallpaperBitmap(const std::string& path) override { return SetWallpaperParameter(path); }
+
+    std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {
+        EnsureComApartment();
+        IActiveDesktop* desktop = nullptr;
+        HRESULT result = CoCreateInstance(kActiveDesktopClass, nullptr, CLSCTX_INPROC_SERVER, kActiveDesktopInterface,
+                                          reinterpret_cast<void**>(&desktop));
+        if (FAILED(result) || !desktop) {
+            status = ComFailure("CoCreateInstance(ActiveDesktop)", result);
+            return nullptr;
+        }
+        status = Status::Ok();
+        return std::make_unique<Win32ActiveDesktop>(desktop);
+    }
+
+    std::string BackgroundColour() override {
+        COLORREF colour = GetSysColor(COLOR_BACKGROUND);
+        char text[8];
+        std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        return text;
+    }
+};
+
+}  // namespace
+}  // namespace hinatamado::platform::win32
+
+namespace hinatamado::platform {
+std::unique_ptr<Desktop> CreateNativeDesktop() { return std::make_unique<win32::Win32Desktop>(); }
+}  // namespace hinatamado::platform

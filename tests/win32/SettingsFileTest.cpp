@@ -1,0 +1,82 @@
+// The settings file on Windows: in the ANSI code page (932 under the test's
+// Japanese locale), shared with the system's own profile functions.
+#include <gtest/gtest.h>
+
+#include "WineSupport.h"
+#include "core/SettingsFile.h"
+
+#include <windows.h>
+
+namespace hinatamado {
+namespace {
+
+using testing::Ansi;
+using testing::ProfileRead;
+using testing::ProfileWrite;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class Win32SettingsFileTest : public ::testing::Test {
+protected:
+    testing::NativePlatformInstalled platform;
+    testing::TemporaryFolder folder;
+    std::string file = folder / "QOVA.ini";
+};
+
+TEST_F(Win32SettingsFileTest, TheCodePageIsJapanese) { EXPECT_EQ(GetACP(), 932u); }
+
+TEST_F(Win32SettingsFileTest, AFileOfTheProfileFunctionsReadsUnchanged) {
+    std::string pictures = folder.path() + "\\写真 フォルダ";
+    ASSERT_TRUE(ProfileWrite("QOVA", "Groups", "標準,旅行,ソース表示", file));
+    ASSERT_TRUE(ProfileWrite("QOVA", "Select", "1", file));
+    ASSERT_TRUE(ProfileWrite("旅行", "1", pictures + "\\富士山.bmp", file));
+    ASSERT_TRUE(ProfileWrite("旅行", "2", pictures + "\\表示.jpg<<12/25,,", file));
+    EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"標準", "旅行", "ソース表示"}));
+    EXPECT_EQ(ReadSelectedIndexText(file), "1");
+    EXPECT_EQ(ReadAlbum("旅行", file),
+              (std::vector<PictureEntry>{{pictures + "\\富士山.bmp", ""}, {pictures + "\\表示.jpg", "12/25,,"}}));
+}
+
+TEST_F(Win32SettingsFileTest, WhatTheStoreWritesIsInTheCodePageAndReadsThroughTheProfileFunctions) {
+    // "ソ" and "表" end in the byte of "\" in code page 932; "ー" in that of "[".
+    const std::string path = "C:\\写真\\ソース表示ー.bmp";
+    ASSERT_TRUE(WriteAlbumNames({"標準", "旅行ー"}, file));
+    ASSERT_TRUE(WriteAlbum("旅行ー", {{path, "1/1,,"}}, file));
+    EXPECT_EQ(ReadBytes(file), Ansi("[QOVA]\r\nGroups=標準,旅行ー\r\n[旅行ー]\r\n1=" + path + "<<1/1,,\r\n"));
+    EXPECT_EQ(ProfileRead("QOVA", "Groups", file), "標準,旅行ー");
+    EXPECT_EQ(ProfileRead("旅行ー", "1", file), path + "<<1/1,,");
+}
+
+TEST_F(Win32SettingsFileTest, TextTheCodePageCannotHoldIsRefusedAndNothingIsStored) {
+    ASSERT_TRUE(WriteAlbum("標準", {{"C:\\a.bmp", ""}}, file));
+    const std::string before = ReadBytes(file);
+    // Hangul, an emoji, and "é", which a best-fit conversion would turn into "e".
+    for (const std::string path : {"C:\\한국\\a.bmp", "C:\\😀.png", "C:\\café.jpg"}) {
+        Status stored = WriteAlbum("標準", {{path, ""}}, file);
+        EXPECT_FALSE(stored) << path;
+        EXPECT_FALSE(WriteAlbumNames({"標準", path}, file)) << path;
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(before.find('?'), std::string::npos);
+}
+
+TEST_F(Win32SettingsFileTest, LongValuesAreStoredAndReadWhole) {
+    // The profile functions cut a value over 255 bytes; the store does not.
+    std::string longPath = "C:\\" + std::string(150, 'p');
+    for (int i = 0; i < 50; ++i) longPath += "写";
+    longPath += ".bmp";
+    ASSERT_GT(Ansi(longPath).size(), 255u);
+    ASSERT_TRUE(WriteAlbum("標準", {{longPath, "12/25,,"}}, file));
+    EXPECT_EQ(ReadAlbum("標準", file), (std::vector<PictureEntry>{{longPath, "12/25,,"}}));
+    EXPECT_EQ(ProfileRead("標準", "1", file, 4096), longPath + "<<12/25,,");
+}
+
+TEST_F(Win32SettingsFileTest, AUtf8FileWithItsMarkStaysUtf8) {
+    WriteBytes(file, "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\n");
+    EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"한국", "標準"}));
+    ASSERT_TRUE(WriteSelectedIndex(1, file));
+    EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\nSelect=1\r\n");
+}
+
+}  // namespace
+}  // namespace hinatamado

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# hinatamado.exe /start under Wine beside a settings file that the system's
+# own profile function wrote: bitmaps through the wallpaper parameter, and
+# what happens with a JPEG when the Active Desktop object cannot apply it.
+set -euo pipefail
+source "$(dirname "$0")/e2e_lib.sh"
+
+# One file, a program without a console that needs no runtime DLLs.
+objdump=x86_64-w64-mingw32-objdump
+headers=$("$objdump" -p "$APP/hinatamado.exe")
+grep -q 'Subsystem.*0*2.*(Windows GUI)' <<<"$headers" || fail "not a GUI program: $(grep Subsystem <<<"$headers")"
+if grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)' <<<"$headers"; then fail "needs runtime DLLs"; fi
+
+PICTURES="$WORK/写真 フォルダ"
+mkdir -p "$PICTURES"
+for name in 富士山.bmp 夜景.bmp 花火.jpg 表示.tif; do printf 'BM' >"$PICTURES/$name"; done
+P=$(win "$PICTURES")
+SENTINEL='Z:\nothing\before.bmp'
+
+profile_write QOVA Groups "標準,旅行アルバム"
+profile_write QOVA Select 1
+profile_write 標準 1 "$P\\夜景.bmp"
+profile_write 旅行アルバム 1 "$P\\富士山.bmp"
+
+# A bitmap becomes the wallpaper.
+probe set-wallpaper "$SENTINEL"
+rc=$(run_program /start)
+[ "$rc" = 0 ] || fail "/start ended with $rc"
+expect_wallpaper "$P\\富士山.bmp" "the bitmap of the selected album"
+
+# Nothing eligible now (a date that is not today, a format that is never
+# applied): nothing changes.
+not_today=$(date -d '+2 days' +%-m/%-d)
+probe profile-write "$INI" 旅行アルバム "" "" >/dev/null 2>&1 || true
+profile_write 旅行アルバム 1 "$P\\富士山.bmp<<$not_today,,"
+profile_write 旅行アルバム 2 "$P\\表示.tif"
+probe set-wallpaper "$SENTINEL"
+rc=$(run_program /start)
+[ "$rc" = 0 ] || fail "/start ended with $rc"
+expect_wallpaper "$SENTINEL" "nothing eligible"
+
+# An earlier instance running (the window mode's box is open): /start ends at
+# once and changes nothing; the box then ends its program when answered.
+profile_write 旅行アルバム 1 "$P\\富士山.bmp"
+start_program
+box=$(probe answer ひなたまど none) || fail "no box of the window mode: $(cat "$WORK/background.log")"
+rc=$(run_program /start)
+[ "$rc" = 0 ] || fail "/start beside an earlier instance ended with $rc"
+expect_wallpaper "$SENTINEL" "an earlier instance is running"
+box=$(probe answer ひなたまど 1 | tr -d '\r') || fail "cannot answer the window mode's box"
+grep -q '組み込まれていません' <<<"$box" || fail "the window mode's box says: $box"
+wait_program
+
+# A JPEG with the system's own Active Desktop object, which under Wine (as on
+# a shell without Active Desktop) implements none of its methods: no
+# question that could not be acted on, and the picture goes through the
+# wallpaper parameter, which takes JPEG since Windows 8.
+profile_write QOVA Select 0
+profile_write 標準 1 "$P\\花火.jpg"
+probe set-wallpaper "$SENTINEL"
+rc=$(run_program /start)
+[ "$rc" = 0 ] || fail "/start with a JPEG ended with $rc"
+expect_wallpaper "$P\\花火.jpg" "a JPEG without a working Active Desktop"
+echo "ok"

@@ -1,0 +1,49 @@
+#!/bin/sh
+# One Wine session for a test run: `wine-session.sh start|stop SESSION_DIR`.
+# start: an X server of its own (Wine must see a display when the prefix is
+# made, or no window of a later run is ever visible), a persistent wineserver
+# and a fresh prefix. stop: ends both and removes the session.
+set -eu
+action=${1:?start or stop}
+session=${2:?session folder}
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=wineserver
+
+stop() {
+  if [ -d "$session/prefix" ]; then
+    WINEPREFIX="$session/prefix" "$wineserver" -k >/dev/null 2>&1 || true
+    WINEPREFIX="$session/prefix" "$wineserver" -w >/dev/null 2>&1 || true
+  fi
+  if [ -s "$session/xvfb.pid" ]; then
+    kill "$(cat "$session/xvfb.pid")" 2>/dev/null || true
+  fi
+  rm -rf "$session"
+}
+
+case $action in
+stop) stop ;;
+start)
+  stop
+  mkdir -p "$session"
+  # -displayfd picks a free display, so sessions never collide.
+  setsid Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    3>"$session/display" >"$session/xvfb.log" 2>&1 </dev/null &
+  echo $! >"$session/xvfb.pid"
+  tries=0
+  until [ -s "$session/display" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -le 100 ] || { cat "$session/xvfb.log" >&2; exit 1; }
+    sleep 0.1
+  done
+  export WINEPREFIX="$session/prefix" DISPLAY=":$(head -n1 "$session/display")"
+  export WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+  # A persistent server keeps the prefix's temporary system parameters (the
+  # wallpaper of this logon) between the programs of one test run.
+  mkdir -p "$WINEPREFIX"
+  setsid "$wineserver" -p >"$session/wineserver.log" 2>&1 </dev/null
+  /usr/lib/wine/wine64 wineboot -i >"$session/wineboot.log" 2>&1 </dev/null
+  # Otherwise Wine checks for an update of the prefix on every start.
+  echo disable >"$WINEPREFIX/.update-timestamp"
+  ;;
+*) echo "start or stop" >&2; exit 2 ;;
+esac

@@ -27,12 +27,15 @@ struct LineShape {
 LineShape ShapeOf(std::string_view line) {
     LineShape shape;
     std::string_view trimmed = Trim(line);
-    if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-        shape.kind = IniLineKind::Header;
-        // The name is exactly what stands between the brackets: an album name
-        // may begin or end with a blank.
-        shape.name = trimmed.substr(1, trimmed.size() - 2);
-        return shape;
+    // As the profile functions read a header: up to the last "]", blanks
+    // around the name dropped, anything after the "]" ignored.
+    if (!trimmed.empty() && trimmed.front() == '[') {
+        size_t close = trimmed.rfind(']');
+        if (close != std::string_view::npos && close > 0) {
+            shape.kind = IniLineKind::Header;
+            shape.name = Trim(trimmed.substr(1, close - 1));
+            return shape;
+        }
     }
     if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return shape;
     auto equals = line.find('=');
@@ -41,6 +44,26 @@ LineShape ShapeOf(std::string_view line) {
     shape.name = Trim(line.substr(0, equals));
     shape.valueAt = equals + 1;
     return shape;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+// A value as the profile functions read it: blanks around it dropped, then
+// one pair of matching quotes around it.
+std::string_view ValueText(std::string_view raw) {
+    std::string_view value = Trim(raw);
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
+}
+
+// The stored form of a value that reads back as itself: quoted when blanks
+// around it or a pair of quotes around it would otherwise be dropped.
+std::string StoredValue(std::string_view value) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    bool needsQuotes = !value.empty() && (blank(value.front()) || blank(value.back()) ||
+                                          (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
+    return needsQuotes ? "\"" + std::string(value) + "\"" : std::string(value);
 }
 
 }  // namespace
@@ -111,13 +134,13 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     for (size_t i = header + 1; i < end; ++i) {
         Line& line = lines_[i];
         if (line.kind == Kind::Entry && EqualsIgnoringCase(line.name, key)) {
-            line.text = line.text.substr(0, line.valueAt) + std::string(value);
+            line.text = line.text.substr(0, line.valueAt) + StoredValue(value);
             return;
         }
         if (!Trim(line.text).empty()) insertAt = i + 1;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Classify(std::string(key) + "=" + std::string(value)));
+                  Classify(std::string(key) + "=" + StoredValue(value)));
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
@@ -134,7 +157,7 @@ void IniDocument::DeleteSection(std::string_view section) {
 void IniDocument::AppendSection(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& keys) {
     lines_.push_back(Classify("[" + std::string(section) + "]"));
-    for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + value));
+    for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + StoredValue(value)));
 }
 
 namespace {
@@ -157,7 +180,7 @@ void ScanSection(std::string_view bytes, std::string_view section, Visit visit) 
             if (inSection) return;  // only the first section of the name counts
             inSection = EqualsIgnoringCase(shape.name, section);
         } else if (inSection && shape.kind == IniLineKind::Entry) {
-            if (!visit(shape.name, line.substr(shape.valueAt))) return;
+            if (!visit(shape.name, ValueText(line.substr(shape.valueAt)))) return;
         }
     }
 }

@@ -11,7 +11,9 @@ enum class IniLineKind { Other, Header, Entry };
 // A profile file in memory: section headers and key=value lines, kept line by
 // line so that a rewrite leaves every other line as it was. Section and key
 // names match without regard to letter case; the first matching section and
-// key count, as the profile functions read them.
+// key count, as the profile functions read them. Those functions also drop
+// blanks around names and values and one pair of quotes around a value; a
+// value that would lose either is stored in double quotes.
 class IniDocument {
 public:
     static IniDocument Parse(std::string_view bytes);

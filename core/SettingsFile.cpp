@@ -27,10 +27,16 @@ std::string ReadBytes(const std::string& file) {
 
 bool HasLineBreakOrNul(std::string_view text) { return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
+// A section name is read without the blanks around it.
+bool HasOuterBlank(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return !text.empty() && (blank(text.front()) || blank(text.back()));
+}
+
 // The profile format has no escapes: a line break would end the line, and
 // the rest of the text would be read as further keys or sections.
 Status CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
-    if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos)
+    if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos || HasOuterBlank(section))
         return Status::Failure("設定ファイルに保存できないセクション名です: " + std::string(section));
     if (HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
         (!key.empty() && key.front() == '['))
@@ -132,6 +138,7 @@ std::string AlbumNameProblem(const std::string& name) {
     if (name.find(',') != std::string::npos) return "「,」を含む名前はアルバム名に使えません。";
     if (name.find_first_of("[]") != std::string::npos) return "「[」「]」を含む名前はアルバム名に使えません。";
     if (HasLineBreakOrNul(name)) return "改行を含む名前はアルバム名に使えません。";
+    if (HasOuterBlank(name)) return "前後に空白のある名前はアルバム名に使えません。";
     if (EqualsIgnoringCase(name, kGeneralSection)) return "「QOVA」はアルバム名に使えません。";
     return {};
 }

@@ -118,7 +118,7 @@ TEST_F(SettingsFileTest, StoringAnAlbumLeavesExactlyItsEntries) {
 TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
     WriteFileBytes(file, "\xEF\xBB\xBF[QOVA]\nGroups=x,y\n");  // saved by an editor with a byte order mark
     EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"x", "y"}));
-    for (const std::string album : {" ", "休日 ", " 旅行", "Album"}) {
+    for (const std::string album : {"休日", "写真 集", "Album"}) {
         SCOPED_TRACE("[" + album + "]");
         const std::vector<PictureEntry> entries = {{"/写真/" + album + "/a b.jpg", ",9-17,"}, {"/p/c<.png", ""}};
         ASSERT_TRUE(WriteAlbum(album, entries, file));
@@ -126,7 +126,6 @@ TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
         ASSERT_TRUE(WriteAlbum(album, entries, file));  // replaces, never adds a second section
         EXPECT_EQ(ReadFileBytes(file).find("[" + album + "]"), ReadFileBytes(file).rfind("[" + album + "]"));
     }
-    EXPECT_TRUE(ReadAlbum("休日", file).empty());
     EXPECT_EQ(ReadFileBytes(file).rfind("\xEF\xBB\xBF[QOVA]\nGroups=x,y\n", 0), 0u);
     // A path that would be read back cut at "<<" is refused.
     EXPECT_FALSE(WriteAlbum("A", {{"/p/a<<b.jpg", ""}}, file));
@@ -156,8 +155,10 @@ TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
     EXPECT_FALSE(WriteAlbum("a]b", {{"/a.bmp", ""}}, file));
     EXPECT_FALSE(WriteIni("QOVA", "Groups", "a\nb", file));
     EXPECT_EQ(ReadFileBytes(file), before);
-    for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova"}) EXPECT_NE(AlbumNameProblem(name), "") << name;
-    for (const char* name : {"標準", "旅行", " ", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;
+    // The profile format reads a section name without the blanks around it.
+    for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova", " ", "休日 ", " 旅行", "\t旅行"})
+        EXPECT_NE(AlbumNameProblem(name), "") << name;
+    for (const char* name : {"標準", "旅行", "a b"}) EXPECT_EQ(AlbumNameProblem(name), "") << name;
 }
 
 TEST_F(SettingsFileTest, GarbageAndBinaryLinesAreSkippedAndKept) {

@@ -44,7 +44,7 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
     } cases[] = {
         {"夏", {"標準", "旅行", "夏"}},
         {"旅行", {"標準", "旅行", "旅行"}},
-        {" ", {"標準", "旅行", " "}},
+        {" ", {"標準", "旅行"}},  // outer blanks would be lost on reading
         {"", {"標準", "旅行"}},
         {std::nullopt, {"標準", "旅行"}},
     };

@@ -21,8 +21,9 @@ constexpr std::string_view kNul("\0", 1);
 
 std::string CurrentFolder() {
     std::error_code error;
-    std::string folder = std::filesystem::current_path(error).string();
-    return error ? std::string() : folder;
+    // UTF-8 on every system (string() would give the ANSI code page on Windows).
+    std::u8string folder = std::filesystem::current_path(error).u8string();
+    return error ? std::string() : std::string(folder.begin(), folder.end());
 }
 
 // "desc|pattern|" becomes "desc\0pattern\0"; the string's terminator adds

@@ -250,6 +250,8 @@ TEST_F(DeskTopBMPTest, DragFeedbackOffersCopyForFileListsOnly) {
     EXPECT_FALSE(DeskTopBMP::AcceptsDrag(false));
 }
 
+// No Windows file name holds "<".
+#if !defined(_WIN32)
 TEST_F(DeskTopBMPTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
     WriteAlbum({});
     const std::string good = MakeFile("good.png");
@@ -264,6 +266,7 @@ TEST_F(DeskTopBMPTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
     EXPECT_EQ(window.Rows(), expected);
     EXPECT_EQ(Stored(), expected);  // the album still stores
 }
+#endif
 
 TEST_F(DeskTopBMPTest, DeleteRemovesTheSelectedRowAndStoresTheRest) {
     WriteAlbum({"/p/one.bmp", "/p/two.jpg<<12/24,,", "/p/three.png<<,9-17,"});

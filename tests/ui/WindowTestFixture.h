@@ -24,8 +24,18 @@ protected:
     WindowTest() {
         IniFile = folder_ / "QOVA.ini";
         DeskTopBMP::SharedFileDlg() = FileDlg();
+        RemoveStartupEntry();
     }
-    ~WindowTest() override { IniFile.clear(); }
+    ~WindowTest() override {
+        RemoveStartupEntry();
+        IniFile.clear();
+    }
+    // The start-up folder is the user's own where the system gives no way to
+    // move it (Windows): no test leaves an entry there for the next.
+    static void RemoveStartupEntry() {
+        const std::string entry = StartupShortcutPath();
+        if (!entry.empty() && platform::Current().files().Exists(entry)) platform::Current().files().Remove(entry);
+    }
 
     // The tests write and read the file's text in UTF-8; on Windows the file
     // holds it in the ANSI code page.

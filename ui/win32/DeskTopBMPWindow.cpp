@@ -51,6 +51,8 @@ void DeskTopBMPWindow::Built() {
     RegisterDragDrop(Control("List1"), dropTarget_);
 }
 
+IDropTarget* DeskTopBMPWindow::DropTarget() const { return dropTarget_; }
+
 intptr_t DeskTopBMPWindow::NativeHandle() { return reinterpret_cast<intptr_t>(Handle()); }
 
 void DeskTopBMPWindow::ShowAlbumNames(const std::vector<std::string>& names) {

@@ -6,6 +6,8 @@
 #include "ui/win32/LayoutDialog.h"
 #include "ui/win32/PreviewWorker.h"
 
+struct IDropTarget;
+
 namespace hinatamado::win32view {
 
 class FileDropTarget;
@@ -31,6 +33,8 @@ public:
     // The preview's bitmap and how many decoded pictures it has shown.
     HBITMAP PreviewBitmap() const { return preview_; }
     int PreviewsShown() const { return previewsShown_; }
+    // The drop target registered on the picture list.
+    IDropTarget* DropTarget() const;
 
     intptr_t NativeHandle() override;
     void ShowAlbumNames(const std::vector<std::string>& names) override;

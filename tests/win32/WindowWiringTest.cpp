@@ -19,6 +19,7 @@
 #include "ui/win32/DeskTopBMPWindow.h"
 #include "ui/win32/FileDropTarget.h"
 #include "ui/win32/PictureDecoding.h"
+#include "ModalScript.h"
 #include "WineSupport.h"
 
 #include <commctrl.h>
@@ -61,61 +62,6 @@ public:
     testing::RecordingDesktop desktop;
     WiringDialogs dialogs;
     testing::MemoryPreferences preferences;
-};
-
-// Steps played one at a time by a thread timer, each on the window that is
-// modal when its turn comes (the newest enabled dialog of this thread), so
-// a step that opens a box leaves the next step to answer it.
-class ModalScript {
-public:
-    using Step = std::function<void(HWND)>;
-    ModalScript& Then(Step step) {
-        steps_.push_back(std::move(step));
-        return *this;
-    }
-    // Runs `action`, which opens the modal windows, while the steps play.
-    void Run(const std::function<void()>& action) {
-        current_ = this;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 150, Tick);
-        action();
-        KillTimer(nullptr, timer);
-        current_ = nullptr;
-        EXPECT_TRUE(steps_.empty()) << steps_.size() << " steps were never played";
-    }
-    static HWND ModalWindow() {
-        HWND found = nullptr;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM result) -> BOOL {
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (IsWindowVisible(window) && IsWindowEnabled(window) && lstrcmpW(name, L"#32770") == 0 &&
-                    GetWindow(window, GW_OWNER)) {
-                    *reinterpret_cast<HWND*>(result) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        ModalScript* script = current_;
-        if (!script || script->steps_.empty()) return;
-        HWND window = ModalWindow();
-        if (!window || window == script->last_) return;
-        Step step = std::move(script->steps_.front());
-        script->steps_.pop_front();
-        script->last_ = window;
-        step(window);
-        // The same dialog may take the next step once this one is done.
-        script->last_ = nullptr;
-    }
-    std::deque<Step> steps_;
-    HWND last_ = nullptr;
-    static inline ModalScript* current_ = nullptr;
 };
 
 HWND Child(HWND dialog, int id) { return GetDlgItem(dialog, id); }
@@ -341,16 +287,16 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     EXPECT_EQ(Setting("標準", "2"), two_);
 
     // クリア asks in a box owned by the window: No keeps, Yes clears.
-    ModalScript()
+    EXPECT_TRUE(ModalScript()
         .Then([&](HWND box) {
             EXPECT_EQ(GetWindow(box, GW_OWNER), Main());
             SendMessageW(box, WM_COMMAND, IDNO, 0);
         })
-        .Run([&] { Click(Control("Command4")); });
+        .Run([&] { Click(Control("Command4")); }));
     EXPECT_EQ(SendMessageW(Control("List1"), LB_GETCOUNT, 0, 0), 2);
-    ModalScript().Then([](HWND box) { SendMessageW(box, WM_COMMAND, IDYES, 0); }).Run([&] {
+    EXPECT_TRUE(ModalScript().Then([](HWND box) { SendMessageW(box, WM_COMMAND, IDYES, 0); }).Run([&] {
         Click(Control("Command4"));
-    });
+    }));
     EXPECT_EQ(SendMessageW(Control("List1"), LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(Setting("標準", "1"), "");
 
@@ -440,7 +386,7 @@ TEST_F(WindowWiringTest, ScheduleDialogShowsValidatesAndAnswers) {
     auto check = [&](HWND dialog, std::string_view name) {
         return static_cast<int>(SendMessageW(Child(dialog, id(name)), BM_GETCHECK, 0, 0));
     };
-    ModalScript()
+    EXPECT_TRUE(ModalScript()
         .Then([&](HWND dialog) {
             EXPECT_EQ(GetWindow(dialog, GW_OWNER), Main());
             EXPECT_EQ(win32view::WindowText(dialog), "壁紙表示の設定");
@@ -474,7 +420,7 @@ TEST_F(WindowWiringTest, ScheduleDialogShowsValidatesAndAnswers) {
             SetFocus(Child(dialog, id("Text4")));
             Press(dialog, VK_RETURN);  // OK is the default button
         })
-        .Run([&] { Click(Control("Command7")); });
+        .Run([&] { Click(Control("Command7")); }));
     EXPECT_EQ(Setting("標準", "1"), one_ + "<<12/24,9-17,0/0/0/0/0/0/0");
 
     // Esc, the cancel button and the close box change nothing.
@@ -490,11 +436,11 @@ TEST_F(WindowWiringTest, ScheduleDialogShowsValidatesAndAnswers) {
         },
     };
     for (const auto& closer : closers) {
-        ModalScript().Then(closer).Run([&] {
+        EXPECT_TRUE(ModalScript().Then(closer).Run([&] {
             // A double-click on the list opens the dialog too.
             SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Control("List1")), LBN_DBLCLK),
                          reinterpret_cast<LPARAM>(Control("List1")));
-        });
+        }));
         EXPECT_EQ(Setting("標準", "1"), one_ + "<<12/24,9-17,0/0/0/0/0/0/0");
     }
 }
@@ -513,13 +459,13 @@ TEST_F(WindowWiringTest, AlbumEditorStoresOnEscAndDiscardsOnTheCloseBox) {
     };
     ModalScript script;
     for (auto& step : addThroughInputBox(L"夏休み")) script.Then(step);
-    script
+    EXPECT_TRUE(script
         .Then([&](HWND editor) {
             EXPECT_EQ(win32view::WindowText(editor), "アルバムの編集");
             EXPECT_EQ(ListRows(Child(editor, 100)), (std::vector<std::string>{"標準", "旅行", "夏休み"}));
             Press(editor, VK_ESCAPE);  // stores
         })
-        .Run([&] { Click(Control("Command3")); });
+        .Run([&] { Click(Control("Command3")); }));
     EXPECT_EQ(Setting("QOVA", "Groups"), "標準,旅行,夏休み");
     EXPECT_EQ(SendMessageW(Control("Combo1"), CB_GETCOUNT, 0, 0), 3);
 
@@ -532,7 +478,7 @@ TEST_F(WindowWiringTest, AlbumEditorStoresOnEscAndDiscardsOnTheCloseBox) {
         EXPECT_EQ(ListRows(Child(editor, 100)), (std::vector<std::string>{"標準", "夏休み"}));
         SendMessageW(editor, WM_SYSCOMMAND, SC_CLOSE, 0);
     });
-    discard.Run([&] { Click(Control("Command3")); });
+    EXPECT_TRUE(discard.Run([&] { Click(Control("Command3")); }));
     EXPECT_EQ(Setting("QOVA", "Groups"), "標準,旅行,夏休み");
 }
 

@@ -314,6 +314,78 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     EXPECT_EQ(quits_, 1);
 }
 
+TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTooltips) {
+    OpenTwoPictures();
+    const int dpi = static_cast<int>(GetDpiForWindow(Main()));
+    RECT client;
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, layout::ToPixels(layout::kDeskTopBMP.width, dpi));
+    EXPECT_EQ(client.bottom, layout::ToPixels(layout::kDeskTopBMP.height, dpi));
+    for (const layout::Control& control : layout::kDeskTopBMP.controls) {
+        HWND window = Control(control.name);
+        if (control.kind == layout::Kind::Panel) {
+            EXPECT_FALSE(window);
+            continue;
+        }
+        SCOPED_TRACE(std::string(control.name));
+        ASSERT_TRUE(window);
+        int left = control.left, top = control.top;
+        for (const layout::Control* parent = layout::Find(layout::kDeskTopBMP, control.parent); parent;
+             parent = layout::Find(layout::kDeskTopBMP, parent->parent)) {
+            left += parent->left;
+            top += parent->top;
+        }
+        RECT place;
+        GetWindowRect(window, &place);
+        MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(place.left, layout::ToPixels(left, dpi));
+        EXPECT_EQ(place.top, layout::ToPixels(top, dpi));
+        if (control.width > 0 && control.kind != layout::Kind::DropDownList) {
+            if (control.flags & layout::GrowsToCaption) EXPECT_GE(place.right - place.left, layout::ToPixels(control.width, dpi));
+            else EXPECT_EQ(place.right - place.left, layout::ToPixels(control.width, dpi));
+            EXPECT_EQ(place.bottom - place.top, layout::ToPixels(control.height, dpi));
+        }
+        if (!control.caption.empty()) EXPECT_EQ(win32view::WindowText(window), control.caption);
+        // The system's message font, whatever its face.
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi));
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
+        EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+    }
+    // The frame lies under everything, or it would hide the controls in it.
+    EXPECT_EQ(GetWindow(Control("Frame1"), GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(GetWindowLongPtrW(Control("Command1"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+
+    HWND tips = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(window, name, 32);
+            if (lstrcmpW(name, TOOLTIPS_CLASSW) == 0) *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tips));
+    ASSERT_TRUE(tips);
+    int withTooltip = 0;
+    for (const layout::Control& control : layout::kDeskTopBMP.controls) {
+        if (control.tooltip.empty()) continue;
+        ++withTooltip;
+        wchar_t text[128] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = Main();
+        tool.uId = reinterpret_cast<UINT_PTR>(Control(control.name));
+        tool.lpszText = text;
+        SendMessageW(tips, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(Utf8(text), control.tooltip) << control.name;
+    }
+    EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), withTooltip);
+}
+
 TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
     platform_.desktop.log.backgroundColour = "#123456";
     OpenTwoPictures();

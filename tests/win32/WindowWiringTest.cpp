@@ -355,6 +355,19 @@ TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTool
         EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
         EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
     }
+    // Moved to a monitor of 150 %: every place follows.
+    RECT suggested;
+    GetWindowRect(Main(), &suggested);
+    SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    GetClientRect(Main(), &client);
+    EXPECT_EQ(client.right, layout::ToPixels(layout::kDeskTopBMP.width, 144));
+    RECT button;
+    GetWindowRect(Control("Command5"), &button);
+    MapWindowPoints(nullptr, Main(), reinterpret_cast<POINT*>(&button), 2);
+    const layout::Control& end = *layout::Find(layout::kDeskTopBMP, "Command5");
+    EXPECT_EQ(button.left, layout::ToPixels(end.left, 144));
+    EXPECT_EQ(button.bottom - button.top, layout::ToPixels(end.height, 144));
+
     // The frame lies under everything, or it would hide the controls in it.
     EXPECT_EQ(GetWindow(Control("Frame1"), GW_HWNDNEXT), nullptr);
     EXPECT_EQ(GetWindowLongPtrW(Control("Command1"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <string>
 
 #include "core/Startup.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
         if (i > 1) argumentText += ' ';
         argumentText += argv[i];
     }
-    int code = hinatamado::Main(argumentText, [&] { return hinatamado::RunAlbumManager(argc, argv); });
+    int code = hinatamado::Main(argumentText, [&] { return hinatamado::RunAlbumManager(argc, argv); }, std::cerr);
     hinatamado::platform::Install(nullptr);
     return code;
 }

@@ -68,10 +68,10 @@ std::string StoredValue(std::string_view value) {
 
 }  // namespace
 
-IniDocument::Line IniDocument::Classify(std::string text) {
+IniDocument::Line IniDocument::Classify(std::string text, std::string ending) {
     Line line;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
     line.text = std::move(text);
+    line.ending = std::move(ending);
     LineShape shape = ShapeOf(line.text);
     line.kind = shape.kind;
     line.name = std::string(shape.name);
@@ -89,12 +89,17 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
     document.newLine_ = firstBreak != std::string_view::npos && firstBreak > 0 && bytes[firstBreak - 1] == '\r'
                             ? "\r\n"
                             : (firstBreak != std::string_view::npos ? "\n" : platform::kNewLine);
+    // Each line keeps its own ending, so that a line the store does not
+    // touch is written back byte for byte whatever the other lines use.
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
+        size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
         if (end == std::string_view::npos) end = bytes.size();
-        document.lines_.push_back(Classify(std::string(bytes.substr(start, end - start))));
-        start = end + 1;
+        size_t textEnd = end > start && bytes[end - 1] == '\r' ? end - 1 : end;
+        document.lines_.push_back(
+            Classify(std::string(bytes.substr(start, textEnd - start)), std::string(bytes.substr(textEnd, next - textEnd))));
+        start = next;
     }
     return document;
 }
@@ -102,11 +107,17 @@ IniDocument IniDocument::Parse(std::string_view bytes) {
 std::string IniDocument::Serialize() const {
     std::string out(byteOrderMark_ ? kByteOrderMark : "");
     size_t size = out.size();
-    for (const Line& line : lines_) size += line.text.size() + newLine_.size();
+    for (const Line& line : lines_) size += line.text.size() + line.ending.size() + newLine_.size();
     out.reserve(size);
-    for (const Line& line : lines_) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
         out += line.text;
-        out += newLine_;
+        // The file's last line may have had no line break; one that now has
+        // lines after it needs one.
+        if (i + 1 < lines_.size() && line.ending.find('\n') == std::string::npos)
+            out += line.ending.empty() ? newLine_ : "\r\n";
+        else
+            out += line.ending;
     }
     return out;
 }
@@ -140,7 +151,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
         if (!Trim(line.text).empty()) insertAt = i + 1;
     }
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                  Classify(std::string(key) + "=" + StoredValue(value)));
+                  Classify(std::string(key) + "=" + StoredValue(value), newLine_));
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
@@ -156,8 +167,8 @@ void IniDocument::DeleteSection(std::string_view section) {
 
 void IniDocument::AppendSection(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& keys) {
-    lines_.push_back(Classify("[" + std::string(section) + "]"));
-    for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + StoredValue(value)));
+    lines_.push_back(Classify("[" + std::string(section) + "]", newLine_));
+    for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + StoredValue(value), newLine_));
 }
 
 namespace {

@@ -38,11 +38,12 @@ private:
     using Kind = IniLineKind;
     struct Line {
         Kind kind = Kind::Other;
-        std::string text;
+        std::string text;     // without its line ending
+        std::string ending;   // "\n", "\r\n", or what the file's last line ends in
         std::string name;     // section name or key
         size_t valueAt = 0;   // where the value starts in `text`
     };
-    static Line Classify(std::string text);
+    static Line Classify(std::string text, std::string ending);
     // Index of the first header of `section`, or lines_.size().
     size_t FindSection(std::string_view section) const;
     size_t SectionEnd(size_t header) const;

@@ -28,6 +28,32 @@ std::optional<double> NumberFromText(std::string_view text) {
     return value;
 }
 
+std::string HalfWidthNumberText(std::string_view text) {
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = [&](size_t at) { return static_cast<unsigned char>(text[at]); };
+        if (i + 2 < text.size() && byte(i) == 0xEF && byte(i + 1) == 0xBC) {
+            const unsigned char last = byte(i + 2);
+            // U+FF10..U+FF19 are the digits, U+FF0B, U+FF0D and U+FF0E the
+            // plus, minus and full stop: each at the same distance from its
+            // ASCII form.
+            if ((last >= 0x90 && last <= 0x99) || last == 0x8B || last == 0x8D || last == 0x8E) {
+                narrow += static_cast<char>(last - 0x90 + '0');
+                i += 2;
+                continue;
+            }
+        }
+        if (i + 2 < text.size() && byte(i) == 0xE3 && byte(i + 1) == 0x80 && byte(i + 2) == 0x80) {
+            narrow += ' ';
+            i += 2;
+            continue;
+        }
+        narrow += text[i];
+    }
+    return narrow;
+}
+
 std::optional<int64_t> WholeNumberFromText(std::string_view text) {
     std::optional<double> value = NumberFromText(text);
     if (!value) return std::nullopt;

@@ -21,7 +21,9 @@ int HourFrom(std::string_view text) {
 
 }  // namespace
 
-double LeadingNumber(std::string_view text) {
+double LeadingNumber(std::string_view typed) {
+    // A date or an hour typed in full-width mode means the same number.
+    const std::string text = HalfWidthNumberText(typed);
     std::string number;
     bool digits = false, point = false;
     for (char c : text) {

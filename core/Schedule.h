@@ -6,7 +6,8 @@
 
 namespace hinatamado {
 
-// The leading decimal number of `text`, blanks ignored; 0 without digits.
+// The leading decimal number of `text`, blanks ignored, full-width digits
+// read as digits; 0 without digits.
 double LeadingNumber(std::string_view text);
 
 // Whether a picture with display schedule `schedule` may be shown at `now`.

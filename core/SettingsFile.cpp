@@ -38,31 +38,32 @@ bool HasOuterBlank(std::string_view text) {
 Status CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos || HasOuterBlank(section))
         return Status::Failure("設定ファイルに保存できないセクション名です: " + std::string(section));
+    // A key is read trimmed, and a line that begins with "[", ";" or "#" is
+    // no key line.
     if (HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
-        (!key.empty() && key.front() == '['))
+        (!key.empty() && std::string_view("[;# \t").find(key.front()) != std::string_view::npos) ||
+        (!key.empty() && (key.back() == ' ' || key.back() == '\t')))
         return Status::Failure("設定ファイルに保存できないキー名です: " + std::string(key));
     if (HasLineBreakOrNul(value)) return Status::Failure("改行を含む値は設定ファイルに保存できません。");
     return Status::Ok();
 }
 
-// Every store: take the program's lock, read the file as it is now, change
+// Every store: take the file's lock, read the file as it is now, change
 // it, and replace it whole. A file that exists but cannot be read is never
 // replaced, since that would lose what it holds.
 Status UpdateDocument(const std::string& file, const std::function<void(IniDocument&)>& change) {
     auto& files = platform::Current().files();
+    // The lock lives beside the file, so its folder comes first.
+    if (std::string folder = ParentFolderOf(file); !folder.empty()) {
+        Status made = files.CreateFolders(folder);
+        if (!made) return made;
+    }
     Status status;
     auto lock = files.LockForUpdate(file, status);
     if (!lock) return status;
     platform::FileContent content = files.ReadWhole(file);
     if (content.outcome == platform::ReadOutcome::Unreadable)
         return Status::Failure("設定ファイルを読み込めないため保存できません: " + content.error);
-    if (content.outcome == platform::ReadOutcome::Missing) {
-        std::string folder = ParentFolderOf(file);
-        if (!folder.empty()) {
-            Status made = files.CreateFolders(folder);
-            if (!made) return made;
-        }
-    }
     IniDocument document = IniDocument::Parse(content.bytes);
     change(document);
     return files.ReplaceAtomically(file, document.Serialize());
@@ -131,6 +132,8 @@ std::string PicturePathProblem(const std::string& path) {
     if (path.find("<<") != std::string::npos || (!path.empty() && path.back() == '<'))
         return "「<<」を含むパスは設定ファイルに保存できません: " + path;
     if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
+    // An entry that is exactly the end marker would end the album there.
+    if (path == kAlbumEnd) return "「@」というパスは設定ファイルに保存できません。";
     return {};
 }
 

@@ -23,7 +23,8 @@ std::string LocateSettingsFile();
 std::string ReadIni(const std::string& section, const std::string& key, const std::string& defaultValue,
                     const std::string& file);
 // Sets one key, replacing an existing one where it stands. Every store
-// rewrites the file atomically under the program's lock.
+// rewrites the file atomically under the file's own lock; every line it does
+// not change keeps its bytes.
 Status WriteIni(const std::string& section, const std::string& key, const std::string& value,
                 const std::string& file);
 Status DeleteIniSection(const std::string& section, const std::string& file);
@@ -55,7 +56,8 @@ Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& ent
                   const std::string& file = IniFile);
 
 // Why a picture path cannot be stored ("" when it can): a "<<" or a final
-// "<" would cut the path where it is read back, a line break would end it.
+// "<" would cut the path where it is read back, a line break would end it,
+// and "@" alone would end the album.
 std::string PicturePathProblem(const std::string& path);
 
 // Why an album name cannot be stored ("" when it can): names the file format

@@ -1,9 +1,7 @@
 #include "shell/FileDlg.h"
 
 #include <filesystem>
-#include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
@@ -17,7 +15,6 @@ namespace {
 constexpr uint32_t kOpenFileChars = 4096;
 constexpr uint32_t kSaveFileChars = 256;
 constexpr uint32_t kFileTitleChars = 256;
-constexpr std::string_view kNul("\0", 1);
 
 std::string CurrentFolder() {
     std::error_code error;
@@ -76,26 +73,16 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
         return {};
     }
 
-    std::string_view buffer = ofn.lpstrFile;
-    std::string_view text = buffer.substr(0, buffer.find(std::string_view("\0\0", 2)));
-    std::vector<std::string> parts = SplitAll(text, kNul);
     // "|" separates the files of a selection in FileName, so a name holding
     // one would come back as two files.
-    for (size_t i = parts.size() > 1 ? 1 : 0; i < parts.size(); ++i) {
-        if (parts[i].find('|') == std::string::npos) continue;
-        platform::Current().dialogs().MessageBox(ofn.hwndOwner, "「|」を含む名前のファイルは選べません。\r\n" + parts[i], kProgramTitle,
-                                                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    OpenFileSelection selection = ParseOpenFileBuffer(ofn.lpstrFile);
+    if (!selection.refusedName.empty()) {
+        platform::Current().dialogs().MessageBox(ofn.hwndOwner, "「|」を含む名前のファイルは選べません。\r\n" + selection.refusedName,
+                                                 kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
         Cancel = true;
         return {};
     }
-    if (parts.size() <= 1) {
-        FileName = parts.empty() ? std::string() : parts.front();
-    } else {
-        std::string selectedFolder = AddBackslash(parts.front());
-        std::vector<std::string> paths;
-        for (size_t i = 1; i < parts.size(); ++i) paths.push_back(selectedFolder + parts[i]);
-        FileName = JoinAll(paths, "|");
-    }
+    FileName = selection.fileName;
     return FileName;
 }
 

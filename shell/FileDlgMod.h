@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/StringHelpers.h"
 
@@ -12,5 +13,15 @@ extern std::string BrowseStartDir;
 // The folder browser's callback: selects BrowseStartDir when the browser
 // has initialised.
 int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t lParam, intptr_t lpData);
+
+// What the open dialog's buffer holds: one path, or (after a multiple
+// selection) the folder and then each file name, NUL-separated up to a
+// double NUL. The paths come as one text joined by "|"; a name that itself
+// holds "|" cannot be told apart from two and is refused.
+struct OpenFileSelection {
+    std::string fileName;     // the paths joined by "|"
+    std::string refusedName;  // the first name holding "|", "" when none
+};
+OpenFileSelection ParseOpenFileBuffer(std::string_view buffer);
 
 }  // namespace hinatamado

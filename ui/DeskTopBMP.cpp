@@ -151,8 +151,10 @@ void DeskTopBMP::SelectRow(int row) {
 void DeskTopBMP::ShowSelectedRow() {
     if (selectedRow_ < 0) return;
     const std::string& path = rows_[static_cast<size_t>(selectedRow_)].path;
-    if (previewOn_) view_.ShowPreview(path);
+    std::string refusal;
+    if (previewOn_) view_.ShowPreview(path, refusal);
     view_.ShowPath(DisplayText(path));
+    ReportRefusedPicture(path, refusal);
 }
 
 void DeskTopBMP::PreviewClicked(bool on) {
@@ -162,7 +164,16 @@ void DeskTopBMP::PreviewClicked(bool on) {
 
 void DeskTopBMP::StartupClicked(bool on) { startupWanted_ = on; }
 
+bool DeskTopBMP::RefuseWithoutAlbum() {
+    if (selectedAlbum_ >= 0) return false;
+    platform::Current().dialogs().MessageBox(Owner(), texts::kNoAlbumSelected, kProgramTitle,
+                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return true;
+}
+
 void DeskTopBMP::AddPictures() {
+    // Rows added with no album selected would be shown and never stored.
+    if (RefuseWithoutAlbum()) return;
     FileDlg& dialog = SharedFileDlg();
     dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
     if (dialog.Cancel) return;
@@ -191,6 +202,7 @@ void DeskTopBMP::ClearAlbum() {
 }
 
 void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
+    if (RefuseWithoutAlbum()) return;
     platform::Files& files = platform::Current().files();
     for (const std::string& path : paths) {
         if (!files.IsOrdinaryFile(path)) continue;
@@ -234,7 +246,18 @@ void DeskTopBMP::EditAlbumList() {
 
 void DeskTopBMP::EndProgram() { view_.EndProgram(); }
 
-void DeskTopBMP::ShowFullScreen() { view_.ShowFullScreen(SelectedPath(), FullScreenColour()); }
+void DeskTopBMP::ShowFullScreen() {
+    const std::string path = SelectedPath();
+    std::string refusal;
+    view_.ShowFullScreen(path, FullScreenColour(), refusal);
+    ReportRefusedPicture(path, refusal);
+}
+
+void DeskTopBMP::ReportRefusedPicture(const std::string& path, const std::string& refusal) {
+    if (refusal.empty()) return;
+    platform::Current().dialogs().MessageBox(Owner(), texts::kPictureRefused + DisplayText(path) + "\r\n" + refusal,
+                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
 
 void DeskTopBMP::CloseRequested() {
     ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));

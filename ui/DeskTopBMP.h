@@ -66,11 +66,17 @@ public:
 
 private:
     intptr_t Owner() const { return view_.NativeHandle(); }
+    // True, after telling the user why, when no album is selected to take
+    // new pictures.
+    bool RefuseWithoutAlbum();
     void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();
     void SelectRow(int row);
     void ShowSelectedRow();
+    // Tells the user why a picture could not be shown, when the view gave
+    // a reason.
+    void ReportRefusedPicture(const std::string& path, const std::string& refusal);
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;

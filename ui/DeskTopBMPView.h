@@ -30,8 +30,10 @@ public:
     virtual void ShowSelectedRow(int row) = 0;
     // Loads the picture at `path` (the bytes of its name) into the preview,
     // stretched to the area; false, with the previous picture kept, when it
-    // cannot be shown.
-    virtual bool ShowPreview(const std::string& path) = 0;
+    // cannot be shown. `refusal` then says why when the picture was refused
+    // for its claimed size (the user is told), "" when it is just no
+    // picture the decoder reads (nothing is said).
+    virtual bool ShowPreview(const std::string& path, std::string& refusal) = 0;
     virtual void ShowPath(const std::string& text) = 0;
     virtual void ShowPreviewSwitch(bool on) = 0;
     virtual void ShowStartupSwitch(bool on) = 0;
@@ -42,8 +44,9 @@ public:
     virtual void RunScheduleDialog(PicSet& dialog) = 0;
     virtual void RunAlbumEditor(GroupEdit& editor) = 0;
     // The full-screen view of `path` over `colour` ("#rrggbb"), open until
-    // the user closes it; an empty or unreadable picture shows the colour.
-    virtual void ShowFullScreen(const std::string& path, const std::string& colour) = 0;
+    // the user closes it; an empty or unreadable picture shows the colour,
+    // `refusal` as for ShowPreview.
+    virtual void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) = 0;
     // Ends the program at once.
     virtual void EndProgram() = 0;
 };

@@ -20,7 +20,7 @@ std::pair<std::string, std::string> SplitPair(const std::string& part, char sepa
 // itself: "1.4" is no such number and leaves the box clear, as the schedule
 // rule reads it as off.
 bool StoredWeekdayState(const std::string& value, WeekdayState& state) {
-    const std::optional<double> number = NumberFromText(value);
+    const std::optional<double> number = NumberFromText(HalfWidthNumberText(value));
     if (!number) return false;
     if (*number == 0) state = WeekdayState::Clear;
     else if (*number == 1) state = WeekdayState::Ticked;

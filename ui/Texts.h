@@ -5,6 +5,9 @@ namespace hinatamado::texts {
 inline constexpr const char* kOpenFilter =
     "画像ファイル|*.bmp;*.jpg;*.png|ビットマップ|*.bmp|JPEG|*.jpg;*.jpeg|すべてのファイル|*.*|";
 inline constexpr const char* kRefusedPictures = "追加できない画像ファイルがありました。\r\n";
+inline constexpr const char* kNoAlbumSelected =
+    "アルバムが選ばれていません。\r\nアルバムを選んでから画像ファイルを追加してください。";
+inline constexpr const char* kPictureRefused = "この画像は表示できません。\r\n";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

@@ -39,6 +39,7 @@ std::optional<DesktopSession> SessionNamed(const std::string& name) {
         {"kde", DesktopSession::Plasma},
         {"xfce", DesktopSession::Xfce},
         {"lxqt", DesktopSession::Lxqt},
+        {"lxde", DesktopSession::Lxde},
         {"sway", DesktopSession::Sway},
     };
     for (const Known& k : known)
@@ -65,7 +66,7 @@ DesktopSession ChooseDesktopSession(const SessionEnvironment& environment) {
     // sway does not always name itself, but it always leaves its socket.
     if (!environment.swaySocket.empty()) return DesktopSession::Sway;
     // Under Wayland the X server is only XWayland, whose root window nobody sees.
-    if (!environment.waylandDisplay.empty()) return DesktopSession::UnknownWayland;
+    if (!environment.waylandDisplay.empty()) return DesktopSession::OtherWayland;
     if (!environment.display.empty()) return DesktopSession::X11RootWindow;
     return DesktopSession::NoSession;
 }
@@ -78,9 +79,10 @@ const char* DesktopSessionName(DesktopSession session) {
     case DesktopSession::Plasma: return "KDE Plasma";
     case DesktopSession::Xfce: return "XFCE";
     case DesktopSession::Lxqt: return "LXQt";
+    case DesktopSession::Lxde: return "LXDE";
     case DesktopSession::Sway: return "sway";
     case DesktopSession::X11RootWindow: return "X11";
-    case DesktopSession::UnknownWayland: return "Wayland";
+    case DesktopSession::OtherWayland: return "Wayland";
     case DesktopSession::NoSession: return "none";
     }
     return "none";

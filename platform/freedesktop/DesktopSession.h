@@ -11,9 +11,10 @@ enum class DesktopSession {
     Plasma,            // plasma-apply-wallpaperimage
     Xfce,              // xfconf-query, xfce4-desktop channel
     Lxqt,              // pcmanfm-qt --set-wallpaper
+    Lxde,              // pcmanfm --set-wallpaper
     Sway,              // swaymsg output * bg
     X11RootWindow,     // any other X11 session: the root window itself
-    UnknownWayland,    // a Wayland compositor we have no way to talk to
+    OtherWayland,      // any other Wayland compositor: a swaybg of our own, where installed
     NoSession,         // no display at all
 };
 

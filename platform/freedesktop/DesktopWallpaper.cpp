@@ -94,12 +94,12 @@ Status SetSessionWallpaper(const std::string& requested) {
     case DesktopSession::Plasma:
     case DesktopSession::Xfce:
     case DesktopSession::Lxqt:
+    case DesktopSession::Lxde:
     case DesktopSession::Sway:
+    case DesktopSession::OtherWayland:
         return SetWallpaperThroughTool(session, path);
     case DesktopSession::X11RootWindow:
         return SetRootWindowWallpaper(path);
-    case DesktopSession::UnknownWayland:
-        return Status::Failure("this Wayland desktop offers no known way to change its wallpaper");
     case DesktopSession::NoSession:
         break;
     }

@@ -6,40 +6,75 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "platform/freedesktop/DescriptorWrite.h"
 #include "platform/NativeFacilities.h"
 #include "platform/freedesktop/PathText.h"
-#include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/UserFolders.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
 // A path whose last part is a symbolic link is updated where the link points,
-// so that the link survives the rename.
+// so that the link survives the rename; a link to a file not made yet (a
+// dotfile link set up before the first store) is followed too. The folder is
+// made canonical so that every name of the same file finds the same lock.
 std::string ResolveLastLink(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+        if (length <= 0) break;
+        std::string next(target, static_cast<size_t>(length));
+        current = next.front() == '/' ? next : ParentFolder(current) + "/" + next;
+    }
     char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer)) return buffer;
-    return path;
+    std::string folder = ParentFolder(current);
+    if (!realpath(folder.c_str(), buffer)) return current;
+    std::string canonical = buffer;
+    return (canonical == "/" ? "" : canonical) + "/" + FileNameOf(current);
 }
 
-// Temporary files of stores that were killed before their rename. Callers
-// replace a file only under its update lock, so no other store of the same
-// file can be writing one now.
+// Names no user picks for a file of their own, beside the settings file.
+std::string LockName(const std::string& name) { return "." + name + ".hinatamado-lock"; }
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".hinatamado-tmp-"; }
+
+bool Flock(int fd, int operation) {
+    while (flock(fd, operation) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Temporary files of stores that were killed before their rename. A live
+// store holds a lock on its temporary until the rename, so only the ones no
+// process holds any more are removed.
 void RemoveLeftoverTemporaries(const std::string& folder, const std::string& name) {
-    const std::string prefix = "." + name + ".";
+    const std::string prefix = TemporaryPrefix(name);
     DIR* dir = opendir(folder.c_str());
     if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         std::string_view candidate = entry->d_name;
-        if (candidate.size() == prefix.size() + 6 && candidate.substr(0, prefix.size()) == prefix)
+        if (candidate.size() != prefix.size() + 6 || candidate.substr(0, prefix.size()) != prefix) continue;
+        int fd = openat(dirfd(dir), entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
             unlinkat(dirfd(dir), entry->d_name, 0);
+        close(fd);
     }
     closedir(dir);
+}
+
+// A store that reaches the file-size limit gets an error from write and
+// reports it, instead of the process being killed by the signal.
+void IgnoreFileSizeSignal() {
+    static std::once_flag once;
+    std::call_once(once, [] { signal(SIGXFSZ, SIG_IGN); });
 }
 
 class DescriptorLock final : public FileLock {
@@ -97,10 +132,14 @@ public:
         // place would fail on it.
         if (access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0)
             return Status::Failure(ErrorText(path, errno));
+        IgnoreFileSizeSignal();
         RemoveLeftoverTemporaries(folder, FileNameOf(path));
-        std::string temp = folder + "/." + FileNameOf(path) + ".XXXXXX";
-        int fd = mkstemp(temp.data());
+        std::string temp = folder + "/" + TemporaryPrefix(FileNameOf(path)) + "XXXXXX";
+        int fd = mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0) return Status::Failure(ErrorText(folder, errno));
+        // Held until the rename, so that no other process's clean-up takes
+        // this temporary away.
+        Flock(fd, LOCK_EX);
         // Keep the permissions of the file being replaced; a new file gets
         // the usual ones.
         struct stat st {};
@@ -115,15 +154,17 @@ public:
         fchmod(fd, mode);
         if (!WriteAll(fd, bytes) || fsync(fd) != 0) {
             int error = errno;
-            close(fd);
             unlink(temp.c_str());
+            close(fd);
             return Status::Failure(ErrorText(path, error));
         }
-        if (close(fd) != 0 || rename(temp.c_str(), path.c_str()) != 0) {
+        if (rename(temp.c_str(), path.c_str()) != 0) {
             int error = errno;
             unlink(temp.c_str());
+            close(fd);
             return Status::Failure(ErrorText(path, error));
         }
+        close(fd);  // the content is on disk already
         int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
             fsync(dir);
@@ -132,24 +173,19 @@ public:
         return Status::Ok();
     }
 
+    // The lock lives beside the file it guards, so every process that can
+    // write the file finds it, whatever session or environment it runs in.
     std::unique_ptr<FileLock> LockForUpdate(const std::string& path, Status& status) override {
-        std::string folder = RuntimeFolder();
-        if (folder.empty()) {
-            status = Status::Failure("no private folder for the lock of " + path);
-            return nullptr;
-        }
-        char buffer[PATH_MAX];
-        std::string parent = ParentFolder(ResolveLastLink(path));
-        std::string canonical = (realpath(parent.c_str(), buffer) ? std::string(buffer) : parent) + "/" +
-                                FileNameOf(ResolveLastLink(path));
-        std::string lockPath = folder + "/settings-" + PathKey(canonical) + ".lock";
-        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        std::string resolved = ResolveLastLink(path);
+        std::string lockPath = ParentFolder(resolved) + "/" + LockName(FileNameOf(resolved));
+        int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        // A lock made by another account of a shared folder still locks.
+        if (fd < 0 && errno == EACCES) fd = open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
             status = Status::Failure(ErrorText(lockPath, errno));
             return nullptr;
         }
-        while (flock(fd, LOCK_EX) != 0) {
-            if (errno == EINTR) continue;
+        if (!Flock(fd, LOCK_EX)) {
             status = Status::Failure(ErrorText(lockPath, errno));
             close(fd);
             return nullptr;

@@ -22,6 +22,29 @@ std::string ExecutablePath() {
     return std::string(buffer, static_cast<size_t>(length));
 }
 
+// Where the instance locks live, without their ending: beside the
+// executable, which every session of the user sees alike, whatever its
+// runtime folder; in the user's temporary folder when the executable's
+// folder cannot hold them. "" when neither can.
+std::string InstanceLockBase() {
+    std::string executable = ExecutablePath();
+    auto slash = executable.rfind('/');
+    if (slash != std::string::npos) {
+        std::string folder = slash == 0 ? "/" : executable.substr(0, slash);
+        std::string base = executable.substr(0, slash + 1) + "." + executable.substr(slash + 1) +
+                           ".hinatamado-instance-" + std::to_string(geteuid());
+        if (access(folder.c_str(), W_OK | X_OK) == 0 || access((base + ".lock").c_str(), R_OK) == 0) return base;
+    }
+    std::string folder = UserTemporaryFolder();
+    return folder.empty() ? std::string() : folder + "/instance-" + PathKey(executable);
+}
+
+int OpenLockFile(const std::string& path) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    return fd;
+}
+
 bool Flock(int fd, int operation) {
     while (flock(fd, operation) != 0)
         if (errno != EINTR) return false;
@@ -50,12 +73,11 @@ public:
     // the same moment and both finding the other absent.
     bool RegisterInstance() override {
         if (instanceLock_ >= 0) return false;
-        std::string folder = RuntimeFolder();
-        if (folder.empty()) return false;
-        std::string name = folder + "/instance-" + PathKey(ExecutablePath());
-        int gate = open((name + ".gate").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        std::string name = InstanceLockBase();
+        if (name.empty()) return false;
+        int gate = OpenLockFile(name + ".gate");
         if (gate >= 0) Flock(gate, LOCK_EX);
-        instanceLock_ = open((name + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        instanceLock_ = OpenLockFile(name + ".lock");
         bool earlier = false;
         if (instanceLock_ >= 0) {
             earlier = !Flock(instanceLock_, LOCK_EX | LOCK_NB);

@@ -30,6 +30,10 @@ std::string RuntimeFolder() {
         std::string folder = std::string(runtime) + "/hinatamado";
         if (MakePrivateFolder(folder)) return folder;
     }
+    return UserTemporaryFolder();
+}
+
+std::string UserTemporaryFolder() {
     // Another user could have made the shared-folder name first; such a
     // folder is refused rather than trusted.
     std::string folder = "/tmp/hinatamado-" + std::to_string(geteuid());

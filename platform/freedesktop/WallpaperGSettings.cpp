@@ -88,6 +88,8 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
     }
 
     std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    // All keys go to the settings store as one change: one message, one write.
+    g_settings_delay(settings.get());
     if (!g_settings_is_writable(settings.get(), key))
         return Status::Failure(std::string(schemaId) + " " + key + " is locked by the administrator");
     if (!g_settings_set_string(settings.get(), key, value.c_str()))
@@ -100,6 +102,7 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
         g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
 
     ShowPictureIfHidden(settings.get(), schema.get());
+    g_settings_apply(settings.get());
     // The unattended change ends right after this; the value must be stored first.
     g_settings_sync();
     return Status::Ok();

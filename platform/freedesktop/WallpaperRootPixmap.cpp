@@ -1,13 +1,20 @@
 #include "platform/freedesktop/WallpaperRootPixmap.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -43,33 +50,169 @@ unsigned long Channel(unsigned value8, unsigned long mask) {
     return (value << shift) & mask;
 }
 
-XImage* ToXImage(Display* display, Visual* visual, int depth, const std::vector<uint32_t>& pixels, int width,
-                 int height) {
-    XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-    if (!image) return nullptr;
-    image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
-    if (!image->data) {
-        XDestroyImage(image);
-        return nullptr;
-    }
-    bool nativeOrder = (std::endian::native == std::endian::little) == (image->byte_order == LSBFirst);
-    if (image->bits_per_pixel == 32 && nativeOrder && visual->red_mask == 0xff0000 &&
-        visual->green_mask == 0xff00 && visual->blue_mask == 0xff) {
-        // The common 24-bit screen has our pixel layout already.
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image->data + static_cast<size_t>(y) * image->bytes_per_line,
-                        pixels.data() + static_cast<size_t>(y) * width, static_cast<size_t>(width) * 4);
-        return image;
-    }
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            uint32_t c = pixels[static_cast<size_t>(y) * width + x];
-            XPutPixel(image, x, y,
-                      Channel((c >> 16) & 0xff, visual->red_mask) | Channel((c >> 8) & 0xff, visual->green_mask) |
-                          Channel(c & 0xff, visual->blue_mask));
+// Sends one monitor's picture to the server a band of rows at a time, so the
+// program never holds a screen-size copy of it. On the local machine the
+// band lies in memory shared with the server, which then reads it directly
+// instead of through the socket.
+class StripWriter {
+public:
+    StripWriter(Display* display, Visual* visual, int depth, Drawable target, GC gc, int left, int top, int width)
+        : display_(display), visual_(visual), target_(target), gc_(gc), left_(left), top_(top), width_(width) {
+        if (!AttachShared(depth)) {
+            image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                                  static_cast<unsigned>(width), 1, 32, 0);
+            if (!image_) return;
+            rows_ = std::max(1, kStripBytes / std::max(1, image_->bytes_per_line));
+            image_->height = rows_;
+            image_->data = static_cast<char*>(std::malloc(static_cast<size_t>(image_->bytes_per_line) * rows_));
         }
-    return image;
+        bool nativeOrder = (std::endian::native == std::endian::little) == (image_->byte_order == LSBFirst);
+        direct_ = image_->bits_per_pixel == 32 && nativeOrder && visual->red_mask == 0xff0000 &&
+                  visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    }
+    ~StripWriter() {
+        if (shared_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+            shmdt(segment_.shmaddr);
+            image_->data = nullptr;
+        }
+        if (image_) XDestroyImage(image_);  // frees the rows too
+    }
+    StripWriter(const StripWriter&) = delete;
+    StripWriter& operator=(const StripWriter&) = delete;
+
+    bool ok() const { return image_ && image_->data; }
+
+    void Row(int y, const uint32_t* pixels, int width) {
+        if (!ok() || width != width_) return;
+        if (y - firstRow_ >= rows_ || y < firstRow_) {
+            Flush();
+            firstRow_ = y;
+        }
+        int at = y - firstRow_;
+        if (direct_) {
+            // The common 24-bit screen has our pixel layout already.
+            std::memcpy(image_->data + static_cast<size_t>(at) * image_->bytes_per_line, pixels,
+                        static_cast<size_t>(width) * 4);
+        } else {
+            for (int x = 0; x < width; ++x) {
+                uint32_t c = pixels[x];
+                XPutPixel(image_, x, at,
+                          Channel((c >> 16) & 0xff, visual_->red_mask) | Channel((c >> 8) & 0xff, visual_->green_mask) |
+                              Channel(c & 0xff, visual_->blue_mask));
+            }
+        }
+        filled_ = std::max(filled_, at + 1);
+    }
+
+    void Flush() {
+        if (!ok() || filled_ == 0) return;
+        if (shared_) {
+            XShmPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
+                         static_cast<unsigned>(filled_), False);
+            // The band is written again next; the server must have read it.
+            XSync(display_, False);
+        } else {
+            XPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
+                      static_cast<unsigned>(filled_));
+        }
+        filled_ = 0;
+    }
+
+private:
+    static constexpr int kStripBytes = 256 * 1024;
+    static constexpr int kSharedStripBytes = 1024 * 1024;
+
+    bool AttachShared(int depth) {
+        if (!XShmQueryExtension(display_)) return false;
+        image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment_,
+                                 static_cast<unsigned>(width_), 1);
+        if (!image_) return false;
+        rows_ = std::max(1, kSharedStripBytes / std::max(1, image_->bytes_per_line));
+        image_->height = rows_;
+        segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * rows_, IPC_CREAT | 0600);
+        void* address = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+        bool attached = false;
+        if (address != reinterpret_cast<void*>(-1)) {
+            segment_.shmaddr = image_->data = static_cast<char*>(address);
+            segment_.readOnly = True;
+            // A server on another machine refuses the segment; that is no failure of ours.
+            int errorsBefore = xErrors;
+            attached = XShmAttach(display_, &segment_) && (XSync(display_, False), xErrors == errorsBefore);
+            xErrors = errorsBefore;
+            if (!attached) shmdt(address);
+        }
+        // Gone once both sides have detached, also if this process is killed.
+        if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            image_->data = nullptr;
+            XDestroyImage(image_);
+            image_ = nullptr;
+            return false;
+        }
+        shared_ = true;
+        return true;
+    }
+
+    Display* display_;
+    Visual* visual_;
+    Drawable target_;
+    GC gc_;
+    int left_, top_, width_;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo segment_{};
+    bool shared_ = false;
+    int rows_ = 1, firstRow_ = 0, filled_ = 0;
+    bool direct_ = false;
+};
+
+struct Area {
+    int x, y, width, height;
+};
+
+// Each RandR monitor on its own; the whole screen when the server knows none.
+std::vector<Area> Monitors(Display* display, Window root, int screenWidth, int screenHeight) {
+    std::vector<Area> areas;
+    int event = 0, error = 0;
+    if (XRRQueryExtension(display, &event, &error)) {
+        int count = 0;
+        XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+        for (int i = 0; monitors && i < count; ++i) {
+            int left = std::max(0, monitors[i].x), top = std::max(0, monitors[i].y);
+            int right = std::min(screenWidth, monitors[i].x + monitors[i].width);
+            int bottom = std::min(screenHeight, monitors[i].y + monitors[i].height);
+            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+        }
+        if (monitors) XRRFreeMonitors(monitors);
+    }
+    if (areas.empty()) areas.push_back({0, 0, screenWidth, screenHeight});
+    return areas;
+}
+
+// Fills `pixmap` monitor by monitor; a monitor the size of one already drawn
+// is copied on the server instead of decoding the picture again.
+std::string DrawMonitors(Display* d, Visual* visual, int depth, Pixmap pixmap, GC gc, const std::vector<Area>& areas,
+                         const DrawMonitor& draw) {
+    std::vector<Area> drawn;
+    for (const Area& area : areas) {
+        auto same = std::find_if(drawn.begin(), drawn.end(), [&](const Area& a) {
+            return a.width == area.width && a.height == area.height;
+        });
+        if (same != drawn.end()) {
+            XCopyArea(d, pixmap, pixmap, gc, same->x, same->y, static_cast<unsigned>(area.width),
+                      static_cast<unsigned>(area.height), area.x, area.y);
+            continue;
+        }
+        StripWriter strips(d, visual, depth, pixmap, gc, area.x, area.y, area.width);
+        if (!strips.ok()) return "not enough memory for the wallpaper picture";
+        std::string error = draw(area.width, area.height,
+                                 [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); });
+        if (!error.empty()) return error;
+        strips.Flush();
+        drawn.push_back(area);
+    }
+    return {};
 }
 
 Pixmap PixmapProperty(Display* display, Window root, Atom property) {
@@ -89,7 +232,7 @@ Pixmap PixmapProperty(Display* display, Window root, Atom property) {
 
 }  // namespace
 
-std::string PutRootPixmap(const RootPicture& draw) {
+std::string PutRootPixmap(const DrawMonitor& draw) {
     ErrorTrap trap;  // outlives the connection, so closing it cannot end the process either
     std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
     if (!display) return "cannot open the X display";
@@ -104,22 +247,19 @@ std::string PutRootPixmap(const RootPicture& draw) {
     if (visual->c_class != TrueColor && visual->c_class != DirectColor)
         return "the X screen has no true-colour visual";
 
-    std::vector<uint32_t> pixels = draw(width, height);
-    if (pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height))
-        return "the picture could not be fitted to the screen";
-    XImage* image = ToXImage(d, visual, depth, pixels, width, height);
-    if (!image) return "not enough memory for the wallpaper picture";
     Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                   static_cast<unsigned>(depth));
     GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSetForeground(d, gc, BlackPixel(d, screen));
+    XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    std::string error = DrawMonitors(d, visual, depth, pixmap, gc, Monitors(d, root, width, height), draw);
     XFreeGC(d, gc);
-    XDestroyImage(image);
     XSync(d, False);
-    if (xErrors != 0) {
+    if (error.empty() && xErrors != 0) error = "the X server refused the wallpaper pixmap";
+    if (!error.empty()) {
         XFreePixmap(d, pixmap);
         XSync(d, False);
-        return "the X server refused the wallpaper pixmap";
+        return error;
     }
 
     Atom rootPixmapId = XInternAtom(d, "_XROOTPMAP_ID", False);

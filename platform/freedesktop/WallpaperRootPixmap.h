@@ -4,16 +4,21 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace hinatamado::platform::freedesktop {
 
-// Pixels of the screen size, row after row, each 0xffRRGGBB.
-using RootPicture = std::function<std::vector<uint32_t>(int width, int height)>;
+// Takes one row of a monitor's picture, rows top to bottom, each pixel
+// 0x..RRGGBB (the top byte is ignored).
+using MonitorRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
-// Connects to $DISPLAY, asks `draw` for a picture of the default screen's
-// size and makes it the root window's lasting background. "" on success,
-// otherwise what went wrong.
-std::string PutRootPixmap(const RootPicture& draw);
+// Draws the picture for one monitor of `width` x `height` pixels into `row`;
+// "" on success, otherwise what went wrong.
+using DrawMonitor = std::function<std::string(int width, int height, const MonitorRow& row)>;
+
+// Connects to $DISPLAY and makes a picture the root window's lasting
+// background: `draw` is asked once for each monitor (once for each size when
+// several monitors are alike), and what no monitor shows stays black.
+// "" on success, otherwise what went wrong.
+std::string PutRootPixmap(const DrawMonitor& draw);
 
 }  // namespace hinatamado::platform::freedesktop

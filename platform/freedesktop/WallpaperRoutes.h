@@ -23,11 +23,22 @@ Status SetWallpaperThroughGSettings(const char* schema, const char* key, GSettin
 // The text of `key` of `schema`; "" when the schema or the key is missing.
 std::string ReadGSettingsText(const char* schema, const char* key);
 
-// Plasma, XFCE, LXQt and sway: their own command-line tools.
+// Plasma, XFCE, LXQt, LXDE, sway and the other wlroots compositors: their
+// own command-line tools.
 Status SetWallpaperThroughTool(DesktopSession session, const std::string& path);
 
-// Plain X11: a pixmap of the picture, scaled to cover the screen, becomes the
-// root window's background and stays after the process ends.
+Status SetPlasmaWallpaper(const std::string& path);
+// Creates the backdrops xfdesktop will read when it has not run yet.
+Status SetXfceWallpaper(const std::string& path);
+// Fail when the file manager's desktop is not running.
+Status SetLxqtWallpaper(const std::string& path);
+Status SetLxdeWallpaper(const std::string& path);
+// Starts swaybg, detached, and ends the one an earlier change started.
+Status SetSwaybgWallpaper(const std::string& path);
+
+// Plain X11: a pixmap of the screen, each monitor covered by the picture on
+// its own, becomes the root window's background and stays after the process
+// ends.
 Status SetRootWindowWallpaper(const std::string& path);
 
 struct ToolRun {

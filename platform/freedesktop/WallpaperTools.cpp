@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sstream>
 
 #include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
@@ -24,59 +23,6 @@ std::string FirstLine(const char* text) {
     return line;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-const std::string kXfceChannel = "xfce4-desktop";
-
-Status SetXfceWallpaper(const std::string& path) {
-    ToolRun listing = RunTool({"xfconf-query", "-c", kXfceChannel, "-l"});
-    if (!listing.status) return listing.status;
-    std::vector<std::string> properties = Lines(listing.output);
-
-    // One picture per monitor and workspace; all of them get the new one.
-    bool found = false;
-    for (const std::string& property : properties) {
-        if (!EndsWith(property, "/last-image")) continue;
-        found = true;
-        ToolRun set = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", property, "-s", path});
-        if (!set.status) return set.status;
-    }
-    if (found) return Status::Ok();
-
-    // A desktop that never had a picture lists its monitors and workspaces
-    // only through their other backdrop settings.
-    std::vector<std::string> workspaces;
-    for (const std::string& property : properties) {
-        if (property.rfind("/backdrop/", 0) != 0) continue;
-        size_t at = property.find("/workspace");
-        if (at == std::string::npos) continue;
-        size_t end = property.find('/', at + 1);
-        if (end == std::string::npos) continue;
-        std::string prefix = property.substr(0, end + 1);
-        bool known = false;
-        for (const std::string& w : workspaces) known = known || w == prefix;
-        if (!known) workspaces.push_back(prefix);
-    }
-    if (workspaces.empty())
-        return Status::Failure("XFCE lists no monitor in " + kXfceChannel + ", so there is no backdrop to set");
-    for (const std::string& prefix : workspaces) {
-        ToolRun create = RunTool(
-            {"xfconf-query", "-c", kXfceChannel, "-p", prefix + "last-image", "-n", "-t", "string", "-s", path});
-        if (!create.status) return create.status;
-    }
-    return Status::Ok();
-}
-
 bool IsPlainForSway(const std::string& path) {
     for (unsigned char c : path) {
         bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
@@ -88,21 +34,27 @@ bool IsPlainForSway(const std::string& path) {
 
 // swaymsg joins its arguments into one sway command, which sway splits again
 // at blanks, ";" and "," and whose file name it expands like a shell word. A
-// path with any such character is handed over as a link with a plain name in
-// our private runtime folder instead, so it reaches sway as one file name.
+// path with any such character is handed over as a link with a plain path in
+// our private runtime folder instead, so it reaches sway as one file name;
+// when the runtime folder's own path is not plain, the user's temporary
+// folder holds the link.
 Status SwayFileName(const std::string& path, std::string& name) {
     if (IsPlainForSway(path)) {
         name = path;
         return Status::Ok();
     }
-    std::string folder = RuntimeFolder();
-    if (folder.empty()) return Status::Failure("no private runtime folder for the sway wallpaper link");
     std::string extension;
     size_t dot = path.rfind('.');
     if (dot != std::string::npos && path.find('/', dot) == std::string::npos &&
         IsPlainForSway(path.substr(dot)))
         extension = path.substr(dot);
-    std::string link = folder + "/sway-wallpaper" + extension;
+    std::string link;
+    for (const std::string& folder : {RuntimeFolder(), UserTemporaryFolder()}) {
+        if (folder.empty() || !IsPlainForSway(folder + "/sway-wallpaper" + extension)) continue;
+        link = folder + "/sway-wallpaper" + extension;
+        break;
+    }
+    if (link.empty()) return Status::Failure("no private folder with a plain path for the sway wallpaper link");
     std::string fresh = link + ".new";
     unlink(fresh.c_str());
     if (symlink(path.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {
@@ -204,16 +156,20 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
 Status SetWallpaperThroughTool(DesktopSession session, const std::string& path) {
     switch (session) {
     case DesktopSession::Plasma:
-        return RunTool({"plasma-apply-wallpaperimage", path}).status;
+        return SetPlasmaWallpaper(path);
     case DesktopSession::Xfce:
         return SetXfceWallpaper(path);
     case DesktopSession::Lxqt:
-        return RunTool({"pcmanfm-qt", "--set-wallpaper", path}).status;
+        return SetLxqtWallpaper(path);
+    case DesktopSession::Lxde:
+        return SetLxdeWallpaper(path);
     case DesktopSession::Sway: {
         std::string name;
         if (Status linked = SwayFileName(path, name); !linked) return linked;
         return RunTool({"swaymsg", "output", "*", "bg", name, "fill"}).status;
     }
+    case DesktopSession::OtherWayland:
+        return SetSwaybgWallpaper(path);
     default:
         return Status::Failure(std::string("no wallpaper tool for ") + DesktopSessionName(session));
     }

@@ -13,9 +13,9 @@ namespace {
 // A file that begins with this mark is UTF-8 and stays so; any other is in
 // the ANSI code page, as the system's profile functions read it.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// Temporary files of a store are named "<name>.<unique>.tmp" in the file's
-// folder; this marks them as ours.
-constexpr const wchar_t* kTemporaryPrefix = L"hmd";
+// Temporary files of a store are named "<name>.hinatamado-tmp-<unique>" in
+// the file's folder: a name no user picks, and one store's only.
+constexpr const wchar_t* kTemporaryMark = L".hinatamado-tmp-";
 
 std::wstring ParentFolder(const std::wstring& path) {
     size_t last = path.find_last_of(L"\\/");
@@ -51,11 +51,17 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
-// Temporaries of stores that were killed before their move. Only stores of
-// this file under its lock make them, so none can be in use now.
-void RemoveLeftoverTemporaries(const std::wstring& folder) {
+std::wstring FileNameOf(const std::wstring& path) {
+    size_t last = path.find_last_of(L"\\/");
+    return last == std::wstring::npos ? path : path.substr(last + 1);
+}
+
+// Temporaries of stores of this file that were killed before their move.
+// A live store keeps its temporary open without sharing, so deleting that
+// one fails and only leftovers go.
+void RemoveLeftoverTemporaries(const std::wstring& folder, const std::wstring& name) {
     WIN32_FIND_DATAW found;
-    std::wstring pattern = WithSeparator(folder) + kTemporaryPrefix + L"*.tmp";
+    std::wstring pattern = WithSeparator(folder) + name + kTemporaryMark + L"*";
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
@@ -110,23 +116,13 @@ public:
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
             return Status::Failure(ErrorText(path, ERROR_ACCESS_DENIED));
         std::wstring folder = ParentFolder(target);
-        RemoveLeftoverTemporaries(folder);
-        wchar_t temporary[MAX_PATH + 16];
-        std::wstring temporaryPath;
-        if (folder.size() < MAX_PATH - 14 && GetTempFileNameW(folder.c_str(), kTemporaryPrefix, 0, temporary)) {
-            temporaryPath = temporary;
-        } else {
-            // GetTempFileName takes no longer folder; a name of our own then.
-            temporaryPath = WithSeparator(folder) + kTemporaryPrefix + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(GetTickCount64()) + L".tmp";
-        }
-        HANDLE file = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            DWORD error = GetLastError();
-            DeleteFileW(temporaryPath.c_str());
-            return Status::Failure(ErrorText(Utf8(folder), error));
-        }
+        RemoveLeftoverTemporaries(folder, FileNameOf(target));
+        const std::wstring temporaryPath = WithSeparator(folder) + FileNameOf(target) + kTemporaryMark +
+                                           std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                           std::to_wstring(GetTickCount64());
+        HANDLE file = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return Status::Failure(ErrorText(Utf8(folder), GetLastError()));
         if (!WriteAll(file, bytes) || !FlushFileBuffers(file)) {
             DWORD error = GetLastError();
             CloseHandle(file);
@@ -181,8 +177,7 @@ public:
         std::wstring folder = Wide(path);
         DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-        std::wstring probe = WithSeparator(folder) + kTemporaryPrefix + L"-probe-" +
-                             std::to_wstring(GetCurrentProcessId()) + L".tmp";
+        std::wstring probe = WithSeparator(folder) + L"hinatamado-probe-" + std::to_wstring(GetCurrentProcessId());
         HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_EXISTS;

@@ -22,5 +22,14 @@ TEST(WholeNumberFromText, TellsNumbersFromOtherText) {
     EXPECT_FALSE(WholeNumberFromText(""));
 }
 
+TEST(HalfWidthNumberText, NarrowsOnlyTheCharactersOfANumber) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"０１２３４５６７８９", "0123456789"}, {"＋１．５", "+1.5"}, {"－３", "-3"},  {"　", " "},
+        {"１２/２０,,", "12/20,,"},             {"９時", "9時"},     {"／，ー", "／，ー"}, {"abc", "abc"},
+        {"\xEF\xBC", "\xEF\xBC"},             {"\xEF\xBC\x9A", "\xEF\xBC\x9A"}, {"", ""},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(HalfWidthNumberText(text), expected) << text;
+}
+
 }  // namespace
 }  // namespace hinatamado

@@ -78,6 +78,18 @@ TEST(IsShowableNow, FurtherCornersOfTheRule) {
         {",9時-17時,", kDefault, true},
         // A weekday that is off does not take away a matching date.
         {"8/17,,0/0/0/0/0/0/0", kDefault, true},
+        // Digits typed in full-width mode are the same digits; the separators
+        // stay the ASCII ones ("９－１７" has no "-", so no hours part).
+        {"８/１７,,", kDefault, true},
+        {"８/１８,,", kDefault, false},
+        {"１２/２０,,", LocalTime{2005, 12, 20, 9, 0, 2}, true},
+        {",９-１７,", kDefault, true},
+        {",１５-１７,", kDefault, false},
+        {",８．５-１４．５,", kDefault, true},
+        {",　９ - １７　,", kDefault, true},
+        {",９－１７,", kDefault, false},
+        {",,０/０/０/１/０/０/０", kDefault, true},
+        {",,０/０/０/２/０/０/０", kDefault, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsShowableNow(c.schedule, c.now), c.eligible) << "schedule \"" << c.schedule << "\"";
@@ -87,6 +99,8 @@ TEST(LeadingNumber, ReadsTheLeadingDecimalIgnoringBlanks) {
     const std::pair<const char*, double> cases[] = {
         {"", 0},      {"abc", 0},   {"9時", 9},     {" 1 2", 12},  {"\t-5", -5}, {"+7", 7},
         {"1.5.2", 1.5}, {".5", 0.5}, {"3,4", 3},    {"- 2", -2},   {"1\n0", 10}, {"-", 0},
+        {"１２", 12}, {"－５", -5}, {"＋７", 7}, {"１．５", 1.5}, {"　９", 9}, {"１2３", 123}, {"９時", 9},
+        {"１", 1},    {"\xEF\xBC", 0}, {"\xEF\xBC\x9A", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(LeadingNumber(text), value) << text;
 }

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +76,23 @@ TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
     EXPECT_EQ(ReadAlbumNames(file), names);
 }
 
+TEST_F(SettingsFileTest, HandEditedLinesReadAsTheProfileFunctionsReadThem) {
+    WriteFileBytes(file,
+                   "[ 旅行 ] ; note\n  1 =  /a b.jpg \t\n2=\"/quoted.bmp\"\n3='/single.png'\n4=\"/mis'\n5=\"\"/x\"\"\n"
+                   "[旅行]\n6=/second section\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"1", "/a b.jpg"}, {"2", "/quoted.bmp"}, {"3", "/single.png"}, {"4", "\"/mis'"}, {"5", "\"/x\""},
+        {"6", "<default>"},
+    };
+    for (const auto& [key, value] : cases) EXPECT_EQ(Read("旅行", key), value) << key;
+    // Values that would lose their blanks or quotes are stored quoted.
+    for (const std::string value : {" padded ", "\"quoted\"", "'q'", "\t"}) {
+        ASSERT_TRUE(WriteIni("旅行", "1", value, file));
+        EXPECT_EQ(Read("旅行", "1"), value);
+        EXPECT_NE(ReadFileBytes(file).find("  1 =\"" + value + "\"\n"), std::string::npos) << value;
+    }
+}
+
 TEST_F(SettingsFileTest, AlbumNamesSplitAtEveryComma) {
     EXPECT_EQ(ReadAlbumNames(file), std::vector<std::string>{"標準"});
     const std::pair<const char*, std::vector<std::string>> cases[] = {
@@ -130,6 +150,8 @@ TEST_F(SettingsFileTest, AlbumNamesAndPathsComeBackAsStored) {
     // A path that would be read back cut at "<<" is refused.
     EXPECT_FALSE(WriteAlbum("A", {{"/p/a<<b.jpg", ""}}, file));
     EXPECT_FALSE(WriteAlbum("A", {{"/p/x<", "8/17,,"}}, file));
+    // "@" alone would end the album where it stands.
+    EXPECT_FALSE(WriteAlbum("A", {{"/p/a.jpg", ""}, {"@", ""}, {"/p/b.jpg", ""}}, file));
 }
 
 TEST_F(SettingsFileTest, AFifoInThePlaceOfTheFileReadsAsDefaults) {
@@ -154,6 +176,8 @@ TEST_F(SettingsFileTest, RefusesWhatTheFormatCannotHoldAndKeepsTheFile) {
     EXPECT_FALSE(WriteAlbum("標準", {{"/a\n[QOVA]\nGroups=evil.bmp", ""}}, file));
     EXPECT_FALSE(WriteAlbum("a]b", {{"/a.bmp", ""}}, file));
     EXPECT_FALSE(WriteIni("QOVA", "Groups", "a\nb", file));
+    // Keys that would read back as another key, or as a comment.
+    for (const char* key : {" Select", "Select\t", ";Select", "#x", "[x", "a=b"}) EXPECT_FALSE(WriteIni("QOVA", key, "1", file)) << key;
     EXPECT_EQ(ReadFileBytes(file), before);
     // The profile format reads a section name without the blanks around it.
     for (const char* name : {"a,b", "a[b", "a]b", "a\nb", "QOVA", "Qova", " ", "休日 ", " 旅行", "\t旅行"})
@@ -214,6 +238,125 @@ TEST_F(SettingsFileTest, TwoProcessesStoringDifferentAlbumsBothKeepTheirChange) 
     }
     EXPECT_EQ(ReadAlbum("A", file).back().path, "/A" + std::to_string(kRounds));
     EXPECT_EQ(ReadAlbum("B", file).back().path, "/B" + std::to_string(kRounds));
+}
+
+// A desktop session, an ssh session and a process started without a runtime
+// folder all store into the same file: each of them takes the file's lock.
+TEST_F(SettingsFileTest, WritersOfEverySessionKeepEveryStoreThatSucceeded) {
+    constexpr int kStores = 150;
+    const char* runtimes[] = {"session-a", "session-b", nullptr};
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < 3; ++writer) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (runtimes[writer]) {
+                std::string own = folder / runtimes[writer];
+                mkdir(own.c_str(), 0700);
+                setenv("XDG_RUNTIME_DIR", own.c_str(), 1);
+            } else {
+                unsetenv("XDG_RUNTIME_DIR");
+            }
+            for (int i = 1; i <= kStores; ++i)
+                if (!WriteIni("Log", std::to_string(writer) + "-" + std::to_string(i), "stored", file)) _exit(1);
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a store reported a failure";
+    }
+    for (int writer = 0; writer < 3; ++writer)
+        for (int i = 1; i <= kStores; ++i)
+            ASSERT_EQ(Read("Log", std::to_string(writer) + "-" + std::to_string(i)), "stored") << writer << "-" << i;
+}
+
+// Only what a killed store left goes: the user's own files with similar
+// names stay, and so does the temporary of a store still writing.
+TEST_F(SettingsFileTest, AStoreClearsAwayOnlyTheTemporariesOfKilledStores) {
+    WriteFileBytes(file, "[QOVA]\nSelect=0\n");
+    const std::string kept[] = {".QOVA.ini.backup", ".QOVA.ini.2024-1", ".QOVA.ini.orig12", ".QOVA.ini.hinatamado-tmp-live01"};
+    for (const std::string& name : kept) WriteFileBytes(folder / name, "mine");
+    WriteFileBytes(folder / ".QOVA.ini.hinatamado-tmp-dead01", "[QOVA]\nSel");
+    int live = open((folder / ".QOVA.ini.hinatamado-tmp-live01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+    ASSERT_TRUE(WriteIni("QOVA", "Select", "1", file));
+    close(live);
+    for (const std::string& name : kept) EXPECT_EQ(ReadFileBytes(folder / name), "mine") << name;
+    EXPECT_FALSE(std::filesystem::exists(folder / ".QOVA.ini.hinatamado-tmp-dead01"));
+    EXPECT_EQ(ReadFileBytes(file), "[QOVA]\nSelect=1\n");
+}
+
+// A dotfile link set up before the first store: the link stays and its
+// target gets the settings, also through a link to a link.
+TEST_F(SettingsFileTest, ALinkToAFileNotMadeYetGetsItsTargetWritten) {
+    std::filesystem::create_directories(folder / "dotfiles");
+    std::filesystem::create_directories(folder / "app");
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"direct", {"../dotfiles/QOVA.ini"}},
+        {"through a second link", {"../dotfiles/link.ini", "QOVA.ini"}},
+    };
+    for (const auto& [name, chain] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(folder / "dotfiles/QOVA.ini");
+        std::filesystem::remove(folder / "dotfiles/link.ini");
+        std::string link = folder / "app/QOVA.ini";
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(chain[0], link);
+        if (chain.size() > 1) std::filesystem::create_symlink(chain[1], folder / "dotfiles/link.ini");
+
+        ASSERT_TRUE(WriteAlbum("標準", {{"/a.bmp", ""}}, link));
+        ASSERT_TRUE(WriteIni("QOVA", "Select", "0", link));
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        if (chain.size() > 1) EXPECT_TRUE(std::filesystem::is_symlink(folder / "dotfiles/link.ini"));
+        EXPECT_EQ(ReadFileBytes(folder / "dotfiles/QOVA.ini"), "[標準]\n1=/a.bmp\n[QOVA]\nSelect=0\n");
+    }
+}
+
+// The file-size limit (as `prlimit --fsize` sets it) stops the write; the
+// store says so and the process goes on, with the old file and no temporary.
+TEST_F(SettingsFileTest, AStoreBeyondTheFileSizeLimitFailsAndTheProcessLives) {
+    const std::string before = "[QOVA]\nGroups=標準\nSelect=0\n";
+    WriteFileBytes(file, before);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<PictureEntry> big(500, {"/写真/とても長い名前の写真.jpg", ",9-17,"});
+        Status stored = WriteAlbum("標準", big, file);
+        _exit(stored ? 2 : stored.message().empty() ? 3 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: reported success, 3: failure without a message";
+    EXPECT_EQ(ReadFileBytes(file), before);
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find("tmp"), std::string::npos) << entry.path();
+}
+
+// Other albums' lines keep their own line endings, however odd.
+TEST_F(SettingsFileTest, LinesTheStoreDoesNotTouchKeepTheirBytes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"[QOVA]\nGroups=A,B\n[B]\n1=/b.jpg<<8/17\r\r\n2=/c\n[A]\n1=/old\n",
+         "[QOVA]\nGroups=A,B\n[B]\n1=/b.jpg<<8/17\r\r\n2=/c\n[A]\n1=/new\n"},
+        {"[QOVA]\r\nGroups=A,B\n[B]\r\n1=/b\r\r\n", "[QOVA]\r\nGroups=A,B\n[B]\r\n1=/b\r\r\n[A]\r\n1=/new\r\n"},
+        {"[B]\n1=/b", "[B]\n1=/b\n[A]\n1=/new\n"},
+        {"[B]\r\n1=/b\r", "[B]\r\n1=/b\r\n[A]\r\n1=/new\r\n"},
+    };
+    for (const auto& [content, expected] : cases) {
+        SCOPED_TRACE(content);
+        WriteFileBytes(file, content);
+        const auto otherAlbum = ReadAlbum("B", file);
+        ASSERT_TRUE(WriteAlbum("A", {{"/new", ""}}, file));
+        EXPECT_EQ(ReadFileBytes(file), expected);
+        EXPECT_EQ(ReadAlbum("B", file), otherAlbum);
+    }
 }
 
 TEST_F(SettingsFileTest, TheSettingsFileLivesBesideTheProgramOrElseInTheUserConfiguration) {

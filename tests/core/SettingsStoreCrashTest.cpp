@@ -22,14 +22,11 @@ std::vector<PictureEntry> Album(const std::string& tag, size_t size) {
 }
 
 // A store killed at any moment leaves the old album or the new one, never a
-// mixture or a torn file.
+// mixture or a torn file. The kill falls at a random moment within the time
+// the child's own stores take, so a slow build is hit at every step too.
 TEST(SettingsStoreCrash, AKilledStoreLeavesTheOldOrTheNewAlbum) {
     testing::TestPlatform platform;
     testing::TemporaryFolder folder;
-    std::string runtime = folder / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     const std::string file = folder / "QOVA.ini";
 
     const auto oldAlbum = Album("old", 3000);
@@ -38,33 +35,48 @@ TEST(SettingsStoreCrash, AKilledStoreLeavesTheOldOrTheNewAlbum) {
     ASSERT_TRUE(WriteAlbum("旅行", oldAlbum, file));
 
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
-    int sawNew = 0;
-    for (int round = 0; round < 40; ++round) {
+    std::uniform_real_distribution<double> share(0.0, 2.0);
+    int sawOld = 0, sawNew = 0;
+    // At least 40 kills, and on until both outcomes were seen.
+    for (int round = 0; round < 40 || ((sawOld == 0 || sawNew == 0) && round < 400); ++round) {
+        int done[2];
+        ASSERT_EQ(pipe(done), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(done[0]);
             for (;;) {
                 WriteAlbum("旅行", newAlbum, file);
                 WriteAlbum("旅行", oldAlbum, file);
+                if (write(done[1], "x", 1) != 1) _exit(1);
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+        close(done[1]);
+        // One full cycle of the child measures how long its two stores take.
+        char byte;
+        ASSERT_EQ(read(done[0], &byte, 1), 1);
+        auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(read(done[0], &byte, 1), 1);
+        auto cycle = std::chrono::steady_clock::now() - start;
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::nanoseconds>(cycle * share(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        close(done[0]);
 
         auto album = ReadAlbum("旅行", file);
         ASSERT_TRUE(album == oldAlbum || album == newAlbum) << "round " << round << ": " << album.size() << " entries";
         ASSERT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"標準", "旅行"}));
-        if (album == newAlbum) ++sawNew;
+        ++(album == newAlbum ? sawNew : sawOld);
     }
-    // The killer hit both states at least once, so the test saw real stores.
+    // The killer hit both states, so the test saw real stores.
     EXPECT_GT(sawNew, 0);
+    EXPECT_GT(sawOld, 0);
 
     // What the killed stores left behind goes with the next store.
     ASSERT_TRUE(WriteAlbum("旅行", newAlbum, file));
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-        EXPECT_TRUE(entry.path().filename() == "QOVA.ini" || entry.path().filename() == "runtime") << entry.path();
+        EXPECT_TRUE(entry.path().filename() == "QOVA.ini" || entry.path().filename() == ".QOVA.ini.hinatamado-lock")
+            << entry.path();
 }
 
 }  // namespace

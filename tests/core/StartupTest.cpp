@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "TestPlatform.h"
 #include "core/SettingsFile.h"
 #include "core/Startup.h"
@@ -14,6 +16,7 @@ protected:
     testing::TestPlatform platform;
     testing::TemporaryFolder folder;
     bool windowOpened = false;
+    std::ostringstream failures;
 
     void SetUp() override {
         platform.fixedProcess.folder = folder.path();
@@ -21,11 +24,15 @@ protected:
     }
     int Start(const std::string& arguments) {
         windowOpened = false;
+        failures.str("");
         platform.recordingDesktop.log.calls.clear();
-        return Main(arguments, [&] {
-            windowOpened = true;
-            return 3;
-        });
+        return Main(
+            arguments,
+            [&] {
+                windowOpened = true;
+                return 3;
+            },
+            failures);
     }
 };
 
@@ -56,6 +63,22 @@ TEST_F(StartupTest, AnEarlierInstanceStopsTheUnattendedChangeButNotTheWindow) {
     EXPECT_TRUE(platform.recordingDesktop.log.calls.empty());
     EXPECT_EQ(Start(""), 3);
     EXPECT_TRUE(windowOpened);
+}
+
+// Nobody watches the logon change, so its failure goes to standard error,
+// one line each, and the exit code stays that of a finished run.
+TEST_F(StartupTest, AFailedUnattendedChangeLeavesOneLineForTheJournal) {
+    platform.recordingDesktop.log.applyFails = true;
+    WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.png\n");
+    EXPECT_EQ(Start("/start"), 0);
+    EXPECT_EQ(failures.str(), "hinatamado: apply failed\n");
+
+    platform.recordingDesktop.log.applyFails = false;
+    EXPECT_EQ(Start("/start"), 0);
+    EXPECT_EQ(failures.str(), "");  // success and "nothing eligible" say nothing
+
+    EXPECT_EQ(FailureLine("/p/two\nlines.png: no such picture file"),
+              "hinatamado: /p/two\\nlines.png: no such picture file\n");
 }
 
 }  // namespace

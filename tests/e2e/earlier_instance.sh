@@ -10,19 +10,29 @@ mkdir -p "$WORK/plain"
 write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/plain/red.png"
 before=$(wallpaper_uri)
 
-start_window
-# The running instance holds its lock; wait until it does.
+# The window runs in one session; the unattended starts come from another
+# session (its own runtime folder) and from a process without one.
+mkdir -p "$WORK/run-window" "$WORK/run-other"
+chmod 0700 "$WORK/run-window" "$WORK/run-other"
+XDG_RUNTIME_DIR="$WORK/run-window" start_window
+# The running instance holds its lock beside the executable; wait until it does.
 for _ in $(seq 100); do
-  lock=$(find "$XDG_RUNTIME_DIR/hinatamado" -name 'instance-*.lock' 2>/dev/null | head -n1 || true)
+  lock=$(find "$APP" -maxdepth 1 -name '*instance*.lock' 2>/dev/null | head -n1 || true)
   if [ -n "$lock" ] && ! flock -n -x "$lock" true; then break; fi
   kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window instance ended: $(cat "$WORK/window.log")"
   sleep 0.1
 done
 [ -n "$lock" ] && ! flock -n -x "$lock" true || fail "the window instance never registered"
 
-rc=$(run_unattended /start)
-[ "$rc" -eq 0 ] || fail "hinatamado /start ended with $rc"
-[ "$(wallpaper_uri)" = "$before" ] || fail "the wallpaper changed while an instance was running"
+for session in other none; do
+  if [ "$session" = other ]; then
+    rc=$(XDG_RUNTIME_DIR="$WORK/run-other" run_unattended /start)
+  else
+    rc=$(unset XDG_RUNTIME_DIR; run_unattended /start)
+  fi
+  [ "$rc" -eq 0 ] || fail "hinatamado /start ($session runtime folder) ended with $rc"
+  [ "$(wallpaper_uri)" = "$before" ] || fail "the wallpaper changed while an instance was running ($session runtime folder)"
+done
 kill -0 "$WINDOW_PID" || fail "the window instance ended"
 stop_window
 

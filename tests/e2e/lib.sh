@@ -1,8 +1,8 @@
 # Shared by the end-to-end scripts: usage `NAME.sh HINATAMADO E2E_PROBE`.
 # Sourced after `set -euo pipefail`.
 
-HINATAMADO_BUILT=$1
-PROBE=$2
+HINATAMADO_BUILT=$(realpath "$1")
+PROBE=$(realpath "$2")
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/hinatamado-e2e.XXXXXX")
 STARTED_PIDS=()
 
@@ -36,7 +36,12 @@ mkdir -p "$APP"
 cp "$HINATAMADO_BUILT" "$APP/hinatamado"
 
 # start_xvfb [SIZE]: a private X server for this test, ended on exit.
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+# (beside this file when the scripts were copied for another user).
+if [ -f "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh" ]; then
+  . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+else
+  . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xvfb.sh"
+fi
 
 # Writes QOVA.ini from the lines given, CR LF ended as the profile format is.
 write_settings() {
@@ -71,6 +76,95 @@ stop_window() {
 # something, and any step that cuts at blanks breaks them.
 PICTURES="$WORK/it's \"our\" \$(touch $WORK/executed); \`touch $WORK/executed\` 写真"
 mkdir -p "$PICTURES"
+cd "$WORK"
 nothing_executed() {
   [ ! -e "$WORK/executed" ] || fail "a file name was run as a command"
+}
+
+# Skips the test (ctest's SKIP_RETURN_CODE) when a desktop component is not
+# installed; scripts/setup.sh installs them all.
+need() {
+  local program
+  for program in "$@"; do
+    command -v "$program" >/dev/null || { echo "skipped: $program is not installed" >&2; exit 77; }
+  done
+}
+
+# The names that break any step which quotes, escapes, splits or parses a
+# name on its way to the desktop, each its own picture in the hostile
+# folder, red and blue by turns so that every change shows on screen.
+# A command run by mistake runs in $WORK, where nothing_executed looks.
+HOSTILE_NAMES=("it's.png" 'back\slash.png' '$(touch executed).png' 'semi;colon.png' $'new\nline.png'
+  '-leading.png' '夏の窓.png')
+HOSTILE_PATHS=()
+HOSTILE_COLOURS=()
+make_hostile_pictures() {
+  local i colour
+  for i in "${!HOSTILE_NAMES[@]}"; do
+    colour='#ff0000'
+    [ $((i % 2)) -eq 0 ] || colour='#0000ff'
+    HOSTILE_PATHS+=("$PICTURES/${HOSTILE_NAMES[$i]}")
+    HOSTILE_COLOURS+=("$colour")
+    "$PROBE" picture "$PICTURES/${HOSTILE_NAMES[$i]}" 64 48 "$colour"
+  done
+}
+
+# Makes `$1` the wallpaper as the logon change does: `hinatamado /start` with
+# a one-picture album. A name the settings file cannot hold (a line break)
+# goes through the program's own routine directly. Anything the program
+# writes to standard error fails the test.
+apply_picture() {
+  local path=$1 rc
+  if [[ $path == *$'\n'* ]]; then
+    "$PROBE" apply "$path" || fail "the wallpaper routine failed for $path"
+    return
+  fi
+  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$path"
+  rc=$(run_unattended /start 2>"$WORK/stderr")
+  [ "$rc" -eq 0 ] || fail "hinatamado /start ended with $rc"
+  [ ! -s "$WORK/stderr" ] || fail "hinatamado /start reported: $(cat "$WORK/stderr")"
+}
+
+# The logon change with no desktop to take the picture: exit code 0, and one
+# line on standard error that contains `$1`.
+expect_one_failure_line() {
+  local rc
+  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=${HOSTILE_PATHS[0]}"
+  rc=$(run_unattended /start 2>"$WORK/stderr")
+  [ "$rc" -eq 0 ] || fail "hinatamado /start ended with $rc"
+  [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
+  grep -q "^hinatamado: .*$1" "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
+}
+
+# Waits (at most 10 s) until the command after `$1` succeeds; `$1` says
+# what was awaited.
+wait_until() {
+  local what=$1 tries=0
+  shift
+  until "$@"; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "waited in vain for $what"
+    sleep 0.1
+  done
+}
+
+# The X server shows `$3` at `$1`,`$2`.
+shows() {
+  [ "$("$PROBE" pixel "$1" "$2")" = "$3" ]
+}
+
+# A session bus of the test's own, started after the home above is set:
+# the services it starts (xfconfd) take the daemon's environment.
+start_session_bus() {
+  need dbus-daemon
+  dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" 2>"$WORK/bus.log" &
+  STARTED_PIDS+=($!)
+  wait_until "the session bus" test -s "$WORK/bus"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$WORK/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+# A desktop window (a child of the root window covering it) is mapped.
+desktop_window_up() {
+  xwininfo -root -children 2>/dev/null | grep -q " ${1}+0+0 "
 }

@@ -35,7 +35,9 @@ TEST(DesktopSessionTest, ChosenFromCurrentDesktopThenDisplayVariables) {
         {"", "", ":0", "", S::X11RootWindow},
         {"i3", "", ":0", "", S::X11RootWindow},
         {"::", "", ":0", "", S::X11RootWindow},
-        {"Hyprland", "wayland-1", ":0", "", S::UnknownWayland},
+        {"LXDE", "", ":0", "", S::Lxde},
+        {"Hyprland", "wayland-1", ":0", "", S::OtherWayland},
+        {"Wayfire", "wayland-0", "", "", S::OtherWayland},
         {"", "", "", "", S::NoSession},
         {"i3", "", "", "", S::NoSession},
     };

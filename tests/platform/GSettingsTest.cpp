@@ -22,32 +22,14 @@ using hinatamado::testing::DangerousName;
 using hinatamado::testing::TemporaryFolder;
 using hinatamado::testing::WriteFileBytes;
 
-// Schemas of desktops not installed here, with the keys the program writes.
-const char* kOtherDesktopSchemas = R"(<schemalist>
-  <schema id="org.mate.background" path="/org/mate/desktop/background/">
-    <key name="picture-filename" type="s"><default>''</default></key>
-  </schema>
-  <schema id="org.cinnamon.desktop.background" path="/org/cinnamon/desktop/background/">
-    <key name="picture-uri" type="s"><default>''</default></key>
-  </schema>
-</schemalist>
-)";
-
 // GLib picks its settings backend once per process, so the sandbox is in
 // place before any test runs.
 class SettingsSandbox : public ::testing::Environment {
 public:
     void SetUp() override {
         folder = std::make_unique<TemporaryFolder>("hinatamado-gsettings");
-        std::string schemas = *folder / "schemas";
-        std::filesystem::create_directories(schemas);
-        WriteFileBytes(schemas + "/hinatamado-test.gschema.xml", kOtherDesktopSchemas);
-        const char* compile[] = {"glib-compile-schemas", schemas.c_str(), nullptr};
-        int waitStatus = 0;
-        otherSchemas = g_spawn_sync(nullptr, const_cast<char**>(compile), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                                    nullptr, nullptr, nullptr, &waitStatus, nullptr) &&
-                       waitStatus == 0;
-        setenv("GSETTINGS_SCHEMA_DIR", schemas.c_str(), 1);
+        // The desktops' own schemas, as installed.
+        unsetenv("GSETTINGS_SCHEMA_DIR");
         setenv("GSETTINGS_BACKEND", "keyfile", 1);
         setenv("HOME", folder->path().c_str(), 1);
         setenv("XDG_CONFIG_HOME", (*folder / "config").c_str(), 1);
@@ -56,7 +38,6 @@ public:
     void TearDown() override { folder.reset(); }
 
     static inline std::unique_ptr<TemporaryFolder> folder;
-    static inline bool otherSchemas = false;
 };
 const auto* const sandbox = ::testing::AddGlobalTestEnvironment(new SettingsSandbox);
 
@@ -159,22 +140,50 @@ TEST_F(GSettingsTest, TheBackgroundColourComesFromTheDesktopThatKeepsOne) {
     g_object_unref(settings);
     setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
     EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "#123456");
-    // Cinnamon's schema is not installed here, and a root window keeps no colour.
-    setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
-    EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "");
+    if (SchemaHasKey("org.mate.background", "primary-color")) {
+        GSettings* mate = g_settings_new("org.mate.background");
+        g_settings_set_string(mate, "primary-color", "#654321");
+        g_settings_sync();
+        g_object_unref(mate);
+        setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
+        EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "#654321");
+    }
+    // A root window keeps no colour.
     unsetenv("XDG_CURRENT_DESKTOP");
     EXPECT_EQ(CreateNativeDesktop()->BackgroundColour(), "");
 }
 
-TEST_F(GSettingsTest, CinnamonStoresAUriAndMateAPlainPath) {
-    if (!SettingsSandbox::otherSchemas) GTEST_SKIP() << "glib-compile-schemas could not build the test schemas";
-    setenv("XDG_CURRENT_DESKTOP", "X-Cinnamon", 1);
-    ASSERT_TRUE(ApplyThroughActiveDesktop(picture_).ok());
-    EXPECT_EQ(FilenameOfUri(StoredText("/org/cinnamon/desktop/background/", "picture-uri")), picture_);
-
-    setenv("XDG_CURRENT_DESKTOP", "MATE", 1);
-    ASSERT_TRUE(ApplyThroughActiveDesktop(picture_).ok());
-    EXPECT_EQ(StoredText("/org/mate/desktop/background/", "picture-filename"), picture_);
+// Through the desktops' real schemas: every hostile name comes back exactly.
+TEST_F(GSettingsTest, EveryDesktopKeepsEachHostileNameExactly) {
+    struct Family {
+        const char* currentDesktop;
+        const char* schema;
+        const char* settingsPath;
+        const char* key;
+        bool uri;
+    };
+    const Family families[] = {
+        {"GNOME", "org.gnome.desktop.background", "/org/gnome/desktop/background/", "picture-uri", true},
+        {"X-Cinnamon", "org.cinnamon.desktop.background", "/org/cinnamon/desktop/background/", "picture-uri", true},
+        {"MATE", "org.mate.background", "/org/mate/desktop/background/", "picture-filename", false},
+    };
+    std::string folder = picture_.substr(0, picture_.rfind('/'));
+    for (const Family& family : families) {
+        SCOPED_TRACE(family.currentDesktop);
+        if (!SchemaHasKey(family.schema, family.key)) {
+            ADD_FAILURE() << family.schema << " is not installed (scripts/setup.sh installs it)";
+            continue;
+        }
+        setenv("XDG_CURRENT_DESKTOP", family.currentDesktop, 1);
+        for (const std::string& name : hinatamado::testing::HostileNames()) {
+            SCOPED_TRACE(name);
+            std::string picture = folder + "/" + name;
+            WriteFileBytes(picture, "x");
+            ASSERT_TRUE(ApplyThroughActiveDesktop(picture).ok());
+            std::string stored = StoredText(family.settingsPath, family.key);
+            EXPECT_EQ(family.uri ? FilenameOfUri(stored) : stored, picture) << stored;
+        }
+    }
     EXPECT_FALSE(std::filesystem::exists(witness_));
 }
 

@@ -86,17 +86,22 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
     struct PictureCase {
         int depth;
         const char* name;
-        bool bitmap;  // through SetWallpaperBitmap, otherwise through Active Desktop
+        bool bitmap;        // through SetWallpaperBitmap, otherwise through Active Desktop
+        bool sharedMemory;  // otherwise the pixels go through the socket, as to a remote server
     };
     const PictureCase cases[] = {
-        {24, "帯 ; $(x).bmp", true},
-        {24, "帯 ; $(x).png", false},
-        {24, "帯 ; $(x).jpg", false},
-        {16, "帯 ; $(x).png", false},
+        {24, "帯 ; $(x).bmp", true, true},
+        {24, "帯 ; $(x).png", false, true},
+        {24, "帯 ; $(x).jpg", false, true},
+        {16, "帯 ; $(x).png", false, true},
+        {24, "帯 ; $(x).jpg", false, false},
+        {16, "帯 ; $(x).jpg", false, false},
     };
     for (const PictureCase& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " at depth " + std::to_string(c.depth));
-        XvfbServer server(kWidth, kHeight, c.depth);
+        SCOPED_TRACE(std::string(c.name) + " at depth " + std::to_string(c.depth) +
+                     (c.sharedMemory ? "" : " without shared memory"));
+        XvfbServer server(kWidth, kHeight, c.depth,
+                          c.sharedMemory ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"});
         ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
         setenv("DISPLAY", server.display().c_str(), 1);
         std::string path = SavePicture(BandPicture(), c.name);

@@ -1,8 +1,12 @@
-// The desktops driven through their own tools (Plasma, XFCE, LXQt, sway)
-// cannot run here; a stand-in of each tool's name first in PATH records the
-// arguments it was given, NUL-separated, one file per call.
+// The rules of the routes driven through the desktops' own tools, with a
+// stand-in of each tool's name first in PATH that records the arguments it
+// was given, NUL-separated, one file per call. KDE Plasma cannot run here at
+// all; the real XFCE, LXQt, LXDE and sway are driven by tests/e2e.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +33,8 @@ PATH=/usr/bin:/bin
 n=$(ls "$FAKE_TOOL_LOG" | wc -l)
 printf '%s\0' "${0##*/}" "$@" > "$FAKE_TOOL_LOG/$(printf %04d "$n")"
 if [ "${0##*/}" = xfconf-query ] && [ "$*" = "-c xfce4-desktop -l" ]; then cat "$FAKE_XFCONF_LIST"; fi
+if [ "${0##*/}" = xfconf-query ] && [ $# -eq 4 ]; then echo "${FAKE_XFCONF_VALUE:-}"; fi
+if [ "${0##*/}" = swaybg ]; then trap 'kill $!; exit 0' TERM; sleep 900 & wait; fi
 if [ -n "$FAKE_TOOL_FAIL" ]; then echo "$FAKE_TOOL_FAIL" >&2; exit 3; fi
 if [ -n "$FAKE_TOOL_LINGER" ]; then sleep "$FAKE_TOOL_LINGER" & echo $! > "$FAKE_TOOL_LOG.pid"; fi
 exit 0
@@ -44,7 +50,8 @@ protected:
         std::filesystem::create_directories(log_);
         std::filesystem::create_directories(folder_ / "run");
         std::filesystem::permissions(folder_ / "run", std::filesystem::perms::owner_all);
-        for (const char* tool : {"plasma-apply-wallpaperimage", "pcmanfm-qt", "swaymsg", "xfconf-query"}) {
+        for (const char* tool :
+             {"plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm", "swaymsg", "xfconf-query", "swaybg"}) {
             std::string script = tools_ + "/" + tool;
             WriteFileBytes(script, kStandInScript);
             std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
@@ -61,9 +68,58 @@ protected:
         setenv("FAKE_TOOL_LOG", log_.c_str(), 1);
         setenv("FAKE_XFCONF_LIST", (folder_ / "xfconf-list").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (folder_ / "run").c_str(), 1);
-        unsetenv("FAKE_TOOL_FAIL");
-        unsetenv("FAKE_TOOL_LINGER");
+        setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (folder_ / "system-config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        for (const char* name : {"FAKE_TOOL_FAIL", "FAKE_TOOL_LINGER", "FAKE_XFCONF_VALUE"}) unsetenv(name);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"}) unsetenv(name);
+    }
+
+    void TearDown() override {
+        for (pid_t pid : started_) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (pid_t swaybg = StartedSwaybg(); swaybg > 0) kill(swaybg, SIGTERM);
+    }
+
+    void ClearCalls() {
+        std::filesystem::remove_all(log_);
+        std::filesystem::create_directories(log_);
+    }
+
+    // A process that looks like a file manager drawing the desktop.
+    pid_t StartStandInDesktop(const char* program, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {program, "-c", "/bin/sleep 900; :", "sh"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        pid_t pid = fork();
+        if (pid == 0) {
+            // A group of its own, so that its sleep ends with it; and away
+            // from the test's output, which it would otherwise hold open.
+            setpgid(0, 0);
+            int null = open("/dev/null", O_RDWR);
+            for (int fd : {0, 1, 2}) dup2(null, fd);
+            std::vector<char*> raw;
+            for (std::string& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            execv("/bin/sh", raw.data());
+            _exit(127);
+        }
+        started_.push_back(pid);
+        return pid;
+    }
+
+    // Not our child, so a zombie of it counts as ended.
+    static bool Runs(pid_t pid) {
+        std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+        size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+    }
+
+    pid_t StartedSwaybg() const {
+        std::ifstream file(folder_ / "run/hinatamado/swaybg.pid");
+        long pid = 0;
+        return file >> pid ? static_cast<pid_t>(pid) : 0;
     }
 
     // Through the Active Desktop object, as the program sets every
@@ -100,52 +156,202 @@ protected:
 
     TemporaryFolder folder_{"hinatamado-tools"};
     std::string tools_, log_, witness_, picture_;
+    std::vector<pid_t> started_;
 };
 
-TEST_F(WallpaperToolsTest, ToolGetsThePathAsOneArgument) {
-    struct ToolCase {
-        const char* currentDesktop;
-        std::vector<std::string> argumentsBeforePath;
+// pcmanfm-qt and pcmanfm take a picture only while their desktop runs on
+// this display; without it one ends with success having changed nothing and
+// the other never ends.
+TEST_F(WallpaperToolsTest, FileManagerDesktopsNeedTheirDesktopRunning) {
+    setenv("DISPLAY", ("stand-in-display-" + std::to_string(getpid())).c_str(), 1);
+    for (const char* currentDesktop : {"LXQt", "LXDE"}) {
+        SCOPED_TRACE(currentDesktop);
+        ClearCalls();
+        setenv("XDG_CURRENT_DESKTOP", currentDesktop, 1);
+        Status status = ApplyThroughActiveDesktop(picture_);
+        EXPECT_FALSE(status.ok());
+        EXPECT_NE(status.message().find("desktop is not running"), std::string::npos) << status.message();
+        EXPECT_TRUE(Calls().empty());
+    }
+    // One on another display is another session's.
+    setenv("DISPLAY", "stand-in-other-display", 1);
+    StartStandInDesktop("pcmanfm", {"--desktop", "--profile", "LXDE"});
+    setenv("DISPLAY", ("stand-in-display-" + std::to_string(getpid())).c_str(), 1);
+    ClearCalls();
+    EXPECT_FALSE(ApplyThroughActiveDesktop(picture_).ok());
+    EXPECT_TRUE(Calls().empty());
+
+    StartStandInDesktop("pcmanfm", {"--desktop", "--profile", "LXDE"});
+    usleep(100000);  // until the stand-in has its name
+    // pcmanfm reads its file back with escapes, so a backslash or a line
+    // break reaches it as a plain-named link that outlives the session.
+    std::string quoted = folder_ / "it's 夏 $(x); -y.png";
+    WriteFileBytes(quoted, "x");
+    for (const std::string& path : {quoted, picture_}) {
+        SCOPED_TRACE(path);
+        ClearCalls();
+        Status status = ApplyThroughActiveDesktop(path);
+        EXPECT_TRUE(status.ok()) << status.message();
+        std::vector<Call> calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].size(), 3u);
+        EXPECT_EQ(calls[0][2], "--wallpaper-mode=crop");
+        const std::string prefix = "--set-wallpaper=";
+        ASSERT_EQ(calls[0][1].rfind(prefix, 0), 0u);
+        std::string given = calls[0][1].substr(prefix.size());
+        if (path == quoted) {
+            EXPECT_EQ(given, quoted);
+        } else {
+            EXPECT_EQ(given.rfind(folder_ / "data/hinatamado/", 0), 0u) << given;
+            EXPECT_EQ(given.find_first_of("\\\n"), std::string::npos) << given;
+            EXPECT_TRUE(std::filesystem::equivalent(given, path));
+        }
+    }
+    EXPECT_FALSE(Executed());
+}
+
+// "none" and a missing mode keep the picture but show only the colour.
+TEST_F(WallpaperToolsTest, LxqtGetsAVisibleModeOnlyWhereItsOwnShowsNothing) {
+    setenv("DISPLAY", ("stand-in-display-" + std::to_string(getpid())).c_str(), 1);
+    setenv("XDG_CURRENT_DESKTOP", "LXQt", 1);
+    StartStandInDesktop("pcmanfm-qt", {"--desktop", "--profile=lxqt"});
+    usleep(100000);
+    struct ModeCase {
+        const char* name;
+        std::string userSettings, systemSettings;
+        bool stretch;
     };
-    const ToolCase cases[] = {
-        {"KDE", {"plasma-apply-wallpaperimage"}},
-        {"LXQt", {"pcmanfm-qt", "--set-wallpaper"}},
+    const ModeCase cases[] = {
+        {"no settings", "", "", true},
+        {"none", "[Desktop]\r\nWallpaperMode=none\r\n", "[Desktop]\nWallpaperMode=zoom\n", true},
+        {"fit", "[Desktop]\nWallpaperMode=fit\n", "", false},
+        {"another section's", "[Other]\nWallpaperMode=fit\n[Desktop]\nWallpaper=/x.png\n", "", true},
+        {"the system's default", "", "[Desktop]\nWallpaperMode=zoom\n", false},
     };
-    for (const ToolCase& c : cases) {
-        SCOPED_TRACE(c.currentDesktop);
-        std::filesystem::remove_all(log_);
-        std::filesystem::create_directories(log_);
-        setenv("XDG_CURRENT_DESKTOP", c.currentDesktop, 1);
+    for (const ModeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCalls();
+        std::filesystem::remove_all(folder_ / "config");
+        std::filesystem::remove_all(folder_ / "system-config");
+        for (auto [folder, settings] : {std::pair{folder_ / "config", c.userSettings},
+                                        std::pair{folder_ / "system-config", c.systemSettings}}) {
+            if (settings.empty()) continue;
+            std::filesystem::create_directories(folder + "/pcmanfm-qt/lxqt");
+            WriteFileBytes(folder + "/pcmanfm-qt/lxqt/settings.conf", settings);
+        }
         Status status = ApplyThroughActiveDesktop(picture_);
         EXPECT_TRUE(status.ok()) << status.message();
-        Call expected = c.argumentsBeforePath;
-        expected.push_back(picture_);
+        Call expected = {"pcmanfm-qt", "--set-wallpaper", picture_};
+        if (c.stretch) expected.push_back("--wallpaper-mode=stretch");
         EXPECT_EQ(Calls(), std::vector<Call>{expected});
     }
     EXPECT_FALSE(Executed());
+}
+
+// Plasma's tool puts the path into a script string; a name it would mangle
+// reaches it as a plain-named link kept with the user's data, since Plasma
+// shows the same name again at the next login.
+TEST_F(WallpaperToolsTest, PlasmaGetsAPlainNameThatOutlivesTheSession) {
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    std::vector<std::string> paths = {folder_ / "夏 の 空 (1).png", picture_};
+    for (const std::string& name : hinatamado::testing::HostileNames()) paths.push_back(folder_ / name);
+    std::string previousLink;
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        WriteFileBytes(path, "x");
+        ClearCalls();
+        Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
+        ASSERT_TRUE(status.ok()) << status.message();
+        std::vector<Call> calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].size(), 2u);
+        EXPECT_EQ(calls[0][0], "plasma-apply-wallpaperimage");
+        const std::string& given = calls[0][1];
+        EXPECT_EQ(given.find_first_of("'\"\\`\n"), std::string::npos) << given;
+        if (path.find_first_of("'\"\\`\n") == std::string::npos) {
+            EXPECT_EQ(given, path);  // blanks, "$", ";", "-" and Japanese are safe in the string
+            continue;
+        }
+        EXPECT_EQ(given.rfind(folder_ / "data/hinatamado/", 0), 0u) << given;
+        EXPECT_TRUE(std::filesystem::equivalent(given, path));
+        EXPECT_NE(given, previousLink);  // Plasma ignores the name it already shows
+        if (!previousLink.empty()) EXPECT_FALSE(std::filesystem::is_symlink(previousLink));
+        previousLink = given;
+    }
+    EXPECT_FALSE(Executed());
+}
+
+// Other wlroots compositors show what a swaybg of ours draws; it runs in a
+// session of its own and the next change replaces it.
+TEST_F(WallpaperToolsTest, OtherWaylandCompositorsGetASwaybgOfTheirOwn) {
+    setenv("XDG_CURRENT_DESKTOP", "Wayfire", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-9", 1);
+    Status status = CreateNativeDesktop()->SetWallpaperBitmap(picture_);
+    ASSERT_TRUE(status.ok()) << status.message();
+    std::vector<Call> calls;
+    // Nobody waits for it, so it notes its arguments in its own time.
+    for (int i = 0; i < 250 && (calls = Calls()).empty(); ++i) usleep(20000);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], (Call{"swaybg", "-o", "*", "-i", picture_, "-m", "fill"}));
+    pid_t first = StartedSwaybg();
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(getsid(first), first);
+
+    ASSERT_TRUE(CreateNativeDesktop()->SetWallpaperBitmap(picture_).ok());
+    pid_t second = StartedSwaybg();
+    EXPECT_NE(second, first);
+    for (int i = 0; i < 250 && Runs(first); ++i) usleep(20000);
+    EXPECT_FALSE(Runs(first)) << "the earlier swaybg still runs";
+    EXPECT_TRUE(Runs(second));
+
+    // A number noted earlier that now belongs to another process is left alone.
+    pid_t other = StartStandInDesktop("not-swaybg", {});
+    kill(second, SIGTERM);
+    usleep(100000);
+    WriteFileBytes(folder_ / "run/hinatamado/swaybg.pid", std::to_string(other) + " 1\n");
+    ASSERT_TRUE(CreateNativeDesktop()->SetWallpaperBitmap(picture_).ok());
+    EXPECT_TRUE(Runs(other));
+    EXPECT_FALSE(Executed());
+
+    std::filesystem::remove(tools_ + "/swaybg");
+    kill(StartedSwaybg(), SIGTERM);
+    Status unsupported = CreateNativeDesktop()->SetWallpaperBitmap(picture_);
+    EXPECT_FALSE(unsupported.ok());
+    EXPECT_NE(unsupported.message().find("not supported"), std::string::npos) << unsupported.message();
 }
 
 TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
     setenv("XDG_CURRENT_DESKTOP", "sway", 1);
     std::string plain = folder_ / "plain_picture-1.png";
     WriteFileBytes(plain, "x");
-    for (const std::string& path : {picture_, plain}) {
-        SCOPED_TRACE(path);
-        std::filesystem::remove_all(log_);
-        std::filesystem::create_directories(log_);
-        Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
-        ASSERT_TRUE(status.ok()) << status.message();
-        std::vector<Call> calls = Calls();
-        ASSERT_EQ(calls.size(), 1u);
-        const Call& call = calls[0];
-        ASSERT_EQ(call.size(), 6u);
-        EXPECT_EQ(Call(call.begin(), call.begin() + 4), (Call{"swaymsg", "output", "*", "bg"}));
-        EXPECT_EQ(call[5], "fill");
-        // sway splits its command at blanks, ";" and "," and expands "$":
-        // the name it gets has none of them, yet names the same file.
-        EXPECT_EQ(call[4].find_first_of(" \t\n;,$`'\"(){}[]\\*?~#&|<>"), std::string::npos) << call[4];
-        EXPECT_TRUE(std::filesystem::equivalent(call[4], path));
-        if (path == plain) EXPECT_EQ(call[4], plain);
+    // The link's whole path must be plain, whatever the runtime folder is
+    // called, and also without one.
+    for (const char* runtime : {"run", "run dir", "run;a,b", ""}) {
+        if (*runtime) {
+            std::filesystem::create_directories(folder_ / runtime);
+            std::filesystem::permissions(folder_ / runtime, std::filesystem::perms::owner_all);
+            setenv("XDG_RUNTIME_DIR", (folder_ / runtime).c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+        for (const std::string& path : {picture_, plain}) {
+            SCOPED_TRACE(std::string("runtime folder \"") + runtime + "\", " + path);
+            std::filesystem::remove_all(log_);
+            std::filesystem::create_directories(log_);
+            Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
+            ASSERT_TRUE(status.ok()) << status.message();
+            std::vector<Call> calls = Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            const Call& call = calls[0];
+            ASSERT_EQ(call.size(), 6u);
+            EXPECT_EQ(Call(call.begin(), call.begin() + 4), (Call{"swaymsg", "output", "*", "bg"}));
+            EXPECT_EQ(call[5], "fill");
+            // sway splits its command at blanks, ";" and "," and expands "$":
+            // the name it gets has none of them, yet names the same file.
+            EXPECT_EQ(call[4].find_first_of(" \t\n;,$`'\"(){}[]\\*?~#&|<>"), std::string::npos) << call[4];
+            EXPECT_TRUE(std::filesystem::equivalent(call[4], path));
+            if (path == plain) EXPECT_EQ(call[4], plain);
+        }
     }
     EXPECT_FALSE(Executed());
 }
@@ -157,11 +363,16 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
         return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-s", picture_};
     };
     auto create = [&](const std::string& property) {
-        return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-n", "-t", "string", "-s", picture_};
+        return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", property, "--create", "-t", "string", "-s", picture_};
+    };
+    auto read = [&](const std::string& property) { return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", property}; };
+    auto fill = [&](const std::string& property) {
+        return Call{"xfconf-query", "-c", "xfce4-desktop", "-p", property, "-s", "5"};
     };
     struct XfceCase {
         const char* name;
         std::string listing;
+        const char* imageStyle;
         bool succeeds;
         std::vector<Call> calls;
     };
@@ -172,6 +383,7 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
          "/backdrop/screen0/monitorHDMI-1/workspace1/last-image\n"
          "/backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
          "/desktop-icons/style\n",
+         "5",
          true,
          {list, set("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"),
           set("/backdrop/screen0/monitorHDMI-1/workspace1/last-image"),
@@ -180,16 +392,28 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
          "/backdrop/screen0/monitorVirtual1/workspace0/color-style\n"
          "/backdrop/screen0/monitorVirtual1/workspace0/image-style\n"
          "/backdrop/screen0/monitorVirtual1/workspace1/color-style\n",
+         "4",
          true,
          {list, create("/backdrop/screen0/monitorVirtual1/workspace0/last-image"),
+          read("/backdrop/screen0/monitorVirtual1/workspace0/image-style"),
           create("/backdrop/screen0/monitorVirtual1/workspace1/last-image")}},
-        {"no monitor known", "/desktop-icons/style\n", false, {list}},
+        // Style 0 keeps the picture but shows none of it.
+        {"no image style",
+         "/backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
+         "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n",
+         "0",
+         true,
+         {list, set("/backdrop/screen0/monitorHDMI-1/workspace0/last-image"),
+          read("/backdrop/screen0/monitorHDMI-1/workspace0/image-style"),
+          fill("/backdrop/screen0/monitorHDMI-1/workspace0/image-style")}},
+        {"no monitor known", "/desktop-icons/style\n", "0", false, {list}},
     };
     for (const XfceCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(log_);
         std::filesystem::create_directories(log_);
         WriteFileBytes(folder_ / "xfconf-list", c.listing);
+        setenv("FAKE_XFCONF_VALUE", c.imageStyle, 1);
         Status status = ApplyThroughActiveDesktop(picture_);
         EXPECT_EQ(status.ok(), c.succeeds) << status.message();
         if (!c.succeeds) EXPECT_NE(status.message().find("XFCE"), std::string::npos) << status.message();
@@ -201,7 +425,7 @@ TEST_F(WallpaperToolsTest, XfceSetsEveryMonitorAndWorkspace) {
 // A tool that leaves a helper running with its output still open is done
 // when the tool itself ends.
 TEST_F(WallpaperToolsTest, AHelperLeftRunningByTheToolDoesNotHoldTheChange) {
-    setenv("XDG_CURRENT_DESKTOP", "LXQt", 1);
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
     // Longer than the test may run: waiting for the helper would fail it.
     setenv("FAKE_TOOL_LINGER", "900", 1);
     Status status = ApplyThroughActiveDesktop(picture_);
@@ -220,11 +444,11 @@ TEST_F(WallpaperToolsTest, MissingOrFailingToolIsAFailure) {
     EXPECT_NE(failed.message().find("no Plasma shell is running"), std::string::npos) << failed.message();
 
     unsetenv("FAKE_TOOL_FAIL");
-    std::filesystem::remove(tools_ + "/pcmanfm-qt");
-    setenv("XDG_CURRENT_DESKTOP", "LXQt", 1);
+    std::filesystem::remove(tools_ + "/plasma-apply-wallpaperimage");
     Status missing = ApplyThroughActiveDesktop(picture_);
     EXPECT_FALSE(missing.ok());
-    EXPECT_NE(missing.message().find("pcmanfm-qt is not installed"), std::string::npos) << missing.message();
+    EXPECT_NE(missing.message().find("plasma-apply-wallpaperimage is not installed"), std::string::npos)
+        << missing.message();
 }
 
 TEST_F(WallpaperToolsTest, NothingToApplyIsAFailureWithoutCallingATool) {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace hinatamado::testing {
 
 class XvfbServer {
 public:
-    XvfbServer(int width, int height, int depth) {
+    // `extra`: more arguments for the server, such as "-extension" "MIT-SHM".
+    XvfbServer(int width, int height, int depth, std::vector<std::string> extra = {}) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
         std::string fd = std::to_string(pipeEnds[1]);
@@ -18,8 +20,13 @@ public:
         pid_ = fork();
         if (pid_ == 0) {
             close(pipeEnds[0]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                   screen.c_str(), static_cast<char*>(nullptr));
+            std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-noreset", "-nolisten", "tcp",
+                                             "-screen",  "0",          screen};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(pipeEnds[1]);

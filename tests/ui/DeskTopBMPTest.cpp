@@ -122,6 +122,28 @@ TEST_F(DeskTopBMPTest, SelectingARowPreviewsItAndShowsItsPathWhileThePreviewIsOn
     EXPECT_EQ(view_.pathText, "/p/one.bmp");
 }
 
+// A picture whose header claims absurd sizes is refused by the decoder; the
+// user learns why, in the preview as in the full-screen view.
+TEST_F(DeskTopBMPTest, APictureRefusedForItsSizeIsNamedInABox) {
+    WriteAlbum({"/p/huge.png"});
+    DeskTopBMP& window = Open();
+    view_.refusal = "the picture claims 30000x30000 pixels";
+    window.RowChosen(0);
+    EXPECT_EQ(view_.preview, "");
+    EXPECT_EQ(view_.pathText, "/p/huge.png");
+    window.ShowFullScreen();
+    ASSERT_EQ(Boxes().size(), 2u);
+    for (const ShownBox& box : Boxes()) {
+        EXPECT_EQ(box.text, "この画像は表示できません。\r\n/p/huge.png\r\nthe picture claims 30000x30000 pixels");
+        EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
+        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    // With the preview off nothing is decoded, so nothing is said.
+    window.PreviewClicked(false);
+    window.RowChosen(0);
+    EXPECT_EQ(Boxes().size(), 2u);
+}
+
 TEST_F(DeskTopBMPTest, ThePreviewPreferenceIsReadAtOpeningAndStoredOnEachClick) {
     auto& store = platform_.memoryPreferences.values;
     const std::pair<const char*, bool> cases[] = {{nullptr, true}, {"0", false}, {"1", true}, {"2", true}, {"x", true}};
@@ -443,6 +465,33 @@ TEST_F(DeskTopBMPTest, StoringCommandsWriteNothingWhileNoAlbumIsSelected) {
     window.EditSchedule();
     EXPECT_EQ(SettingsText(), before);
     EXPECT_EQ(SettingsText().find("[]"), std::string::npos);
+}
+
+TEST_F(DeskTopBMPTest, AddingOrDroppingWithNoAlbumSelectedIsRefusedWithAReason) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=5\n[標準]\n1=/p/a.bmp\n");
+    const std::string before = SettingsText();
+    DeskTopBMP& window = Open();
+    ASSERT_EQ(window.SelectedAlbum(), -1);
+    ChooseInFileDialog({"chosen.png"});
+    window.AddPictures();
+    window.FilesDropped({MakeFile("dropped.bmp")});
+    // Neither the file dialog nor a row: the user is told to choose an album.
+    EXPECT_TRUE(platform_.scriptedDialogs.fileRequests.empty());
+    EXPECT_TRUE(window.Rows().empty());
+    EXPECT_TRUE(view_.rows.empty());
+    ASSERT_EQ(Boxes().size(), 2u);
+    for (const ShownBox& box : Boxes()) {
+        EXPECT_NE(box.text.find("アルバムを選んでから"), std::string::npos);
+        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
+    }
+    EXPECT_EQ(SettingsText(), before);
+
+    // Once an album is chosen the same drop is taken and stored.
+    window.AlbumChosen(0);
+    const std::string dropped = Folder() + "/dropped.bmp";
+    window.FilesDropped({dropped});
+    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{"/p/a.bmp", ""}, {dropped, ""}}));
 }
 
 TEST_F(DeskTopBMPTest, AFailedStoreIsShownAndTheRowsStay) {

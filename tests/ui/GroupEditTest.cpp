@@ -44,7 +44,6 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
     } cases[] = {
         {"夏", {"標準", "旅行", "夏"}},
         {"旅行", {"標準", "旅行", "旅行"}},
-        {" ", {"標準", "旅行"}},  // outer blanks would be lost on reading
         {"", {"標準", "旅行"}},
         {std::nullopt, {"標準", "旅行"}},
     };
@@ -71,7 +70,7 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
 }
 
 TEST_F(GroupEditTest, AddRefusesNamesTheSettingsFileCannotHold) {
-    for (const char* name : {"a,b", "[x", "x]", "qova", "QOVA", "a\nb"}) {
+    for (const char* name : {"a,b", "[x", "x]", "qova", "QOVA", "a\nb", " ", " 夏", "夏 "}) {
         SCOPED_TRACE(name);
         platform_.scriptedDialogs.shown.clear();
         platform_.scriptedDialogs.typed = {std::string(name)};

@@ -31,6 +31,9 @@ TEST(PicSetTest, LoadsAStoredScheduleIntoItsFields) {
         // "0.6" are neither, as the schedule rule reads them.
         {",,2/x/3/-1/ 1/1.4/0.6", false, false, true, "", "", "", "", "2000100"},
         {",,1.0/+1/2.00/ 0 /1/1/1", false, false, true, "", "", "", "", "1120111"},
+        // Full-width digits in a weekday part are the digits; the texts of the
+        // boxes stay as typed.
+        {"１２/２４,９-１７,０/１/１/１/１/１/２", true, true, true, "１２", "２４", "９", "１７", "0111112"},
         {"1/2,3-4,1/1/1/1/1/1/1,x", true, true, false, "1", "2", "3", "4", "0000000"},
         {" 5 / x,a-b,", true, true, false, " 5 ", " x", "a", "b", "0000000"},
     };

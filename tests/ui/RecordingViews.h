@@ -64,6 +64,7 @@ public:
     std::string preview;  // the path the preview area last loaded
     std::vector<std::string> previewLoads;
     bool previewLoads_succeed = true;
+    std::string refusal;  // what the decoder says of every picture shown, "" when fine
     std::string pathText;
     bool previewSwitch = false;
     bool startupSwitch = false;
@@ -93,10 +94,11 @@ public:
     void AppendRows(const std::vector<std::string>& names) override { rows.insert(rows.end(), names.begin(), names.end()); }
     void RemoveRow(int row) override { rows.erase(rows.begin() + row); }
     void ShowSelectedRow(int row) override { selectedRow = row; }
-    bool ShowPreview(const std::string& path) override {
+    bool ShowPreview(const std::string& path, std::string& refused) override {
         previewLoads.push_back(path);
-        if (previewLoads_succeed) preview = path;
-        return previewLoads_succeed;
+        refused = refusal;
+        if (previewLoads_succeed && refusal.empty()) preview = path;
+        return previewLoads_succeed && refusal.empty();
     }
     void ShowPath(const std::string& text) override { pathText = text; }
     void ShowPreviewSwitch(bool on) override { previewSwitch = on; }
@@ -116,8 +118,9 @@ public:
         if (inAlbumEditor) inAlbumEditor(editor, view);
         else editor.CloseBoxPressed();
     }
-    void ShowFullScreen(const std::string& path, const std::string& colour) override {
+    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refused) override {
         fullScreen.emplace_back(path, colour);
+        refused = refusal;
     }
     void EndProgram() override { ++ends; }
 };

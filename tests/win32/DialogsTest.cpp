@@ -9,6 +9,7 @@
 
 #include "WineSupport.h"
 #include "platform/win32/WideText.h"
+#include "core/SettingsFile.h"
 #include "shell/FileDlg.h"
 
 #include <windows.h>
@@ -114,6 +115,23 @@ TEST_F(Win32DialogsTest, ShowOpenReturnsOneFileSeveralFilesOrNothingOnCancel) {
     EXPECT_EQ(dialog.FileName, before);
 }
 
+TEST_F(Win32DialogsTest, AFileNameTheCodePageCannotHoldIsNeverStoredWithAStandIn) {
+    // The ANSI dialog can only give "?" for Hangul; the path comes back
+    // marked, and the settings file refuses it instead of storing "?".
+    CloseHandle(CreateFileW(Wide(folder / "한국.bmp").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    FileDlg dialog;
+    dialog.Flags = 0x200;
+    std::string chosen;
+    {
+        Answerer answer(TypeAndConfirm("한국.bmp"));
+        chosen = dialog.ShowOpen(0, "画像|*.bmp|", folder.path());
+    }
+    ASSERT_FALSE(dialog.Cancel);
+    EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
+    EXPECT_FALSE(WriteAlbum("標準", {{chosen, ""}}, folder / "QOVA.ini"));
+    EXPECT_EQ(testing::ReadBytes(folder / "QOVA.ini"), "");
+}
+
 TEST_F(Win32DialogsTest, ShowSaveReturnsTheTypedPath) {
     FileDlg dialog;
     Answerer answer(TypeAndConfirm("新しい 名前.txt"));
@@ -156,7 +174,7 @@ TEST_F(Win32DialogsTest, ShowDirOpensAtTheStartFolderAndReturnsIt) {
 
 TEST_F(Win32DialogsTest, MessageBoxAnswersWithThePressedButton) {
     Answerer answer([](HWND window) { Press(window, IDNO); });
-    EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ひなたまど", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ボックス テスト", MB_YESNO | MB_ICONQUESTION), IDNO);
 }
 
 TEST_F(Win32DialogsTest, InputBoxGivesTheTypedTextOrLeavesItOnCancel) {

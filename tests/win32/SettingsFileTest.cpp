@@ -4,6 +4,7 @@
 
 #include "WineSupport.h"
 #include "core/SettingsFile.h"
+#include "platform/win32/WideText.h"
 
 #include <windows.h>
 
@@ -76,6 +77,46 @@ TEST_F(Win32SettingsFileTest, AUtf8FileWithItsMarkStaysUtf8) {
     EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"한국", "標準"}));
     ASSERT_TRUE(WriteSelectedIndex(1, file));
     EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\nSelect=1\r\n");
+}
+
+TEST_F(Win32SettingsFileTest, HiddenAndSystemFilesAndFoldersAreNoOrdinaryFiles) {
+    auto& files = platform::Current().files();
+    const std::pair<DWORD, bool> cases[] = {{FILE_ATTRIBUTE_NORMAL, true},
+                                            {FILE_ATTRIBUTE_READONLY, true},
+                                            {FILE_ATTRIBUTE_HIDDEN, false},
+                                            {FILE_ATTRIBUTE_SYSTEM, false}};
+    for (const auto& [attributes, ordinary] : cases) {
+        WriteBytes(file, "[QOVA]\r\n");
+        ASSERT_TRUE(SetFileAttributesW(platform::win32::Wide(file).c_str(), attributes));
+        EXPECT_EQ(files.IsOrdinaryFile(file), ordinary) << attributes;
+        SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    EXPECT_FALSE(files.IsOrdinaryFile(folder.path()));
+    EXPECT_FALSE(files.IsOrdinaryFile(folder / "none.ini"));
+    EXPECT_TRUE(files.IsWritableFolder(folder.path()));
+    EXPECT_FALSE(files.IsWritableFolder(file));
+}
+
+TEST_F(Win32SettingsFileTest, AReadOnlyFileKeepsItsContentAndTheStoreSaysSo) {
+    WriteBytes(file, Ansi("[QOVA]\r\nSelect=0\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(WriteSelectedIndex(1, file));
+    EXPECT_EQ(ReadSelectedIndexText(file), "0");
+    SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A store clears away only what a killed store of this file left: the
+// user's own files beside it stay, whatever they are called.
+TEST_F(Win32SettingsFileTest, AStoreRemovesOnlyItsOwnLeftoverTemporaries) {
+    const std::string leftover = folder / "QOVA.ini.hinatamado-tmp-1-2";
+    const std::vector<std::string> users = {folder / "hmd1.tmp", folder / "QOVA.ini.backup", folder / "QOVA.ini.2024-1",
+                                            folder / "other.ini.hinatamado-tmp-1-2"};
+    WriteBytes(leftover, "half a store");
+    for (const std::string& name : users) WriteBytes(name, "mine");
+    ASSERT_TRUE(WriteSelectedIndex(1, file));
+    EXPECT_EQ(GetFileAttributesW(platform::win32::Wide(leftover).c_str()), INVALID_FILE_ATTRIBUTES);
+    for (const std::string& name : users) EXPECT_EQ(ReadBytes(name), "mine") << name;
+    EXPECT_EQ(ReadSelectedIndexText(file), "1");
 }
 
 }  // namespace

@@ -10,6 +10,12 @@ objdump=x86_64-w64-mingw32-objdump
 headers=$("$objdump" -p "$APP/hinatamado.exe")
 grep -q 'Subsystem.*0*2.*(Windows GUI)' <<<"$headers" || fail "not a GUI program: $(grep Subsystem <<<"$headers")"
 if grep -iE 'DLL Name: (libstdc|libgcc|libwinpthread)' <<<"$headers"; then fail "needs runtime DLLs"; fi
+# Its manifest (plain text in the file) and version resource (UTF-16).
+for text in 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' 'PerMonitorV2' 'level="asInvoker"'; do
+  grep -aqF "$text" "$APP/hinatamado.exe" || fail "no $text in the manifest"
+done
+LC_ALL=C grep -aPq 'O\x00r\x00i\x00g\x00i\x00n\x00a\x00l\x00F\x00i\x00l\x00e\x00n\x00a\x00m\x00e' "$APP/hinatamado.exe" ||
+  fail "no version resource"
 
 PICTURES="$WORK/写真 フォルダ"
 mkdir -p "$PICTURES"
@@ -52,6 +58,21 @@ window=$(probe answer "ひなたまど 壁紙設定" close | tr -d '\r') || fail
 grep -q '画像ファイル(&P)' <<<"$window" || fail "the album manager window shows: $window"
 wait_program
 
+# A hidden settings file counts as none: /start opens the window and
+# changes nothing. Wine keeps the hidden flag in an extended
+# attribute, which not every file system under /tmp has.
+settings_file=$(win "$APP")\\QOVA.ini
+sh "$WINE_RUN" attrib +h "$settings_file" >/dev/null
+if sh "$WINE_RUN" attrib "$settings_file" | grep -q '^A *H '; then
+  start_program /start
+  probe answer "ひなたまど 壁紙設定" close >/dev/null || fail "no window mode beside a hidden settings file"
+  wait_program
+  expect_wallpaper "$SENTINEL" "a hidden settings file"
+  sh "$WINE_RUN" attrib -h "$settings_file" >/dev/null
+else
+  echo "skipped: no hidden files on this file system"
+fi
+
 # A JPEG with the system's own Active Desktop object, which under Wine (as on
 # a shell without Active Desktop) implements none of its methods: no
 # question that could not be acted on, and the picture goes through the
@@ -62,4 +83,8 @@ probe set-wallpaper "$SENTINEL"
 rc=$(run_program /start)
 [ "$rc" = 0 ] || fail "/start with a JPEG ended with $rc"
 expect_wallpaper "$P\\花火.jpg" "a JPEG without a working Active Desktop"
+
+# Nothing of the program is left running.
+sleep 1
+if ps -eo args | grep -F "$(basename "$WORK")" | grep -F hinatamado.exe | grep -v grep; then fail "left running"; fi
 echo "ok"

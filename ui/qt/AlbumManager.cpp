@@ -3,11 +3,20 @@
 #include <QApplication>
 
 #include "ui/qt/DeskTopBMPWindow.h"
+#include "ui/qt/MessageBoxIcons.h"
+#include "ui/qt/ProgramIcon.h"
+#include "ui/qt/QtTranslations.h"
 
 namespace hinatamado {
 
 int RunAlbumManager(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's buttons and file dialog beside the program's Japanese texts speak
+    // the user's language, not English.
+    const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
+    if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
+    QApplication::setStyle(new CrispMessageIconsStyle);
+    QApplication::setWindowIcon(ProgramIcon());
     DeskTopBMPWindow window;
     window.show();
     return app.exec();

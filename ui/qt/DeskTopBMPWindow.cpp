@@ -4,15 +4,26 @@
 #include <QCoreApplication>
 #include <QSignalBlocker>
 
+#include "platform/freedesktop/PictureDecoder.h"
 #include "ui/Layout.h"
 #include "ui/qt/FillList.h"
 #include "ui/qt/FullScreenView.h"
 #include "ui/qt/GroupEditDialog.h"
 #include "ui/qt/PicSetDialog.h"
+#include "ui/qt/ProgramIcon.h"
 #include "ui/qt/Twips.h"
 #include "ui/qt/WidgetsFromLayout.h"
 
 namespace hinatamado {
+namespace {
+
+// What the decoder says of a picture refused for its size reaches the user;
+// other failures leave the preview as it was, without a word.
+std::string Refusal(const std::string& error) {
+    return platform::freedesktop::ClaimsTooManyPixels(error) ? error : std::string();
+}
+
+}  // namespace
 
 DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -21,6 +32,12 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [](const layout::Control& control, QWidget* parent) {
         if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
         if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(parent));
+        if (control.name == "Label3") {
+            auto* path = new PathLabel(parent);
+            path->setWordWrap(true);
+            path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return static_cast<QWidget*>(path);
+        }
         return static_cast<QWidget*>(nullptr);
     });
     Check2 = built.Get<QCheckBox>("Check2");
@@ -31,7 +48,7 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command3 = built.Get<QPushButton>("Command3");
     Label1 = built.Get<QLabel>("Label1");
     List1 = built.Get<PictureList>("List1");
-    Label3 = built.Get<QLabel>("Label3");
+    Label3 = built.Get<PathLabel>("Label3");
     Image1 = built.Get<PreviewArea>("Image1");
     Picture1 = built.Widget("Picture1");
     Command1 = built.Get<QPushButton>("Command1");
@@ -43,6 +60,8 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     Command2 = built.Get<QPushButton>("Command2");
     Command5 = built.Get<QPushButton>("Command5");
     Label2 = built.Get<QLabel>("Label2");
+    // Its dialogs and boxes take the icon from their owner.
+    setWindowIcon(ProgramIcon());
 
     connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
@@ -108,9 +127,14 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
     List1->scrollToItem(List1->item(row));
 }
 
-bool DeskTopBMPWindow::ShowPreview(const std::string& path) { return Image1->ShowPicture(path); }
+bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
+    std::string error;
+    const bool shown = Image1->ShowPicture(path, error);
+    refusal = Refusal(error);
+    return shown;
+}
 
-void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->setText(QString::fromStdString(text)); }
+void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
 
 void DeskTopBMPWindow::ShowPreviewSwitch(bool on) { Check1->setChecked(on); }
 
@@ -128,9 +152,11 @@ void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) {
     window.exec();
 }
 
-void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
+void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
     auto* view = new FullScreenView(this);
-    view->ShowPicture(path, QColor(QString::fromStdString(colour)));
+    std::string error;
+    view->ShowPicture(path, QColor(QString::fromStdString(colour)), error);
+    refusal = Refusal(error);
 }
 
 void DeskTopBMPWindow::EndProgram() {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/DeskTopBMP.h"
+#include "ui/qt/Captions.h"
 #include "ui/qt/PictureList.h"
 #include "ui/qt/PreviewArea.h"
 
@@ -34,7 +35,7 @@ public:
     QPushButton* Command3;
     QLabel* Label1;
     PictureList* List1;
-    QLabel* Label3;
+    PathLabel* Label3;
     PreviewArea* Image1;
     QWidget* Picture1;
     QPushButton* Command1;
@@ -57,14 +58,14 @@ public:
     void AppendRows(const std::vector<std::string>& names) override;
     void RemoveRow(int row) override;
     void ShowSelectedRow(int row) override;
-    bool ShowPreview(const std::string& path) override;
+    bool ShowPreview(const std::string& path, std::string& refusal) override;
     void ShowPath(const std::string& text) override;
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
     void FocusPictureList() override;
     void RunScheduleDialog(PicSet& dialog) override;
     void RunAlbumEditor(GroupEdit& editor) override;
-    void ShowFullScreen(const std::string& path, const std::string& colour) override;
+    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) override;
     void EndProgram() override;
 
 protected:

@@ -1,12 +1,11 @@
 #include "ui/qt/FullScreenView.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 
-#include "ui/qt/PictureFile.h"
+#include "platform/freedesktop/PictureDecoder.h"
 
 namespace hinatamado {
 
@@ -16,29 +15,26 @@ FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAutoFillBackground(true);
 }
 
-void FullScreenView::ShowPicture(const std::string& path, const QColor& colour) {
+void FullScreenView::ShowPicture(const std::string& path, const QColor& colour, std::string& error) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colour);
     setPalette(colours);
     picture_ = QImage();
-    if (std::unique_ptr<QFile> file = OpenPictureFile(path)) {
-        QImageReader reader(file.get());
+    error.clear();
+    if (!path.empty()) {
         // Only the part that fits on the screen is ever seen, so a huge
         // picture is decoded no further than that.
         const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize natural = reader.size();
-        if (screen && natural.isValid()) {
-            QRect visible = QRect(QPoint(0, 0), screen->size() * screen->devicePixelRatio())
-                                .intersected(QRect(QPoint(0, 0), natural));
-            if (visible.size() != natural && reader.supportsOption(QImageIOHandler::ClipRect))
-                reader.setClipRect(visible);
-        }
-        picture_ = reader.read();
+        const QSize visible = screen ? screen->size() * screen->devicePixelRatio() : QSize();
+        picture_ = platform::freedesktop::DecodePicture(path, visible, platform::freedesktop::PictureFit::Clip, error);
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
     // Natural size means one picture pixel to one device pixel.
     picture_.setDevicePixelRatio(devicePixelRatioF());
     showFullScreen();
+    // The keys go to the view, not to the window behind it.
+    activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     update();
 }
 
@@ -49,6 +45,12 @@ void FullScreenView::paintEvent(QPaintEvent*) {
 }
 
 void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    close();
+}
+
+// Esc, or any key, leaves the view as in every picture viewer.
+void FullScreenView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     close();
 }

@@ -1,5 +1,7 @@
 #include "ui/qt/PicSetDialog.h"
 
+#include <QProxyStyle>
+#include <algorithm>
 #include <functional>
 
 #include "ui/Layout.h"
@@ -21,6 +23,38 @@ protected:
         if (onClick) onClick();
     }
 };
+
+// The weekday boxes stand one close beside the next; each caption keeps to
+// its own box, nearer to it than to the box that follows.
+class CaptionSpacing : public QProxyStyle {
+public:
+    explicit CaptionSpacing(int spacing) : spacing_(spacing) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing) return spacing_;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int spacing_;
+};
+
+void KeepCaptionsWithTheirBoxes(const std::array<QCheckBox*, PicSet::kWeekdays>& days, QObject* owner) {
+    const int pitch = days[1]->x() - days[0]->x();
+    const int indicator = days[0]->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, days[0]);
+    int widest = 0;
+    for (QCheckBox* box : days) widest = std::max(widest, box->fontMetrics().horizontalAdvance(box->text()));
+    // A third of the free room before the caption, two thirds after it.
+    auto* style = new CaptionSpacing(std::max(1, (pitch - indicator - widest) / 3));
+    style->setParent(owner);
+    for (QCheckBox* box : days) box->setStyle(style);
+}
+
+// A caption after a text box ("月", "時 から") stands a quarter of a letter
+// after its box, leaving the rest of the room before the next box.
+void FollowBox(QLabel* label, const QWidget* box) {
+    const int gap = std::max(1, label->fontMetrics().horizontalAdvance(QChar(0x3042)) / 4);
+    label->move(box->geometry().right() + 1 + gap, label->y());
+}
 
 }  // namespace
 
@@ -51,6 +85,11 @@ PicSetDialog::PicSetDialog(PicSet& behaviour, QWidget* parent)
     Command1 = built.Get<QPushButton>("Command1");
     Command2 = built.Get<QPushButton>("Command2");
     switches_ = {Check1, Check2, Check3};
+    KeepCaptionsWithTheirBoxes(Check4, this);
+    FollowBox(Label1, Text1);
+    FollowBox(Label2, Text2);
+    FollowBox(Label3, Text3);
+    FollowBox(Label4, Text4);
     texts_ = {Text1, Text2, Text3, Text4};
 
     for (int part = 0; part < PicSet::kParts; ++part)

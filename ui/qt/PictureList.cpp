@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUrl>
 
 #include "ui/DeskTopBMP.h"
@@ -65,6 +66,30 @@ QItemSelectionModel::SelectionFlags PictureList::selectionCommand(const QModelIn
 void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
+}
+
+// The style's own focus mark on a list is a faint frame; a list that has the
+// keyboard shows a ring in the selection colour inside its border.
+void PictureList::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter painter(viewport());
+    const int width = std::max(2, fontMetrics().height() / 8);
+    QPen ring(palette().color(QPalette::Active, QPalette::Highlight), width);
+    ring.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(ring);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+}
+
+void PictureList::focusInEvent(QFocusEvent* event) {
+    QListWidget::focusInEvent(event);
+    viewport()->update();
+}
+
+void PictureList::focusOutEvent(QFocusEvent* event) {
+    QListWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 }  // namespace hinatamado

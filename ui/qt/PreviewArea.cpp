@@ -1,29 +1,25 @@
 #include "ui/qt/PreviewArea.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "ui/qt/PictureFile.h"
+#include "platform/freedesktop/PictureDecoder.h"
 
 namespace hinatamado {
 
 PreviewArea::PreviewArea(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
 
-bool PreviewArea::ShowPicture(const std::string& path) {
+bool PreviewArea::ShowPicture(const std::string& path, std::string& error) {
+    error.clear();
     if (path.empty()) {
         setPixmap(QPixmap());
         return true;
     }
-    std::unique_ptr<QFile> file = OpenPictureFile(path);
-    if (!file) return false;
     const qreal ratio = devicePixelRatioF();
-    const QSize shown = size() * ratio;
-    QImageReader reader(file.get());
     // Decoding at the shown size keeps a very large picture from stalling
-    // the window: JPEG readers then decode only a fraction of the pixels.
-    if (shown.isValid() && !shown.isEmpty()) reader.setScaledSize(shown);
-    QImage picture = reader.read();
+    // the window: JPEG is then decoded only at a fraction of its pixels.
+    QImage picture = platform::freedesktop::DecodePicture(path, size() * ratio,
+                                                          platform::freedesktop::PictureFit::Stretch, error);
     if (picture.isNull()) return false;
     QPixmap pixmap = QPixmap::fromImage(std::move(picture));
     pixmap.setDevicePixelRatio(ratio);

@@ -11,9 +11,10 @@ class PreviewArea : public QLabel {
 public:
     explicit PreviewArea(QWidget* parent = nullptr);
 
-    // Loads `path` at the area's size; "" empties the area. False, with the
-    // previous picture kept, when it cannot be read.
-    bool ShowPicture(const std::string& path);
+    // Loads `path` (the bytes of its name) at the area's size; "" empties
+    // the area. False, with the previous picture kept and `error` saying
+    // why, when it cannot be shown.
+    bool ShowPicture(const std::string& path, std::string& error);
 
     std::function<void()> onClick;
 

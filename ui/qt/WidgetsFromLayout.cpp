@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ui/qt/Captions.h"
 #include "ui/qt/Twips.h"
 
 namespace hinatamado {
@@ -24,10 +25,11 @@ QWidget* MakeDefault(const layout::Control& control, QWidget* parent) {
         box->setChecked(control.flags & layout::InitiallyTicked);
         return box;
     }
-    case layout::Kind::Frame: return new QGroupBox(caption, parent);
+    case layout::Kind::Frame: return new CaptionFrame(caption, parent);
     case layout::Kind::Panel: return new QWidget(parent);
     case layout::Kind::Label: {
-        auto* label = new QLabel(caption, parent);
+        // A caption above its control keeps clear of it.
+        QLabel* label = control.buddy.empty() ? new QLabel(caption, parent) : new CaptionLabel(caption, parent);
         label->setWordWrap(control.flags & layout::WrapsWords);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
@@ -88,7 +90,11 @@ LayoutWidgets BuildFromLayout(QWidget* window, const layout::Window& table,
     }
     for (const layout::Control& control : table.controls)
         if (!control.buddy.empty())
-            if (auto* label = built.Get<QLabel>(control.name)) label->setBuddy(built.Widget(control.buddy));
+            if (auto* label = built.Get<QLabel>(control.name)) {
+                label->setBuddy(built.Widget(control.buddy));
+                if (auto* caption = dynamic_cast<CaptionLabel*>(label); caption && control.width == 0)
+                    caption->FitToLetters();
+            }
     for (size_t i = 0; i + 1 < table.tabOrder.size(); ++i)
         QWidget::setTabOrder(built.Widget(table.tabOrder[i]), built.Widget(table.tabOrder[i + 1]));
     if (QWidget* first = built.Widget(table.firstFocus)) first->setFocus();

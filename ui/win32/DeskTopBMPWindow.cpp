@@ -95,7 +95,9 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
     SendMessageW(Control("List1"), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-bool DeskTopBMPWindow::ShowPreview(const std::string& path) {
+bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
+    // GDI+ gives no reason worth telling: an unreadable picture is just none.
+    refusal.clear();
     if (path.empty()) {
         ++previewRequest_;  // a decode still running is too late now
         SetPreview(nullptr);
@@ -153,7 +155,8 @@ void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).
 
 void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(editor).Run(Handle()); }
 
-void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
+void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
+    refusal.clear();
     FullScreenView::Open(Handle(), path, ColourFromText(colour));
 }
 

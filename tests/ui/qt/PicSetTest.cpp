@@ -57,7 +57,9 @@ TEST(PicSetTest, LaysOutTheThreeSwitchedParts) {
     const std::pair<QLabel*, const char*> labels[] = {
         {dialog.Label1, "月"}, {dialog.Label2, "日"}, {dialog.Label3, "時 から"}, {dialog.Label4, "時まで"}};
     for (const auto& [label, text] : labels) EXPECT_EQ(label->text(), Utf8(text));
-    EXPECT_EQ(dialog.Label3->pos(), QPoint(64, 91));
+    // The captions keep their line; across they follow their boxes (see
+    // ScheduleCaptionsStandNearerTheirOwnBoxes).
+    EXPECT_EQ(dialog.Label3->y(), 91);
     EXPECT_EQ(dialog.findChild<QCheckBox*>("Check4(3)"), dialog.Check4[3]);
     EXPECT_TRUE(dialog.Command1->isDefault());
     EXPECT_EQ(behaviour.ResultText(), "!!");

@@ -1,0 +1,143 @@
+// The one decoder behind the root window, the preview and the full-screen
+// view: fitted to the size asked for, and never waiting on or believing a
+// file that is no picture.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <gtest/gtest.h>
+
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryFolder.h"
+#include "platform/freedesktop/PictureDecoder.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::WriteFileBytes;
+
+const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
+
+// Red and green above, blue and yellow below.
+QImage Quadrants(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, y < height / 2 ? (x < width / 2 ? kRed : kGreen) : (x < width / 2 ? kBlue : kYellow));
+    return picture;
+}
+
+bool Near(QRgb seen, QRgb wanted) {
+    return std::abs(qRed(seen) - qRed(wanted)) < 40 && std::abs(qGreen(seen) - qGreen(wanted)) < 40 &&
+           std::abs(qBlue(seen) - qBlue(wanted)) < 40 && qAlpha(seen) == 255;
+}
+
+struct Point {
+    int x, y;
+    QRgb colour;
+};
+
+TEST(PictureDecoderTest, FitsThePictureToTheSizeAsked) {
+    TemporaryFolder folder("hinatamado-decoder");
+    struct FitCase {
+        const char* what;
+        QSize target;
+        PictureFit fit;
+        QSize output;
+        std::vector<Point> points;
+    };
+    // The 400x300 picture covering a square loses 50 pixels on either side.
+    const FitCase cases[] = {
+        {"cover, shrunk", {200, 200}, PictureFit::Cover, {200, 200},
+         {{40, 40, kRed}, {160, 40, kGreen}, {40, 160, kBlue}, {160, 160, kYellow}, {90, 50, kRed}, {110, 50, kGreen}}},
+        {"cover, enlarged", {1200, 600}, PictureFit::Cover, {1200, 600},
+         {{300, 100, kRed}, {900, 100, kGreen}, {300, 500, kBlue}, {900, 500, kYellow}}},
+        {"stretch", {100, 50}, PictureFit::Stretch, {100, 50},
+         {{20, 10, kRed}, {80, 10, kGreen}, {20, 40, kBlue}, {80, 40, kYellow}}},
+        {"clip to a smaller screen", {300, 100}, PictureFit::Clip, {300, 100},
+         {{100, 50, kRed}, {250, 50, kGreen}, {0, 0, kRed}, {299, 99, kGreen}}},
+        {"clip to a larger screen", {1000, 1000}, PictureFit::Clip, {400, 300},
+         {{100, 100, kRed}, {300, 100, kGreen}, {100, 200, kBlue}, {300, 200, kYellow}}},
+    };
+    for (const char* extension : {"jpg", "png", "bmp"}) {
+        std::string path = folder / (std::string("quarters.") + extension);
+        ASSERT_TRUE(Quadrants(400, 300).save(QString::fromStdString(path), nullptr, 95));
+        for (const FitCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " of " + path);
+            std::string error;
+            QImage picture = DecodePicture(path, c.target, c.fit, error);
+            ASSERT_EQ(error, "");
+            EXPECT_EQ(picture.size(), c.output);
+            for (const Point& p : c.points)
+                EXPECT_TRUE(Near(picture.pixel(p.x, p.y), p.colour))
+                    << "at " << p.x << "," << p.y << ": " << std::hex << picture.pixel(p.x, p.y);
+        }
+    }
+}
+
+TEST(PictureDecoderTest, SeeThroughPixelsStaySeeThrough) {
+    TemporaryFolder folder("hinatamado-decoder");
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 0, 0, 128));
+    std::string path = folder / "half.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    std::string error;
+    QImage decoded = DecodePicture(path, {4, 4}, PictureFit::Stretch, error);
+    ASSERT_EQ(error, "");
+    QRgb p = decoded.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
+    EXPECT_NEAR(qAlpha(p), 128, 2);
+    EXPECT_NEAR(qRed(p), 255, 3);
+    EXPECT_EQ(qGreen(p), 0);
+}
+
+// A file named like a picture that is none: refused at once, with a reason,
+// before anything of its claimed size exists. A FIFO must not wait for a
+// writer; the guard below only keeps a broken decoder from hanging the run.
+TEST(PictureDecoderTest, RefusesWhatIsNoPictureWithoutWaiting) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const std::string fifo = folder / "fifo.jpg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder / "folder.jpg");
+    WriteFileBytes(folder / "text.png", "just text, no picture");
+    const std::string sparse = folder / "sparse.jpg";
+    WriteFileBytes(sparse, "");
+    std::filesystem::resize_file(sparse, 8ull << 30);
+    // A PNG claiming 30000x30000 pixels, 62 bytes long.
+    WriteFileBytes(folder / "huge.png",
+                   std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x75\x30\0\0\x75\x30\x08\x02\0\0\0\xe9\x45\x6f\xed"
+                               "\0\0\0\x05IDAT\x78\x9c\x63\0\0\x38\x29\xd9\xa2\0\0\0\0IEND\xae\x42\x60\x82",
+                               62));
+
+    struct RefusedCase {
+        const char* name;
+        const char* reason;
+    };
+    const RefusedCase cases[] = {
+        {"fifo.jpg", "not an ordinary file"},   {"folder.jpg", "not an ordinary file"},
+        {"text.png", "not a JPEG"},             {"sparse.jpg", "not a JPEG"},
+        {"huge.png", "30000x30000"},            {"missing.jpg", "No such file"},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto decoding = std::async(std::launch::async, [&] {
+            return DecodePicture(folder / c.name, {640, 480}, PictureFit::Stretch, error);
+        });
+        if (decoding.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets a blocked open return
+            decoding.wait();
+            if (writer >= 0) close(writer);
+            FAIL() << "the decoder waited on " << c.name;
+        }
+        EXPECT_TRUE(decoding.get().isNull());
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace hinatamado::platform::freedesktop

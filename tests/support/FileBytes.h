@@ -1,18 +1,28 @@
 #pragma once
 // Files read and written whole, byte for byte.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 namespace hinatamado::testing {
 
+// Paths are UTF-8 on every system.
+inline std::filesystem::path FilePath(const std::string& path) {
+#if defined(_WIN32)
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+#else
+    return std::filesystem::path(path);
+#endif
+}
+
 inline std::string ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(FilePath(path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(FilePath(path), std::ios::binary | std::ios::trunc) << bytes;
 }
 
 }  // namespace hinatamado::testing

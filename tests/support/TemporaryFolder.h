@@ -32,7 +32,11 @@ public:
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
     const std::string& path() const { return path_; }
+#if defined(_WIN32)
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+#else
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+#endif
 
 private:
     std::string path_;

@@ -27,7 +27,7 @@ protected:
     void ChooseInFileDialog(const std::vector<std::string>& names) {
         std::string answer;
         if (names.size() == 1) {
-            answer = Folder() + "/" + names[0] + std::string(2, '\0');
+            answer = folder_ / names[0] + std::string(2, '\0');
         } else {
             answer = Folder() + '\0';
             for (const std::string& name : names) answer += name + '\0';
@@ -181,7 +181,9 @@ TEST_F(DeskTopBMPTest, TheStartupSwitchShowsWhetherTheEntryExists) {
 }
 
 // Names and paths stay the bytes the file holds: a view shows them readably,
-// and nothing shown is ever written back.
+// and nothing shown is ever written back. (On Windows the file's encoding is
+// the code page these bytes are in, so they are no other encoding there.)
+#if !defined(_WIN32)
 TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsBytes) {
     const std::string travel = "\x97\xb7\x8d\x73";  // 旅行 in Shift-JIS
     const std::string path = "/p/\x8e\xca\x90\x5e.jpg";  // 写真.jpg in Shift-JIS
@@ -206,6 +208,7 @@ TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsByt
     window.ApplySelectedPicture();
     EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"wallpaper " + path});
 }
+#endif
 
 TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
     const std::vector<std::vector<std::string>> cases = {{"one.png"}, {"b.jpg", "a.bmp", "c.png"}};
@@ -216,7 +219,7 @@ TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
         DeskTopBMP window(view);
         window.Open();
         std::vector<PictureEntry> expected = {{"/p/old.bmp", ""}};
-        for (const std::string& name : names) expected.push_back({Folder() + "/" + name, ""});
+        for (const std::string& name : names) expected.push_back({folder_ / name, ""});
         ChooseInFileDialog(names);
         window.AddPictures();
         const platform::OpenFileName& asked = platform_.scriptedDialogs.fileRequests.back();
@@ -244,10 +247,10 @@ TEST_F(DeskTopBMPTest, DropAddsOnlyExistingOrdinaryFilesOfTheThreeExtensionsAndS
     WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/p/a.bmp\n3=/p/after-gap.bmp\n");
     const std::string bitmap = MakeFile("A.BMP");
     const std::string mixedCase = MakeFile("x.Png");
-    std::filesystem::create_directory(Folder() + "/folder.bmp");
+    std::filesystem::create_directory(folder_ / "folder.bmp");
     DeskTopBMP& window = Open();
-    window.FilesDropped({bitmap, Folder() + "/folder.bmp", MakeFile("b.gif"), MakeFile("c.jpeg"),
-                         MakeFile(".hidden.png"), Folder() + "/missing.png", mixedCase});
+    window.FilesDropped({bitmap, folder_ / "folder.bmp", MakeFile("b.gif"), MakeFile("c.jpeg"),
+                         MakeFile(".hidden.png"), folder_ / "missing.png", mixedCase});
     const std::vector<PictureEntry> expected = {{"/p/a.bmp", ""}, {bitmap, ""}, {mixedCase, ""}};
     EXPECT_EQ(window.Rows(), expected);
     EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "A.BMP", "x.Png"}));
@@ -269,6 +272,8 @@ TEST_F(DeskTopBMPTest, DragFeedbackOffersCopyForFileListsOnly) {
     EXPECT_FALSE(DeskTopBMP::AcceptsDrag(false));
 }
 
+// No Windows file name holds "<".
+#if !defined(_WIN32)
 TEST_F(DeskTopBMPTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
     WriteAlbum({});
     const std::string good = MakeFile("good.png");
@@ -283,6 +288,7 @@ TEST_F(DeskTopBMPTest, APictureTheSettingsFileCannotHoldIsLeftOutAndNamed) {
     EXPECT_EQ(window.Rows(), expected);
     EXPECT_EQ(Stored(), expected);  // the album still stores
 }
+#endif
 
 TEST_F(DeskTopBMPTest, DeleteRemovesTheSelectedRowAndStoresTheRest) {
     WriteAlbum({"/p/one.bmp", "/p/two.jpg<<12/24,,", "/p/three.png<<,9-17,"});
@@ -512,11 +518,11 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     window.EndProgram();
     EXPECT_EQ(view_.ends, 1);
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(platform::Current().files().Exists(entry));
 
     window.CloseRequested();
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
-    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(platform::Current().files().Exists(entry));
 
     RecordingDeskTopBMPView view;
     DeskTopBMP again(view);
@@ -524,7 +530,7 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     EXPECT_TRUE(view.startupSwitch);
     again.StartupClicked(false);
     again.CloseRequested();
-    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_FALSE(platform::Current().files().Exists(entry));
 }
 
 TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {

@@ -13,6 +13,9 @@
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#if defined(_WIN32)
+#include "platform/win32/WideText.h"
+#endif
 
 namespace hinatamado::testing {
 
@@ -21,11 +24,30 @@ protected:
     WindowTest() {
         IniFile = folder_ / "QOVA.ini";
         DeskTopBMP::SharedFileDlg() = FileDlg();
+        RemoveStartupEntry();
     }
-    ~WindowTest() override { IniFile.clear(); }
+    ~WindowTest() override {
+        RemoveStartupEntry();
+        IniFile.clear();
+    }
+    // The start-up folder is the user's own where the system gives no way to
+    // move it (Windows): no test leaves an entry there for the next.
+    static void RemoveStartupEntry() {
+        const std::string entry = StartupShortcutPath();
+        if (!entry.empty() && platform::Current().files().Exists(entry)) platform::Current().files().Remove(entry);
+    }
 
-    void WriteSettings(const std::string& text) { WriteFileBytes(IniFile, text); }
-    std::string SettingsText() const { return ReadFileBytes(IniFile); }
+    // The tests write and read the file's text in UTF-8; on Windows the file
+    // holds it in the ANSI code page.
+    void WriteSettings(const std::string& text) { WriteFileBytes(IniFile, FileForm(text)); }
+    std::string SettingsText() const { return TextForm(ReadFileBytes(IniFile)); }
+#if defined(_WIN32)
+    static std::string FileForm(const std::string& text) { return platform::win32::ToAnsi(text).value_or(text); }
+    static std::string TextForm(const std::string& bytes) { return platform::win32::FromAnsi(bytes); }
+#else
+    static std::string FileForm(const std::string& text) { return text; }
+    static std::string TextForm(const std::string& bytes) { return bytes; }
+#endif
     std::string Folder() const { return folder_.path(); }
     // An ordinary file of a few bytes: the behaviour never decodes pictures.
     std::string MakeFile(const std::string& name) {

@@ -121,7 +121,7 @@ BOOL CALLBACK FindTitled(HWND window, LPARAM data) {
 
 // Waits for a visible window of that title and presses one of its buttons.
 int Answer(const std::vector<std::string>& a) {
-    if (a.size() < 2) return Fail("answer TITLE BUTTON_ID [LOG]");
+    if (a.size() < 2) return Fail("answer TITLE BUTTON_ID|none|close [LOG]");
     Search search{Wide(a[0])};
     for (int tries = 0; tries < 300 && !search.found; ++tries) {
         EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
@@ -151,6 +151,11 @@ int Answer(const std::vector<std::string>& a) {
             WriteFile(file, "question\n", 9, &written, nullptr);
             CloseHandle(file);
         }
+    }
+    // "close": the close box, for a window without a button that ends it.
+    if (a[1] == "close") {
+        PostMessageW(search.found, WM_CLOSE, 0, 0);
+        return 0;
     }
     int button = std::stoi(a[1]);
     PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),

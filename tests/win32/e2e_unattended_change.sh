@@ -45,26 +45,27 @@ rc=$(run_program /start)
 [ "$rc" = 0 ] || fail "/start ended with $rc"
 expect_wallpaper "$SENTINEL" "nothing eligible"
 
-# An earlier instance running (the window mode's box is open): /start ends at
-# once and changes nothing; the box then ends its program when answered.
+# An earlier instance running (the album manager window is open): /start
+# ends at once and changes nothing; the window then ends its program when
+# closed.
 profile_write 旅行アルバム 1 "$P\\富士山.bmp"
 start_program
-box=$(probe answer ひなたまど none) || fail "no box of the window mode: $(cat "$WORK/background.log")"
+window=$(probe answer "ひなたまど 壁紙設定" none) || fail "no album manager window: $(cat "$WORK/background.log")"
 rc=$(run_program /start)
 [ "$rc" = 0 ] || fail "/start beside an earlier instance ended with $rc"
 expect_wallpaper "$SENTINEL" "an earlier instance is running"
-box=$(probe answer ひなたまど 1 | tr -d '\r') || fail "cannot answer the window mode's box"
-grep -q '組み込まれていません' <<<"$box" || fail "the window mode's box says: $box"
+window=$(probe answer "ひなたまど 壁紙設定" close | tr -d '\r') || fail "cannot close the album manager window"
+grep -q '画像ファイル(&P)' <<<"$window" || fail "the album manager window shows: $window"
 wait_program
 
-# A hidden settings file counts as none: /start opens the window (here its
-# box) and changes nothing. Wine keeps the hidden flag in an extended
+# A hidden settings file counts as none: /start opens the window and
+# changes nothing. Wine keeps the hidden flag in an extended
 # attribute, which not every file system under /tmp has.
 settings_file=$(win "$APP")\\QOVA.ini
 sh "$WINE_RUN" attrib +h "$settings_file" >/dev/null
 if sh "$WINE_RUN" attrib "$settings_file" | grep -q '^A *H '; then
   start_program /start
-  probe answer ひなたまど 1 >/dev/null || fail "no window mode beside a hidden settings file"
+  probe answer "ひなたまど 壁紙設定" close >/dev/null || fail "no window mode beside a hidden settings file"
   wait_program
   expect_wallpaper "$SENTINEL" "a hidden settings file"
   sh "$WINE_RUN" attrib -h "$settings_file" >/dev/null

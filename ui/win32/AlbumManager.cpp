@@ -1,17 +1,35 @@
 #include "ui/AlbumManager.h"
+#include "ui/win32/DeskTopBMPWindow.h"
+#include "ui/win32/PictureDecoding.h"
 
-#include <windows.h>
+#include <commctrl.h>
+#include <ole2.h>
 
 namespace hinatamado {
 
-// The album manager window is not part of this executable yet: say so, and
-// wait for the answer as the window would wait to be closed.
 int RunAlbumManager(int, char**) {
-    MessageBoxW(nullptr,
-                L"アルバムの管理ウィンドウは、この実行ファイルにはまだ組み込まれていません。\r\n"
-                L"壁紙の自動変更 (/start) は使えます。",
-                L"ひなたまど", MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
-    return 0;
+    // OLE (drag and drop) in the same single-threaded apartment as the shell
+    // objects the program uses on this thread.
+    const HRESULT ole = OleInitialize(nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    int exitCode = 0;
+    {
+        win32view::GdiplusSession gdiplus;
+        win32view::DeskTopBMPWindow window;
+        window.closed = [] { PostQuitMessage(0); };
+        window.Create();
+        ShowWindow(window.Handle(), SW_SHOWNORMAL);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (IsWindow(window.Handle()) && IsDialogMessageW(window.Handle(), &message)) continue;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        exitCode = static_cast<int>(message.wParam);
+    }
+    if (SUCCEEDED(ole)) OleUninitialize();
+    return exitCode;
 }
 
 }  // namespace hinatamado

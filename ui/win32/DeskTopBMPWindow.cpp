@@ -1,0 +1,241 @@
+#include "ui/win32/DeskTopBMPWindow.h"
+
+#include "platform/win32/WideText.h"
+#include "ui/win32/FileDropTarget.h"
+#include "ui/win32/FullScreenView.h"
+#include "ui/win32/GroupEditDialog.h"
+#include "ui/win32/PicSetDialog.h"
+
+namespace hinatamado::win32view {
+namespace {
+
+using platform::win32::Wide;
+
+constexpr UINT kPreviewDecoded = WM_APP + 1;
+
+bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+// Fills a list without drawing it row by row, so thousands of rows are laid
+// out once.
+template <class Add>
+void FillQuietly(HWND list, size_t rows, Add add) {
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    add();
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+    (void)rows;
+}
+
+}  // namespace
+
+DeskTopBMPWindow::DeskTopBMPWindow() : LayoutDialog(layout::kDeskTopBMP) {
+    quit = [] { PostQuitMessage(0); };
+}
+
+DeskTopBMPWindow::~DeskTopBMPWindow() {
+    worker_.reset();
+    if (Handle() && IsWindow(Handle())) DestroyWindow(Handle());
+    if (preview_) DeleteObject(preview_);
+}
+
+void DeskTopBMPWindow::Create() {
+    CreateModeless(nullptr);
+    behaviour_.Open();
+    if (HWND first = Control(layout::kDeskTopBMP.firstFocus)) SetFocus(first);
+}
+
+void DeskTopBMPWindow::Built() {
+    worker_ = std::make_unique<PreviewWorker>(Handle(), kPreviewDecoded);
+    dropTarget_ = new FileDropTarget([this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); });
+    // OLE is initialised on this thread by whoever runs the window.
+    RegisterDragDrop(Control("List1"), dropTarget_);
+}
+
+IDropTarget* DeskTopBMPWindow::DropTarget() const { return dropTarget_; }
+
+intptr_t DeskTopBMPWindow::NativeHandle() { return reinterpret_cast<intptr_t>(Handle()); }
+
+void DeskTopBMPWindow::ShowAlbumNames(const std::vector<std::string>& names) {
+    HWND combo = Control("Combo1");
+    FillQuietly(combo, names.size(), [&] {
+        SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+        for (const std::string& name : names)
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    });
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+}
+
+void DeskTopBMPWindow::ShowSelectedAlbum(int index) {
+    SendMessageW(Control("Combo1"), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DeskTopBMPWindow::ShowRows(const std::vector<std::string>& names) {
+    HWND list = Control("List1");
+    FillQuietly(list, names.size(), [&] {
+        SendMessageW(list, LB_RESETCONTENT, 0, 0);
+        SendMessageW(list, LB_INITSTORAGE, names.size(), names.size() * 64);
+        for (const std::string& name : names)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    });
+    SendMessageW(list, LB_SETTOPINDEX, 0, 0);
+}
+
+void DeskTopBMPWindow::AppendRows(const std::vector<std::string>& names) {
+    HWND list = Control("List1");
+    FillQuietly(list, names.size(), [&] {
+        for (const std::string& name : names)
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(name).c_str()));
+    });
+}
+
+void DeskTopBMPWindow::RemoveRow(int row) { SendMessageW(Control("List1"), LB_DELETESTRING, row, 0); }
+
+void DeskTopBMPWindow::ShowSelectedRow(int row) {
+    // A selected row is scrolled into view by the list itself.
+    SendMessageW(Control("List1"), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
+}
+
+bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
+    // GDI+ gives no reason worth telling: an unreadable picture is just none.
+    refusal.clear();
+    if (path.empty()) {
+        ++previewRequest_;  // a decode still running is too late now
+        SetPreview(nullptr);
+        return true;
+    }
+    const std::wstring file = Wide(path);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    RECT area;
+    GetClientRect(Control("Image1"), &area);
+    // Decoded away from the window; an unreadable picture leaves the
+    // preview as it was when its turn comes.
+    previewRequest_ = worker_->Request(file, area.right - area.left, area.bottom - area.top);
+    return true;
+}
+
+void DeskTopBMPWindow::SetPreview(HBITMAP bitmap) {
+    if (preview_) DeleteObject(preview_);
+    preview_ = bitmap;
+    InvalidateRect(Control("Image1"), nullptr, TRUE);
+}
+
+void DeskTopBMPWindow::DrawPreview(const DRAWITEMSTRUCT& item) {
+    const RECT& area = item.rcItem;
+    if (!preview_) {
+        FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
+        return;
+    }
+    BITMAP size;
+    GetObjectW(preview_, sizeof size, &size);
+    HDC source = CreateCompatibleDC(item.hDC);
+    HGDIOBJ old = SelectObject(source, preview_);
+    SetStretchBltMode(item.hDC, HALFTONE);
+    StretchBlt(item.hDC, area.left, area.top, area.right - area.left, area.bottom - area.top, source, 0, 0,
+               size.bmWidth, size.bmHeight, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void DeskTopBMPWindow::ShowPath(const std::string& text) { SetWindowTextW(Control("Label3"), Wide(text).c_str()); }
+
+void DeskTopBMPWindow::ShowPreviewSwitch(bool on) {
+    SendMessageW(Control("Check1"), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void DeskTopBMPWindow::ShowStartupSwitch(bool on) {
+    SendMessageW(Control("Check2"), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void DeskTopBMPWindow::FocusPictureList() {
+    SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control("List1")), TRUE);
+}
+
+void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).Run(Handle()); }
+
+void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(editor).Run(Handle()); }
+
+void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
+    refusal.clear();
+    FullScreenView::Open(Handle(), path, ColourFromText(colour));
+}
+
+void DeskTopBMPWindow::EndProgram() {
+    if (quit) quit();
+}
+
+void DeskTopBMPWindow::Command(std::string_view name, int code) {
+    if (name == "Combo1") {
+        if (code == CBN_SELCHANGE)
+            behaviour_.AlbumChosen(static_cast<int>(SendMessageW(Control("Combo1"), CB_GETCURSEL, 0, 0)));
+        return;
+    }
+    if (name == "List1") {
+        if (code == LBN_SELCHANGE)
+            behaviour_.RowChosen(static_cast<int>(SendMessageW(Control("List1"), LB_GETCURSEL, 0, 0)));
+        else if (code == LBN_DBLCLK)
+            behaviour_.EditSchedule();
+        return;
+    }
+    if (name == "Image1") {
+        if (code == STN_CLICKED || code == STN_DBLCLK) behaviour_.ShowFullScreen();
+        return;
+    }
+    if (code != BN_CLICKED) return;
+    if (name == "Check1") behaviour_.PreviewClicked(Ticked(Control("Check1")));
+    else if (name == "Check2") behaviour_.StartupClicked(Ticked(Control("Check2")));
+    else if (name == "Command1") behaviour_.AddPictures();
+    else if (name == "Command6") behaviour_.DeleteSelectedPicture();
+    else if (name == "Command4") behaviour_.ClearAlbum();
+    else if (name == "Command7") behaviour_.EditSchedule();
+    else if (name == "Command3") behaviour_.EditAlbumList();
+    else if (name == "Command8") behaviour_.ApplySelectedPicture();
+    else if (name == "Command2") behaviour_.ChangeAtRandom();
+    else if (name == "Command5") behaviour_.EndProgram();
+}
+
+void DeskTopBMPWindow::CloseBoxPressed() {
+    behaviour_.CloseRequested();
+    // The full-screen views are owned by the window and go with it.
+    DestroyWindow(Handle());
+}
+
+bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    switch (message) {
+    case kPreviewDecoded: {
+        auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
+        // Only the newest selection's picture is shown; an unreadable one
+        // keeps what was there.
+        if (static_cast<unsigned>(wParam) == previewRequest_ && bitmap) {
+            SetPreview(bitmap);
+            ++previewsShown_;
+        } else if (bitmap) {
+            DeleteObject(bitmap);
+        }
+        result = 0;
+        return true;
+    }
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item->hwndItem != Control("Image1")) return false;
+        DrawPreview(*item);
+        result = TRUE;
+        return true;
+    }
+    case WM_QUERYENDSESSION: result = TRUE; return true;
+    case WM_ENDSESSION:
+        // A logoff sends no WM_CLOSE: store as a close would.
+        if (wParam) behaviour_.CloseRequested();
+        result = 0;
+        return true;
+    case WM_DESTROY:
+        RevokeDragDrop(Control("List1"));
+        if (dropTarget_) dropTarget_->Release();
+        dropTarget_ = nullptr;
+        if (closed) closed();
+        return false;
+    }
+    return false;
+}
+
+}  // namespace hinatamado::win32view

@@ -1,0 +1,72 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "ui/DeskTopBMP.h"
+#include "ui/win32/LayoutDialog.h"
+#include "ui/win32/PreviewWorker.h"
+
+struct IDropTarget;
+
+namespace hinatamado::win32view {
+
+class FileDropTarget;
+
+// The album manager window in Win32 controls: draws what the behaviour
+// holds and forwards what the user does. The caller's message loop passes
+// the window's messages through IsDialogMessage.
+class DeskTopBMPWindow final : public LayoutDialog, public DeskTopBMPView {
+public:
+    DeskTopBMPWindow();
+    ~DeskTopBMPWindow() override;
+
+    // Creates the window and runs the opening steps; shown afterwards.
+    void Create();
+    DeskTopBMP& behaviour() { return behaviour_; }
+
+    // What "終了" runs to end the program at once, without storing anything;
+    // by default it ends the message loop.
+    std::function<void()> quit;
+    // Called when the window is gone after a close.
+    std::function<void()> closed;
+
+    // The preview's bitmap and how many decoded pictures it has shown.
+    HBITMAP PreviewBitmap() const { return preview_; }
+    int PreviewsShown() const { return previewsShown_; }
+    // The drop target registered on the picture list.
+    IDropTarget* DropTarget() const;
+
+    intptr_t NativeHandle() override;
+    void ShowAlbumNames(const std::vector<std::string>& names) override;
+    void ShowSelectedAlbum(int index) override;
+    void ShowRows(const std::vector<std::string>& names) override;
+    void AppendRows(const std::vector<std::string>& names) override;
+    void RemoveRow(int row) override;
+    void ShowSelectedRow(int row) override;
+    bool ShowPreview(const std::string& path, std::string& refusal) override;
+    void ShowPath(const std::string& text) override;
+    void ShowPreviewSwitch(bool on) override;
+    void ShowStartupSwitch(bool on) override;
+    void FocusPictureList() override;
+    void RunScheduleDialog(PicSet& dialog) override;
+    void RunAlbumEditor(GroupEdit& editor) override;
+    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) override;
+    void EndProgram() override;
+
+private:
+    void Built() override;
+    void Command(std::string_view name, int code) override;
+    void CloseBoxPressed() override;
+    bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    void DrawPreview(const DRAWITEMSTRUCT& item);
+    void SetPreview(HBITMAP bitmap);
+
+    DeskTopBMP behaviour_{*this};
+    std::unique_ptr<PreviewWorker> worker_;
+    unsigned previewRequest_ = 0;
+    HBITMAP preview_ = nullptr;
+    int previewsShown_ = 0;
+    FileDropTarget* dropTarget_ = nullptr;
+};
+
+}  // namespace hinatamado::win32view

@@ -134,7 +134,7 @@ std::string PicturePathProblem(const std::string& path) {
     if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
     // An entry that is exactly the end marker would end the album there.
     if (path == kAlbumEnd) return "「@」というパスは設定ファイルに保存できません。";
-    return {};
+    return platform::Current().files().UnstorableTextProblem(path);
 }
 
 std::string AlbumNameProblem(const std::string& name) {
@@ -143,7 +143,7 @@ std::string AlbumNameProblem(const std::string& name) {
     if (HasLineBreakOrNul(name)) return "改行を含む名前はアルバム名に使えません。";
     if (HasOuterBlank(name)) return "前後に空白のある名前はアルバム名に使えません。";
     if (EqualsIgnoringCase(name, kGeneralSection)) return "「QOVA」はアルバム名に使えません。";
-    return {};
+    return platform::Current().files().UnstorableTextProblem(name);
 }
 
 Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& entries, const std::string& file) {

@@ -41,6 +41,9 @@ public:
     // Blocks until the lock is held.
     virtual std::unique_ptr<FileLock> LockForUpdate(const std::string& path, Status& status) = 0;
     // An ordinary file: folders and hidden files do not count.
+    // Why `text` cannot be stored in the settings file on this system, ""
+    // when it can (the file may be in an encoding that lacks characters).
+    virtual std::string UnstorableTextProblem(const std::string& text) = 0;
     virtual bool IsOrdinaryFile(const std::string& path) = 0;
     virtual bool Exists(const std::string& path) = 0;
     virtual bool IsWritableFolder(const std::string& path) = 0;

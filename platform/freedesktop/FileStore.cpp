@@ -194,6 +194,9 @@ public:
         return std::make_unique<DescriptorLock>(fd);
     }
 
+    // The file holds the program's text as it is.
+    std::string UnstorableTextProblem(const std::string&) override { return {}; }
+
     bool IsOrdinaryFile(const std::string& path) override {
         struct stat st {};
         if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -160,6 +160,14 @@ public:
         return std::make_unique<HandleLock>(file);
     }
 
+    // The file is in the ANSI code page: text with a character it has no
+    // place for would be stored with "?" instead, so it is refused.
+    std::string UnstorableTextProblem(const std::string& text) override {
+        std::string ansi;
+        Status converted = ToAnsi(text, ansi);
+        return converted ? std::string() : converted.message();
+    }
+
     bool IsOrdinaryFile(const std::string& path) override {
         DWORD attributes = GetFileAttributesW(Wide(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) return false;

@@ -105,6 +105,19 @@ TEST_F(Win32SettingsFileTest, AReadOnlyFileKeepsItsContentAndTheStoreSaysSo) {
     SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The window asks before it takes a path or an album name in: what the code
+// page cannot hold is refused where it enters, with the reason, instead of
+// making every later store of the album fail.
+TEST_F(Win32SettingsFileTest, TextTheCodePageCannotHoldIsRefusedWhereItEnters) {
+    for (const char* text : {"C:\\사진\\바다.bmp", "C:\\photos\\café.png", "C:\\🌅.jpg"}) {
+        SCOPED_TRACE(text);
+        EXPECT_NE(PicturePathProblem(text).find("932"), std::string::npos);
+        EXPECT_FALSE(AlbumNameProblem(text).empty());
+    }
+    EXPECT_EQ(PicturePathProblem("C:\\写真\\ソース表示ー.bmp"), "");
+    EXPECT_EQ(AlbumNameProblem("旅行ー"), "");
+}
+
 // A store clears away only what a killed store of this file left: the
 // user's own files beside it stay, whatever they are called.
 TEST_F(Win32SettingsFileTest, AStoreRemovesOnlyItsOwnLeftoverTemporaries) {

@@ -16,6 +16,16 @@ inline std::filesystem::path FilePath(const std::string& path) {
 #endif
 }
 
+// And back: the UTF-8 text of a path.
+inline std::string PathText(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    return path.string();
+#endif
+}
+
 inline std::string ReadFileBytes(const std::string& path) {
     std::ifstream file(FilePath(path), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

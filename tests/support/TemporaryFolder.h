@@ -1,9 +1,12 @@
 #pragma once
 // A fresh folder under the system's temporary folder for one test, removed
-// with everything in it afterwards (read-only folders inside too).
+// with everything in it afterwards (read-only folders inside too). Its path
+// is UTF-8 on every system, so a prefix may be Japanese.
 #include <filesystem>
 #include <random>
 #include <string>
+
+#include "tests/support/FileBytes.h"
 
 namespace hinatamado::testing {
 
@@ -12,21 +15,22 @@ public:
     explicit TemporaryFolder(const std::string& prefix = "hinatamado-test") {
         std::random_device random;
         for (;;) {
-            path_ = (std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()))).string();
+            path_ = PathText(std::filesystem::temp_directory_path() / FilePath(prefix + "-" + std::to_string(random())));
             std::error_code error;
-            if (std::filesystem::create_directory(path_, error)) break;
+            if (std::filesystem::create_directory(FilePath(path_), error)) break;
             if (error) throw std::filesystem::filesystem_error("temporary folder", path_, error);
         }
     }
     ~TemporaryFolder() {
         std::error_code ignored;
-        for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+        const std::filesystem::path folder = FilePath(path_);
+        for (auto it = std::filesystem::recursive_directory_iterator(folder, ignored);
              it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
             if (it->is_directory(ignored) && !it->is_symlink(ignored))
                 std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::add, ignored);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(folder, ignored);
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;

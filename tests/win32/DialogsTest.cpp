@@ -86,7 +86,7 @@ protected:
     testing::NativePlatformInstalled platform;
     testing::TemporaryFolder folder{"ダイアログ テスト"};
     void SetUp() override {
-        for (const char* name : {"a.bmp", "写真 b.jpg", "表示.png"}) testing::WriteBytes(folder / name, "x");
+        for (const char* name : {"a.bmp", "写真 b.jpg", "表示.png"}) testing::WriteFileBytes(folder / name, "x");
         CreateDirectoryW(Wide(folder / "サブ フォルダ").c_str(), nullptr);
     }
 };
@@ -129,7 +129,7 @@ TEST_F(Win32DialogsTest, AFileNameTheCodePageCannotHoldIsNeverStoredWithAStandIn
     ASSERT_FALSE(dialog.Cancel);
     EXPECT_EQ(chosen.find('?'), std::string::npos) << chosen;
     EXPECT_FALSE(WriteAlbum("標準", {{chosen, ""}}, folder / "QOVA.ini"));
-    EXPECT_EQ(testing::ReadBytes(folder / "QOVA.ini"), "");
+    EXPECT_EQ(testing::ReadFileBytes(folder / "QOVA.ini"), "");
 }
 
 TEST_F(Win32DialogsTest, ShowSaveReturnsTheTypedPath) {

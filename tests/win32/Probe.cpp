@@ -78,7 +78,7 @@ int Link(const std::vector<std::string>& a) {
     Print("hotkey=" + std::to_string(hotKey));
     file->Release();
     link->Release();
-    std::string bytes = hinatamado::testing::ReadBytes(a[0]);
+    std::string bytes = hinatamado::testing::ReadFileBytes(a[0]);
     if (bytes.size() < 0x40) return Fail("short link file");
     uint32_t show = 0;
     for (int i = 3; i >= 0; --i) show = show << 8 | static_cast<unsigned char>(bytes[0x3C + i]);

@@ -116,7 +116,7 @@ int wmain(int argc, wchar_t** argv) {
         album += std::to_string(i + 1) + "=" + path + (i == 1 ? "<<7/20,9-17," : "") + "\n";
     }
     IniFile = work / "QOVA.ini";
-    testing::WriteBytes(IniFile, testing::Ansi("[QOVA]\nGroups=標準,旅行,花\nSelect=1\n[旅行]\n" + album));
+    testing::WriteFileBytes(IniFile, testing::Ansi("[QOVA]\nGroups=標準,旅行,花\nSelect=1\n[旅行]\n" + album));
 
     auto native = platform::CreateNativePlatform();
     platform::Install(native.get());

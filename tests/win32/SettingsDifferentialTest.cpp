@@ -23,8 +23,8 @@ using testing::FromAnsiText;
 using testing::ProfileDeleteSection;
 using testing::ProfileRead;
 using testing::ProfileWrite;
-using testing::ReadBytes;
-using testing::WriteBytes;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 // Section names, each with the spellings a history may use for it. Code page
 // 932 puts "\" or "[" into the second byte of "ソ", "表", "ー".
@@ -125,7 +125,7 @@ std::vector<std::string> UntouchedBlocks(const std::string& utf8, const std::str
 class SettingsDifferentialTest : public ::testing::Test {
 protected:
     testing::NativePlatformInstalled platform;
-    testing::TemporaryFolder folder;
+    testing::TemporaryFolder folder{"ひなたまど テスト"};
     std::string ours = folder / "ours.ini";      // written by the store
     std::string system = folder / "system.ini";  // written by the profile functions
 
@@ -142,11 +142,11 @@ protected:
                     std::optional<std::string> oursRead =
                         read == "\x01missing\x01" ? std::nullopt : std::optional<std::string>(read);
                     ASSERT_EQ(oursRead, systemOnOurs) << context << "\n[" << section << "] " << key << "\n"
-                                                      << FromAnsiText(ReadBytes(ours));
+                                                      << FromAnsiText(ReadFileBytes(ours));
                     ASSERT_EQ(systemOnOurs, ProfileRead(section, key, system))
                         << context << "\n[" << section << "] " << key << "\nours:\n"
-                        << FromAnsiText(ReadBytes(ours)) << "\nsystem's:\n"
-                        << FromAnsiText(ReadBytes(system));
+                        << FromAnsiText(ReadFileBytes(ours)) << "\nsystem's:\n"
+                        << FromAnsiText(ReadFileBytes(system));
                 }
                 // An album as the store reads it in one pass and as the
                 // profile functions read it key by key.
@@ -168,13 +168,13 @@ TEST_F(SettingsDifferentialTest, RandomHistoriesReadTheSameAndKeepEveryUntouched
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         Differential history(seed);
         std::string start = history.HandEditedFile();
-        WriteBytes(ours, Ansi(start));
-        WriteBytes(system, Ansi(start));
+        WriteFileBytes(ours, Ansi(start));
+        WriteFileBytes(system, Ansi(start));
         std::string context = "seed " + std::to_string(seed) + ", start:\n" + start;
         ExpectSameReads(history, context);
         if (HasFatalFailure()) return;
         for (int step = 0; step < 16; ++step) {
-            const std::string before = FromAnsiText(ReadBytes(ours));
+            const std::string before = FromAnsiText(ReadFileBytes(ours));
             std::string touched;
             std::string what;
             switch (history.Number(0, 3)) {
@@ -223,7 +223,7 @@ TEST_F(SettingsDifferentialTest, RandomHistoriesReadTheSameAndKeepEveryUntouched
             std::string stepContext = context + "\nstep " + std::to_string(step) + ": " + what;
             ExpectSameReads(history, stepContext);
             if (HasFatalFailure()) return;
-            ASSERT_EQ(UntouchedBlocks(FromAnsiText(ReadBytes(ours)), touched), UntouchedBlocks(before, touched))
+            ASSERT_EQ(UntouchedBlocks(FromAnsiText(ReadFileBytes(ours)), touched), UntouchedBlocks(before, touched))
                 << stepContext;
         }
     }
@@ -242,8 +242,8 @@ TEST_F(SettingsDifferentialTest, ValuesTheProfileFunctionsWouldStripComeBackWhol
 
 TEST_F(SettingsDifferentialTest, ADeleteRemovesEverySectionOfTheNameWhereTheSystemLeavesTheSecondLive) {
     const std::string start = "[旅行]\r\n1=C:\\a.bmp\r\n[Trip]\r\n1=C:\\t.bmp\r\n[旅行]\r\n1=C:\\stale.bmp\r\n2=C:\\b.bmp\r\n";
-    WriteBytes(ours, Ansi(start));
-    WriteBytes(system, Ansi(start));
+    WriteFileBytes(ours, Ansi(start));
+    WriteFileBytes(system, Ansi(start));
     // Only the first of two sections of one name counts when reading.
     EXPECT_EQ(ReadAlbum("旅行", ours), (std::vector<PictureEntry>{{"C:\\a.bmp", ""}}));
     EXPECT_EQ(ProfileRead("旅行", "2", ours), std::nullopt);
@@ -251,17 +251,17 @@ TEST_F(SettingsDifferentialTest, ADeleteRemovesEverySectionOfTheNameWhereTheSyst
     ProfileDeleteSection("旅行", system);
     EXPECT_EQ(ProfileRead("旅行", "1", ours), std::nullopt);
     EXPECT_EQ(ProfileRead("旅行", "1", system), "C:\\stale.bmp");
-    EXPECT_EQ(FromAnsiText(ReadBytes(ours)), "[Trip]\r\n1=C:\\t.bmp\r\n");
+    EXPECT_EQ(FromAnsiText(ReadFileBytes(ours)), "[Trip]\r\n1=C:\\t.bmp\r\n");
 }
 
 TEST_F(SettingsDifferentialTest, TheSystemRewritesTheWholeFileWhereTheStoreChangesOneLine) {
     const std::string start = "[ 標準 ]\r\n 1 = \"C:\\a.bmp\" \r\n[QOVA]\r\nGroups = 標準\r\n";
-    WriteBytes(ours, Ansi(start));
-    WriteBytes(system, Ansi(start));
+    WriteFileBytes(ours, Ansi(start));
+    WriteFileBytes(system, Ansi(start));
     ASSERT_TRUE(WriteSelectedIndex(0, ours));
     ProfileWrite("QOVA", "Select", "0", system);
-    EXPECT_EQ(FromAnsiText(ReadBytes(ours)), start + "Select=0\r\n");
-    EXPECT_NE(FromAnsiText(ReadBytes(system)), start + "Select=0\r\n");  // the system normalised the other lines
+    EXPECT_EQ(FromAnsiText(ReadFileBytes(ours)), start + "Select=0\r\n");
+    EXPECT_NE(FromAnsiText(ReadFileBytes(system)), start + "Select=0\r\n");  // the system normalised the other lines
     EXPECT_EQ(ProfileRead("標準", "1", ours), "C:\\a.bmp");
 }
 

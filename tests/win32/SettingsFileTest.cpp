@@ -14,13 +14,13 @@ namespace {
 using testing::Ansi;
 using testing::ProfileRead;
 using testing::ProfileWrite;
-using testing::ReadBytes;
-using testing::WriteBytes;
+using testing::ReadFileBytes;
+using testing::WriteFileBytes;
 
 class Win32SettingsFileTest : public ::testing::Test {
 protected:
     testing::NativePlatformInstalled platform;
-    testing::TemporaryFolder folder;
+    testing::TemporaryFolder folder{"ひなたまど テスト"};
     std::string file = folder / "QOVA.ini";
 };
 
@@ -43,21 +43,21 @@ TEST_F(Win32SettingsFileTest, WhatTheStoreWritesIsInTheCodePageAndReadsThroughTh
     const std::string path = "C:\\写真\\ソース表示ー.bmp";
     ASSERT_TRUE(WriteAlbumNames({"標準", "旅行ー"}, file));
     ASSERT_TRUE(WriteAlbum("旅行ー", {{path, "1/1,,"}}, file));
-    EXPECT_EQ(ReadBytes(file), Ansi("[QOVA]\r\nGroups=標準,旅行ー\r\n[旅行ー]\r\n1=" + path + "<<1/1,,\r\n"));
+    EXPECT_EQ(ReadFileBytes(file), Ansi("[QOVA]\r\nGroups=標準,旅行ー\r\n[旅行ー]\r\n1=" + path + "<<1/1,,\r\n"));
     EXPECT_EQ(ProfileRead("QOVA", "Groups", file), "標準,旅行ー");
     EXPECT_EQ(ProfileRead("旅行ー", "1", file), path + "<<1/1,,");
 }
 
 TEST_F(Win32SettingsFileTest, TextTheCodePageCannotHoldIsRefusedAndNothingIsStored) {
     ASSERT_TRUE(WriteAlbum("標準", {{"C:\\a.bmp", ""}}, file));
-    const std::string before = ReadBytes(file);
+    const std::string before = ReadFileBytes(file);
     // Hangul, an emoji, and "é", which a best-fit conversion would turn into "e".
     for (const std::string path : {"C:\\한국\\a.bmp", "C:\\😀.png", "C:\\café.jpg"}) {
         Status stored = WriteAlbum("標準", {{path, ""}}, file);
         EXPECT_FALSE(stored) << path;
         EXPECT_FALSE(WriteAlbumNames({"標準", path}, file)) << path;
     }
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(ReadFileBytes(file), before);
     EXPECT_EQ(before.find('?'), std::string::npos);
 }
 
@@ -73,10 +73,10 @@ TEST_F(Win32SettingsFileTest, LongValuesAreStoredAndReadWhole) {
 }
 
 TEST_F(Win32SettingsFileTest, AUtf8FileWithItsMarkStaysUtf8) {
-    WriteBytes(file, "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\n");
+    WriteFileBytes(file, "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\n");
     EXPECT_EQ(ReadAlbumNames(file), (std::vector<std::string>{"한국", "標準"}));
     ASSERT_TRUE(WriteSelectedIndex(1, file));
-    EXPECT_EQ(ReadBytes(file), "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\nSelect=1\r\n");
+    EXPECT_EQ(ReadFileBytes(file), "\xEF\xBB\xBF[QOVA]\r\nGroups=한국,標準\r\nSelect=1\r\n");
 }
 
 TEST_F(Win32SettingsFileTest, HiddenAndSystemFilesAndFoldersAreNoOrdinaryFiles) {
@@ -86,7 +86,7 @@ TEST_F(Win32SettingsFileTest, HiddenAndSystemFilesAndFoldersAreNoOrdinaryFiles) 
                                             {FILE_ATTRIBUTE_HIDDEN, false},
                                             {FILE_ATTRIBUTE_SYSTEM, false}};
     for (const auto& [attributes, ordinary] : cases) {
-        WriteBytes(file, "[QOVA]\r\n");
+        WriteFileBytes(file, "[QOVA]\r\n");
         ASSERT_TRUE(SetFileAttributesW(platform::win32::Wide(file).c_str(), attributes));
         EXPECT_EQ(files.IsOrdinaryFile(file), ordinary) << attributes;
         SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -98,7 +98,7 @@ TEST_F(Win32SettingsFileTest, HiddenAndSystemFilesAndFoldersAreNoOrdinaryFiles) 
 }
 
 TEST_F(Win32SettingsFileTest, AReadOnlyFileKeepsItsContentAndTheStoreSaysSo) {
-    WriteBytes(file, Ansi("[QOVA]\r\nSelect=0\r\n"));
+    WriteFileBytes(file, Ansi("[QOVA]\r\nSelect=0\r\n"));
     ASSERT_TRUE(SetFileAttributesW(platform::win32::Wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(WriteSelectedIndex(1, file));
     EXPECT_EQ(ReadSelectedIndexText(file), "0");
@@ -124,11 +124,11 @@ TEST_F(Win32SettingsFileTest, AStoreRemovesOnlyItsOwnLeftoverTemporaries) {
     const std::string leftover = folder / "QOVA.ini.hinatamado-tmp-1-2";
     const std::vector<std::string> users = {folder / "hmd1.tmp", folder / "QOVA.ini.backup", folder / "QOVA.ini.2024-1",
                                             folder / "other.ini.hinatamado-tmp-1-2"};
-    WriteBytes(leftover, "half a store");
-    for (const std::string& name : users) WriteBytes(name, "mine");
+    WriteFileBytes(leftover, "half a store");
+    for (const std::string& name : users) WriteFileBytes(name, "mine");
     ASSERT_TRUE(WriteSelectedIndex(1, file));
     EXPECT_EQ(GetFileAttributesW(platform::win32::Wide(leftover).c_str()), INVALID_FILE_ATTRIBUTES);
-    for (const std::string& name : users) EXPECT_EQ(ReadBytes(name), "mine") << name;
+    for (const std::string& name : users) EXPECT_EQ(ReadFileBytes(name), "mine") << name;
     EXPECT_EQ(ReadSelectedIndexText(file), "1");
 }
 

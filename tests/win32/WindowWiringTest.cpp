@@ -123,7 +123,7 @@ void WriteBitmap(const std::string& path, COLORREF colour) {
     put(28, 24, 2);
     for (int i = 0; i < width * height; ++i)
         put(54 + i * 3, (GetBValue(colour)) | (GetGValue(colour) << 8) | (GetRValue(colour) << 16), 3);
-    testing::WriteBytes(path, bytes);
+    testing::WriteFileBytes(path, bytes);
 }
 
 // A data object carrying a file list, as Explorer's drag does.
@@ -202,7 +202,7 @@ protected:
         const std::string entry = StartupShortcutPath();
         if (!entry.empty()) DeleteFileW(Wide(entry).c_str());
     }
-    void WriteSettings(const std::string& text) { testing::WriteBytes(IniFile, testing::Ansi(text)); }
+    void WriteSettings(const std::string& text) { testing::WriteFileBytes(IniFile, testing::Ansi(text)); }
     std::string Setting(const std::string& section, const std::string& key) { return ReadIni(section, key, "", IniFile); }
 
     DeskTopBMPWindow& Open(const std::string& settings) {
@@ -253,7 +253,7 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     Pump([&] { return window_->PreviewsShown() == 1; });
     ASSERT_EQ(window_->PreviewsShown(), 1);
     // An unreadable picture keeps the preview as it was.
-    testing::WriteBytes(two_, "not a picture");
+    testing::WriteFileBytes(two_, "not a picture");
     Choose("List1", LBN_SELCHANGE, 0);
     Pump([&] { return window_->PreviewsShown() == 2; });
     HBITMAP shown = window_->PreviewBitmap();
@@ -575,7 +575,7 @@ TEST_F(WindowWiringTest, FilesDroppedOnTheListAreAddedWithTheCopyEffect) {
     EXPECT_EQ(RegisterDragDrop(Control("List1"), target), DRAGDROP_E_ALREADYREGISTERED);
 
     const std::string notes = folder_ / "メモ.txt";
-    testing::WriteBytes(notes, "text");
+    testing::WriteFileBytes(notes, "text");
     FileListObject files({two_, notes, one_});
     FileListObject text({}, false);
     struct Case {

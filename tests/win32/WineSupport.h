@@ -1,12 +1,14 @@
 #pragma once
-// What the Windows tests share: the native platform installed, a temporary
-// folder with a Japanese name, raw file bytes, and the system's own profile
-// functions to compare the settings store with.
+// What the Windows tests share beyond tests/support: the native platform
+// installed, the ANSI code page, and the system's own profile functions to
+// compare the settings store with.
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Platform.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace hinatamado::testing {
 
@@ -19,21 +21,6 @@ public:
 private:
     std::unique_ptr<platform::Platform> platform_;
 };
-
-// A fresh folder under the temporary folder, removed with all it holds.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& name = "ひなたまど テスト");
-    ~TemporaryFolder();
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string ReadBytes(const std::string& path);  // "" when missing
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 // The ANSI form of UTF-8 text (a test error when it has none) and back.
 std::string Ansi(const std::string& utf8);

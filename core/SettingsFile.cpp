@@ -128,12 +128,23 @@ std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string&
     return entries;
 }
 
-std::string PicturePathProblem(const std::string& path) {
+namespace {
+
+// What the file's format cannot hold in a path. Whether the file's encoding
+// has its characters is the store's own check at the file's edge.
+std::string PathFormatProblem(const std::string& path) {
     if (path.find("<<") != std::string::npos || (!path.empty() && path.back() == '<'))
         return "「<<」を含むパスは設定ファイルに保存できません: " + path;
     if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
     // An entry that is exactly the end marker would end the album there.
     if (path == kAlbumEnd) return "「@」というパスは設定ファイルに保存できません。";
+    return {};
+}
+
+}  // namespace
+
+std::string PicturePathProblem(const std::string& path) {
+    if (std::string problem = PathFormatProblem(path); !problem.empty()) return problem;
     return platform::Current().files().UnstorableTextProblem(path);
 }
 
@@ -159,7 +170,7 @@ Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& ent
     keys.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const PictureEntry& entry = entries[i];
-        if (std::string problem = PicturePathProblem(entry.path); !problem.empty()) return Status::Failure(problem);
+        if (std::string problem = PathFormatProblem(entry.path); !problem.empty()) return Status::Failure(problem);
         std::string value = FormPictureEntry(entry);
         if (Status check = CheckStorable(album, "", value); !check) return check;
         keys.emplace_back(std::to_string(i + 1), std::move(value));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FastestRun.h"
 #include "core/SettingsFile.h"
 #include "platform/NativeFacilities.h"
 #include "platform/win32/WideText.h"
@@ -27,16 +28,7 @@ std::vector<PictureEntry> Album(int size) {
     return entries;
 }
 
-// Seconds of the fastest of `runs` runs.
-double Seconds(const std::function<void()>& work, int runs) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using bench::Seconds;
 
 std::string Ansi(const std::string& text) { return platform::win32::ToAnsi(text).value_or(""); }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "FastestRun.h"
 #include "core/SettingsFile.h"
 #include "platform/NativeFacilities.h"
 #include "platform/win32/WideText.h"
@@ -30,15 +31,7 @@ using platform::win32::Wide;
 constexpr int kAlbumSize = 10000;
 const CLSID kJpegEncoder = {0x557cf401, 0x1a04, 0x11d3, {0x9a, 0x73, 0x00, 0x00, 0xf8, 0x1e, 0xf3, 0x2e}};
 
-double Seconds(const std::function<void()>& work, int runs) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
+using bench::Seconds;
 
 void WriteSettings(const std::string& text) {
     const std::string bytes = platform::win32::ToAnsi(text).value_or("");

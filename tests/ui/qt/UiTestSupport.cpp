@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/SettingsFile.h"
+#include "tests/support/FileBytes.h"
 
 namespace hinatamado::testing {
 ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, QWidget* beneath)
@@ -49,31 +50,20 @@ std::function<void(QWidget*)> PressOnMessageBox(QMessageBox::StandardButton butt
     };
 }
 
-void SettingsFileTest::SetUp() {
-    ASSERT_TRUE(folder_.isValid());
-    IniFile = Folder() + "/QOVA.ini";
-}
+void SettingsFileTest::SetUp() { IniFile = folder_ / "QOVA.ini"; }
 
 void SettingsFileTest::TearDown() {
     IniFile.clear();
 }
 
-std::string SettingsFileTest::Folder() const { return folder_.path().toStdString(); }
+std::string SettingsFileTest::Folder() const { return folder_.path(); }
 
-void SettingsFileTest::WriteSettings(const std::string& text) {
-    QFile file(QString::fromStdString(IniFile));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.data(), static_cast<qint64>(text.size()));
-}
+void SettingsFileTest::WriteSettings(const std::string& text) { WriteFileBytes(IniFile, text); }
 
-std::string SettingsFileTest::SettingsText() const {
-    QFile file(QString::fromStdString(IniFile));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().toStdString();
-}
+std::string SettingsFileTest::SettingsText() const { return ReadFileBytes(IniFile); }
 
 std::string SettingsFileTest::MakePicture(const std::string& name, int width, int height) {
-    const QString path = folder_.filePath(QString::fromStdString(name));
+    const QString path = QString::fromStdString(folder_ / name);
     const QString lower = path.toLower();
     if (lower.endsWith(".bmp") || lower.endsWith(".jpg") || lower.endsWith(".png")) {
         QImage picture(width, height, QImage::Format_RGB32);

@@ -6,7 +6,6 @@
 
 #include <QMessageBox>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "platform/NativeFacilities.h"
 #include "tests/support/RecordingDesktop.h"
 #include "tests/support/SubstitutePlatform.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace hinatamado::testing {
 
@@ -79,7 +79,7 @@ protected:
     // a few bytes otherwise.
     std::string MakePicture(const std::string& name, int width = 64, int height = 48);
 
-    QTemporaryDir folder_;
+    TemporaryFolder folder_{"hinatamado-ui"};
     QtTestPlatform platform_;
 };
 

@@ -1,9 +1,9 @@
 #include <iostream>
 #include <string>
 
+#include "app/WindowEntry.h"
 #include "core/Startup.h"
 #include "platform/NativeFacilities.h"
-#include "ui/AlbumManager.h"
 
 int main(int argc, char** argv) {
     auto native = hinatamado::platform::CreateNativePlatform();
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         if (i > 1) argumentText += ' ';
         argumentText += argv[i];
     }
-    int code = hinatamado::Main(argumentText, [&] { return hinatamado::RunAlbumManager(argc, argv); }, std::cerr);
+    int code = hinatamado::Main(argumentText, [&] { return hinatamado::OpenAlbumManagerWindow(argc, argv); }, std::cerr);
     hinatamado::platform::Install(nullptr);
     return code;
 }

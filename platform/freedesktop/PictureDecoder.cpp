@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QImageReader>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -28,7 +26,6 @@ namespace {
 // is a broken or hostile file, refused before anything is allocated.
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 constexpr int kMaxSide = 65535;
-constexpr int64_t kMaxShownPixels = int64_t{1} << 26;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
@@ -167,6 +164,17 @@ uint32_t Pack(int32_t a, int32_t r, int32_t g, int32_t b) {
     return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
 }
 
+// 0xAARRGGBB with its colours scaled by its alpha, rounded.
+uint32_t Premultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    auto scaled = [a](uint32_t c) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    return a << 24 | scaled((p >> 16) & 0xff) << 16 | scaled((p >> 8) & 0xff) << 8 | scaled(p & 0xff);
+}
+
 // Takes the source rows one after the other and hands each output row on as
 // soon as its last source row has come; keeps only as many scaled rows as one
 // output row needs.
@@ -262,32 +270,31 @@ private:
 
 // Where the output comes from in a source of `source` pixels.
 struct Fitting {
-    QSize output;
+    PictureSize output;
     double scaleX, scaleY, offsetX, offsetY;  // source pixels per output pixel; source origin of the output
 };
 
-Fitting Fit(QSize source, QSize target, PictureFit fit) {
-    if (!target.isValid() || target.isEmpty()) target = source;
+Fitting Fit(PictureSize source, PictureSize target, PictureFit fit) {
+    if (target.empty()) target = source;
     switch (fit) {
     case PictureFit::Cover: {
-        double f = std::max(double(target.width()) / source.width(), double(target.height()) / source.height());
+        double f = std::max(double(target.width) / source.width, double(target.height) / source.height);
         double s = 1.0 / f;
-        return {target, s, s, (source.width() * f - target.width()) / 2 * s,
-                (source.height() * f - target.height()) / 2 * s};
+        return {target, s, s, (source.width * f - target.width) / 2 * s, (source.height * f - target.height) / 2 * s};
     }
     case PictureFit::Stretch:
-        return {target, double(source.width()) / target.width(), double(source.height()) / target.height(), 0, 0};
+        return {target, double(source.width) / target.width, double(source.height) / target.height, 0, 0};
     case PictureFit::Clip:
         break;
     }
-    return {source.boundedTo(target), 1, 1, 0, 0};
+    return {{std::min(source.width, target.width), std::min(source.height, target.height)}, 1, 1, 0, 0};
 }
 
 // The smallest of libjpeg's reductions N/8 that still gives at least as many
 // pixels as the fitted output needs in both directions.
-int JpegScale(QSize source, QSize target, PictureFit fit) {
-    if (fit == PictureFit::Clip || !target.isValid() || target.isEmpty()) return 8;
-    double needed = std::max(double(target.width()) / source.width(), double(target.height()) / source.height());
+int JpegScale(PictureSize source, PictureSize target, PictureFit fit) {
+    if (fit == PictureFit::Clip || target.empty()) return 8;
+    double needed = std::max(double(target.width) / source.width, double(target.height) / source.height);
     for (int n = 1; n < 8; ++n)
         if (n / 8.0 >= needed - 1e-9) return n;
     return 8;
@@ -366,7 +373,7 @@ struct JpegJob {
     }
 };
 
-bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const PictureStart& begin,
+bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
              const PictureRow& row, std::string& error) {
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
@@ -391,14 +398,14 @@ bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const PictureStart& beg
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
-    const QSize natural(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    const PictureSize natural(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
     info.scale_num = static_cast<unsigned>(JpegScale(natural, target, fit));
     info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
-    const QSize decoded(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    const PictureSize decoded(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
     const Fitting fitting = Fit(decoded, target, fit);
-    job.columns = MakeAxis(decoded.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX);
-    job.rows = MakeAxis(decoded.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY);
+    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
 
     jpeg_start_decompress(&info);
     // Only the columns and rows that the output uses are decoded.
@@ -437,7 +444,7 @@ bool RunJpeg(JpegJob& job, QSize target, PictureFit fit, const PictureStart& beg
     return true;
 }
 
-std::string DecodeJpeg(int fd, QSize target, PictureFit fit, const PictureStart& begin,
+std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
                        const PictureRow& row) {
     JpegJob job;
     job.source.fd = fd;
@@ -471,7 +478,7 @@ void PngWarning(png_structp, png_const_charp) {}
 
 enum class PngResult { Done, Failed, Interlaced };
 
-PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const PictureStart& begin,
+PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
                  const PictureRow& row, std::string& error) {
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     if (!job.png) return error = "not enough memory", PngResult::Failed;
@@ -506,24 +513,24 @@ PngResult RunPng(PngJob& job, QSize target, PictureFit fit, const PictureStart& 
     if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(width) * 4)
         return error = "unexpected PNG pixel layout", PngResult::Failed;
 
-    const QSize natural(static_cast<int>(width), static_cast<int>(height));
+    const PictureSize natural(static_cast<int>(width), static_cast<int>(height));
     const Fitting fitting = Fit(natural, target, fit);
-    job.scaler.emplace(MakeAxis(natural.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX),
-                       MakeAxis(natural.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY), 0, row);
+    job.scaler.emplace(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
+                       MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     error = begin(fitting.output);
     if (!error.empty()) return PngResult::Failed;
     job.pixels.resize(width);
-    for (int y = 0; y < natural.height() && !job.scaler->done(); ++y) {
+    for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
         png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
         if (y < job.scaler->firstRow()) continue;
         if (alpha)
-            for (uint32_t& p : job.pixels) p = qPremultiply(p);
+            for (uint32_t& p : job.pixels) p = Premultiply(p);
         job.scaler->Push(y, job.pixels.data());
     }
     return job.scaler->done() ? PngResult::Done : (error = "the picture ends early", PngResult::Failed);
 }
 
-PngResult DecodePng(int fd, QSize target, PictureFit fit, const PictureStart& begin,
+PngResult DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
                     const PictureRow& row, std::string& error) {
     PngJob job;
     job.file = fdopen(fd, "rb");
@@ -536,57 +543,33 @@ PngResult DecodePng(int fd, QSize target, PictureFit fit, const PictureStart& be
     return RunPng(job, target, fit, begin, row, error);
 }
 
-// PNG, GIF and BMP through Qt's own readers, which decode the whole picture;
-// the header is checked before they allocate it.
-std::string DecodeWithQt(int fd, Format format, QSize target, PictureFit fit,
-                         const PictureStart& begin, const PictureRow& row) {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        close(fd);
-        return file.errorString().toStdString();
-    }
-    const char* name = format == Format::Png ? "png" : format == Format::Gif ? "gif" : "bmp";
-    QImageReader reader(&file, name);
-    // The format is known from the first bytes; guessing would load every
-    // image plug-in to ask it.
-    reader.setAutoDetectImageFormat(false);
-    const QSize natural = reader.size();
-    std::string error = CheckSize(natural.width(), natural.height());
-    if (!error.empty()) return natural.isValid() ? error : reader.errorString().toStdString();
-    // These readers decode the whole picture first, within Qt's own bound.
-    const int64_t limit = int64_t{QImageReader::allocationLimit()} << 20;  // 0: none
-    if (limit > 0 && int64_t{natural.width()} * natural.height() * 4 > limit)
-        return "the picture is too large for its reader (" + std::to_string(natural.width()) + "x" +
-               std::to_string(natural.height()) + " pixels)";
-    QImage picture = reader.read();
-    if (picture.isNull()) return reader.errorString().toStdString();
+// GIF, BMP and interlaced PNG through a reader that decodes the whole
+// picture; the header is checked before it allocates it.
+std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+                        const PictureStart& begin, const PictureRow& row) {
+    std::string error;
+    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
+    if (!picture) return error;
+    const PictureSize natural = picture->Size();
+    if (natural.empty()) return picture->Error();
+    error = CheckSize(natural.width, natural.height);
+    if (!error.empty()) return error;
+    error = picture->Read();
+    if (!error.empty()) return error;
 
-    const Fitting fitting = Fit(picture.size(), target, fit);
-    RowScaler scaler(MakeAxis(picture.width(), fitting.output.width(), fitting.scaleX, fitting.offsetX),
-                     MakeAxis(picture.height(), fitting.output.height(), fitting.scaleY, fitting.offsetY), 0, row);
+    const Fitting fitting = Fit(natural, target, fit);
+    RowScaler scaler(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
+                     MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     if (std::string refused = begin(fitting.output); !refused.empty()) return refused;
-    std::vector<uint32_t> line(static_cast<size_t>(picture.width()));
+    std::vector<uint32_t> line(static_cast<size_t>(natural.width));
     for (int y = scaler.firstRow(); y < scaler.endRow() && !scaler.done(); ++y) {
-        const QImage::Format kind = picture.format();
-        if (kind == QImage::Format_ARGB32_Premultiplied) {
-            scaler.Push(y, reinterpret_cast<const uint32_t*>(picture.constScanLine(y)));
-            continue;
-        }
-        if (kind == QImage::Format_RGB32 || kind == QImage::Format_ARGB32) {
-            const QRgb* source = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-            for (size_t x = 0; x < line.size(); ++x)
-                line[x] = kind == QImage::Format_RGB32 ? source[x] | 0xff000000u : qPremultiply(source[x]);
-        } else {
-            // One row at a time, so no second picture-size buffer appears.
-            QImage one = picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            std::memcpy(line.data(), one.constScanLine(0), line.size() * 4);
-        }
+        picture->Row(y, line.data());
         scaler.Push(y, line.data());
     }
     return scaler.done() ? std::string() : "the picture could not be scaled";
 }
 
-std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, const PictureStart& begin,
+std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
                        const PictureRow& row) {
     std::string error;
     FileDescriptor fd(OpenOrdinaryFile(path, error));
@@ -595,19 +578,20 @@ std::string DecodeFile(const std::string& path, QSize target, PictureFit fit, co
     if (!format) return "not a JPEG, PNG, GIF or BMP picture";
     if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
     if (*format == Format::Png) {
-        // A second descriptor for Qt's reader, should the picture be interlaced.
+        // A second descriptor for the whole-picture reader, should the picture be interlaced.
         FileDescriptor again(dup(fd.get()));
         PngResult result = DecodePng(fd.release(), target, fit, begin, row, error);
         if (result != PngResult::Interlaced) return error;
         if (again.get() < 0 || lseek(again.get(), 0, SEEK_SET) != 0) return "cannot read the picture again";
-        return DecodeWithQt(again.release(), *format, target, fit, begin, row);
+        return DecodeWhole(again.release(), WholePictureFormat::Png, target, fit, begin, row);
     }
-    return DecodeWithQt(fd.release(), *format, target, fit, begin, row);
+    return DecodeWhole(fd.release(), *format == Format::Gif ? WholePictureFormat::Gif : WholePictureFormat::Bmp, target,
+                       fit, begin, row);
 }
 
 }  // namespace
 
-std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
+std::string DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit,
                               const PictureStart& begin, const PictureRow& row) {
     try {
         return DecodeFile(path, target, fit, begin, row);
@@ -617,24 +601,5 @@ std::string DecodePictureRows(const std::string& path, QSize target, PictureFit 
 }
 
 bool ClaimsTooManyPixels(const std::string& error) { return error.rfind(kTooManyPixels, 0) == 0; }
-
-QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error) {
-    QImage picture;
-    error = DecodePictureRows(
-        path, target, fit,
-        [&](QSize output) -> std::string {
-            // Without a target the output has the picture's own size, which
-            // the window shows only up to a sane size.
-            if (int64_t{output.width()} * output.height() > kMaxShownPixels) return "the picture is too large to show";
-            picture = QImage(output, QImage::Format_ARGB32_Premultiplied);
-            return picture.isNull() ? "not enough memory for the picture" : "";
-        },
-        [&](int y, const uint32_t* pixels, int width) {
-            if (!picture.isNull()) std::memcpy(picture.scanLine(y), pixels, static_cast<size_t>(width) * 4);
-        });
-    if (error.empty() && picture.isNull()) error = "not enough memory for the picture";
-    if (!error.empty()) picture = QImage();
-    return picture;
-}
 
 }  // namespace hinatamado::platform::freedesktop

@@ -1,13 +1,18 @@
 #pragma once
 // Opening a picture file safely and decoding it at the size it is shown at,
 // for the root window as for the window's preview and full-screen view.
-#include <QImage>
-#include <QSize>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace hinatamado::platform::freedesktop {
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
 
 enum class PictureFit {
     Cover,    // proportions kept, the whole target filled, the overflow cut evenly
@@ -20,15 +25,16 @@ enum class PictureFit {
 using PictureRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
 // Learns the output size before the first row; "" to go on, otherwise why not.
-using PictureStart = std::function<std::string(QSize output)>;
+using PictureStart = std::function<std::string(PictureSize output)>;
 
-// Decodes the picture at `path` fitted to `target` and hands it over row by
-// row; no buffer of the whole picture exists when its decoder can scale while
-// it decodes (JPEG, PNG not interlaced).
+// Decodes the picture at `path` fitted to `target` (an empty target: the
+// picture's own size) and hands it over row by row; no buffer of the whole
+// picture exists when its decoder can scale while it decodes (JPEG, PNG not
+// interlaced).
 // Only ordinary files are opened; a file that is no JPEG, PNG, GIF or BMP,
 // or whose header claims more pixels than any camera makes, is refused
 // before any pixel buffer exists. "" on success, otherwise what went wrong.
-std::string DecodePictureRows(const std::string& path, QSize target, PictureFit fit,
+std::string DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit,
                               const PictureStart& begin, const PictureRow& row);
 
 // Whether `error` from the decoder is the refusal of a picture whose header
@@ -36,7 +42,27 @@ std::string DecodePictureRows(const std::string& path, QSize target, PictureFit 
 // about, unlike a file that simply is no picture).
 bool ClaimsTooManyPixels(const std::string& error);
 
-// The same into one image; a null image with `error` set on failure.
-QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error);
+// The formats whose reader decodes the whole picture before any row can be
+// had (the window toolkit's readers).
+enum class WholePictureFormat { Png, Gif, Bmp };
+
+class WholePicture {
+public:
+    virtual ~WholePicture() = default;
+    // The size the header claims, read before any pixel buffer exists;
+    // empty when the header cannot be read.
+    virtual PictureSize Size() = 0;
+    // Decodes the whole picture; "" or why not.
+    virtual std::string Read() = 0;
+    // Row `y` of the decoded picture as premultiplied 0xAARRGGBB.
+    virtual void Row(int y, uint32_t* pixels) = 0;
+    // Why the last step failed.
+    virtual std::string Error() = 0;
+};
+
+// A reader of `fd` (taken over, closed in every case) for `format`; nullptr
+// with `error` set when this program has none at hand. Each program provides
+// it with the window toolkit, linked in or loaded when first needed.
+std::unique_ptr<WholePicture> OpenWholePicture(int fd, WholePictureFormat format, std::string& error);
 
 }  // namespace hinatamado::platform::freedesktop

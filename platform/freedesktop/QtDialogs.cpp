@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <cstdio>
 
-#include "platform/NativeFacilities.h"
+#include "platform/freedesktop/QtFacilities.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -227,8 +227,6 @@ public:
 
 }  // namespace
 
-}  // namespace hinatamado::platform::freedesktop
+std::unique_ptr<Dialogs> CreateQtDialogs() { return std::make_unique<QtDialogs>(); }
 
-namespace hinatamado::platform {
-std::unique_ptr<Dialogs> CreateNativeDialogs() { return std::make_unique<freedesktop::QtDialogs>(); }
-}  // namespace hinatamado::platform
+}  // namespace hinatamado::platform::freedesktop

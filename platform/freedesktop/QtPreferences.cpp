@@ -3,7 +3,7 @@
 // (~/.config/APPLICATION/APPLICATION.conf), a group per section.
 #include <QSettings>
 
-#include "platform/NativeFacilities.h"
+#include "platform/freedesktop/QtFacilities.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -32,8 +32,7 @@ public:
 };
 
 }  // namespace
-}  // namespace hinatamado::platform::freedesktop
 
-namespace hinatamado::platform {
-std::unique_ptr<Preferences> CreateNativePreferences() { return std::make_unique<freedesktop::QtPreferences>(); }
-}  // namespace hinatamado::platform
+std::unique_ptr<Preferences> CreateQtPreferences() { return std::make_unique<QtPreferences>(); }
+
+}  // namespace hinatamado::platform::freedesktop

@@ -8,7 +8,8 @@ namespace hinatamado::platform::freedesktop {
 // kept, decoded at the size it needs and streamed row by row to the server.
 Status SetRootWindowWallpaper(const std::string& path) {
     std::string error = PutRootPixmap([&](int width, int height, const MonitorRow& row) {
-        return DecodePictureRows(path, QSize(width, height), PictureFit::Cover, [](QSize) { return std::string(); }, row);
+        return DecodePictureRows(path, {width, height}, PictureFit::Cover, [](PictureSize) { return std::string(); },
+                                 row);
     });
     if (!error.empty()) return Status::Failure(path + ": " + error);
     return Status::Ok();

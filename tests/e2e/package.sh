@@ -3,7 +3,8 @@
 # unpacked into a folder tree of its own (dpkg -x: nothing on this machine is
 # installed or changed): lintian finds no error, the menu entry and the
 # metainfo validate, and /usr/bin/hinatamado /start, run from that tree by a
-# user who cannot write its folder, reads the per-user settings file.
+# user who cannot write its folder, reads the per-user settings file; its
+# window opens from that tree.
 # Usage: package.sh HINATAMADO E2E_PROBE BUILD_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -55,4 +56,12 @@ rc=0
 uri=$("${as_user[@]}" "${env_user[@]}" gsettings get org.gnome.desktop.background picture-uri)
 [ "$uri" = "\"file://$WORK/user/pictures/%E7%AA%93%20it's.png\"" ] || fail "picture-uri is $uri"
 [ ! -e "$ROOT/usr/bin/QOVA.ini" ] || fail "a settings file was made beside /usr/bin/hinatamado"
+# The window comes from the window module the package installs for the
+# program: started from the unpacked tree it opens and stays until ended.
+compgen -G "$ROOT/usr/lib/*hinatamado/hinatamado-window.so" >/dev/null ||
+  compgen -G "$ROOT/usr/lib/*/hinatamado/hinatamado-window.so" >/dev/null || fail "the package has no window module"
+rc=0
+"${as_user[@]}" "${env_user[@]}" QT_QPA_PLATFORM=offscreen timeout 3 "$ROOT/usr/bin/hinatamado" </dev/null \
+  >"$WORK/window.log" 2>&1 || rc=$?
+[ "$rc" -eq 124 ] || fail "the window of /usr/bin/hinatamado ended with $rc: $(cat "$WORK/window.log")"
 echo "ok: the package validates, and its /usr/bin/hinatamado /start uses the per-user settings file"

@@ -13,7 +13,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/QtPictures.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

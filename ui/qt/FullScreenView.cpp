@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/QtPictures.h"
 
 namespace hinatamado {
 

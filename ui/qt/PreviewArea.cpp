@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/QtPictures.h"
 
 namespace hinatamado {
 

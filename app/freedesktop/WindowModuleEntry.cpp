@@ -1,0 +1,12 @@
+// The window module's one entry: the windows and the toolkit facilities.
+#include "platform/freedesktop/QtFacilities.h"
+#include "platform/freedesktop/WindowModule.h"
+#include "ui/AlbumManager.h"
+
+extern "C" __attribute__((visibility("default"))) const hinatamado::platform::freedesktop::WindowModule*
+hinatamado_window_module() {
+    using namespace hinatamado::platform::freedesktop;
+    static const WindowModule module{&hinatamado::RunAlbumManager, &CreateQtDialogs, &CreateQtPreferences,
+                                     &OpenQtPicture};
+    return &module;
+}

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "platform/NativeFacilities.h"
 
@@ -21,13 +22,36 @@ struct Loaded {
 
 std::atomic<bool> moduleLoaded{false};
 
+// The module is looked for along the executable's own library search path
+// (its run path among it), folder by folder: a plain dlopen() by name would
+// search the path of whatever object calls it, which need not be the
+// executable when a tool such as a sanitizer wraps dlopen().
+void* OpenModule() {
+    if (void* self = dlopen(nullptr, RTLD_NOW)) {
+        Dl_serinfo size{};
+        if (dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0 && size.dls_size >= sizeof(Dl_serinfo)) {
+            std::vector<unsigned char> buffer(size.dls_size);
+            auto* paths = reinterpret_cast<Dl_serinfo*>(buffer.data());
+            *paths = size;
+            if (dlinfo(self, RTLD_DI_SERINFO, paths) == 0) {
+                for (unsigned i = 0; i < paths->dls_cnt; ++i) {
+                    const std::string file = std::string(paths->dls_serpath[i].dls_name) + "/" + kWindowModuleFile;
+                    if (access(file.c_str(), F_OK) != 0) continue;
+                    if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+                }
+            }
+        }
+    }
+    return dlopen(kWindowModuleFile, RTLD_NOW | RTLD_LOCAL);
+}
+
 Loaded& TheModule() {
     static Loaded loaded;
     static std::once_flag once;
     std::call_once(once, [] {
         // The module stays loaded for the life of the process: the toolkit
         // it brings cannot be unloaded.
-        void* handle = dlopen(kWindowModuleFile, RTLD_NOW | RTLD_LOCAL);
+        void* handle = OpenModule();
         if (!handle) {
             loaded.error = dlerror();
             return;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plain X11 with two monitors of different sizes: `hinatamado /start` covers
-# each monitor with the picture on its own, takes a 50-megapixel photo, and
+# each monitor with the picture on its own, takes a 50-megapixel photo without
+# loading the window toolkit, and
 # refuses without harm, in little memory and without waiting, what is no
 # picture it should decode: a header claiming 30000x30000 pixels, a FIFO, a
 # huge sparse file.
@@ -70,8 +71,12 @@ done
 "$PROBE" quadrants "$PICTURES/photo.jpg" 8160 6120
 use_picture "$PICTURES/photo.jpg"
 before=$("$PROBE" rootpmap)
-rc=$(run_unattended /start)
+# The dynamic loader's own record: the change of a JPEG maps no library of
+# the window toolkit (the GIF and the interlaced PNG above needed Qt's readers).
+rc=$(LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loaded" run_unattended /start)
 [ "$rc" -eq 0 ] || fail "hinatamado /start with the 50-megapixel photo ended with $rc"
+compgen -G "$WORK/loaded.*" >/dev/null || fail "the dynamic loader recorded nothing"
+! grep -h "calling init: .*\(libQt6\|hinatamado-window\)" "$WORK"/loaded.* || fail "the JPEG change loaded the window toolkit"
 [ "$("$PROBE" rootpmap)" != "$before" ] || fail "the 50-megapixel photo did not become the wallpaper"
 expect_quadrants "a 50-megapixel JPEG"
 before=$("$PROBE" rootpmap)

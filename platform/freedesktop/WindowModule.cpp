@@ -35,7 +35,10 @@ void* OpenModule() {
             *paths = size;
             if (dlinfo(self, RTLD_DI_SERINFO, paths) == 0) {
                 for (unsigned i = 0; i < paths->dls_cnt; ++i) {
-                    const std::string file = std::string(paths->dls_serpath[i].dls_name) + "/" + kWindowModuleFile;
+                    // Only whole paths: a relative folder is the current one's.
+                    const std::string folder = paths->dls_serpath[i].dls_name;
+                    if (folder.empty() || folder[0] != '/') continue;
+                    const std::string file = folder + "/" + kWindowModuleFile;
                     if (access(file.c_str(), F_OK) != 0) continue;
                     if (void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
                 }

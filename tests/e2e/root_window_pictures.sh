@@ -57,9 +57,10 @@ run_bounded() {
 # Interlaced PNG and GIF take the road of a reader that decodes it all.
 convert "$PICTURES/四分 quarters.png" -interlace PNG "$PICTURES/interlaced.png"
 convert "$PICTURES/四分 quarters.png" "$PICTURES/quarters.gif"
-# Run from a folder holding a file named like the window module: the program
-# loads only its own, never one from the current folder.
+# Run from a folder holding files named like the window module and a library
+# the program needs: it loads its own, never one from the current folder.
 echo "not the module" >"$WORK/hinatamado-window.so"
+echo "not a library" >"$WORK/libjpeg.so.62"
 for picture in "四分 quarters.png" interlaced.png quarters.gif; do
   use_picture "$PICTURES/$picture"
   before=$("$PROBE" rootpmap)

@@ -42,28 +42,30 @@ public:
             return "the picture is too large for its reader (" + std::to_string(natural.width()) + "x" +
                    std::to_string(natural.height()) + " pixels)";
         picture_ = reader_.read();
-        if (picture_.isNull()) return Error();
-        if (picture_.format() != QImage::Format_ARGB32_Premultiplied && picture_.format() != QImage::Format_RGB32 &&
-            picture_.format() != QImage::Format_ARGB32)
-            converted_ = true;
-        return {};
+        return picture_.isNull() ? Error() : std::string();
     }
 
     void Row(int y, uint32_t* pixels) override {
         const size_t width = static_cast<size_t>(picture_.width());
         const QImage::Format kind = picture_.format();
-        if (converted_) {
+        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        switch (kind) {
+        case QImage::Format_ARGB32_Premultiplied:
+            std::memcpy(pixels, source, width * 4);
+            return;
+        case QImage::Format_RGB32:
+            for (size_t x = 0; x < width; ++x) pixels[x] = source[x] | 0xff000000u;
+            return;
+        case QImage::Format_ARGB32:
+            for (size_t x = 0; x < width; ++x) pixels[x] = qPremultiply(source[x]);
+            return;
+        default: {
             // One row at a time, so no second picture-size buffer appears.
             QImage one =
                 picture_.copy(0, y, picture_.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             std::memcpy(pixels, one.constScanLine(0), width * 4);
-            return;
         }
-        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
-        for (size_t x = 0; x < width; ++x)
-            pixels[x] = kind == QImage::Format_ARGB32_Premultiplied ? source[x]
-                        : kind == QImage::Format_RGB32              ? source[x] | 0xff000000u
-                                                                    : qPremultiply(source[x]);
+        }
     }
 
     std::string Error() override {
@@ -74,7 +76,6 @@ private:
     QFile file_;
     QImageReader reader_;
     QImage picture_;
-    bool converted_ = false;
 };
 
 }  // namespace

@@ -20,8 +20,8 @@ struct WindowModule {
     std::unique_ptr<WholePicture> (*openPicture)(int fd, WholePictureFormat format, std::string& error);
 };
 
-// The module's file, found the way the executable finds its libraries (its
-// run path names the folder beside it and the installed one).
+// The module's file, looked for along the executable's library search path
+// (its run path names the build folder, or lib/hinatamado once installed).
 inline constexpr const char* kWindowModuleFile = "hinatamado-window.so";
 
 // The module, loaded on the first call; nullptr with `error` set when it

@@ -90,6 +90,10 @@ copy_with_planted_module() {
 for folder in trusted group every other other-folder; do copy_with_planted_module "$TREE/$folder"; done
 copy_with_planted_module "$SHARED/X"
 chmod g+w "$TREE/group/$module_dir"
+# A link in a safe folder to the module of the copy under /tmp.
+mkdir -p "$TREE/linked/bin" "$(dirname "$TREE/linked/$module_dir")"
+cp "$ROOT/usr/bin/hinatamado" "$TREE/linked/bin/"
+ln -s "$SHARED/X/$module_dir" "$TREE/linked/$module_dir"
 chmod o+w "$TREE/every/$module_dir/hinatamado-window.so"
 # No module of its own; the current folder holds one, and the library search
 # path has an empty entry, which the dynamic loader takes for the current
@@ -98,6 +102,7 @@ mkdir -p "$TREE/bare/bin" "$TREE/bare/cwd"
 cp "$ROOT/usr/bin/hinatamado" "$TREE/bare/bin/"
 cp "$WORK/planted.so" "$TREE/bare/cwd/hinatamado-window.so"
 rows=("$SHARED/X|the folder /tmp is writable by every user"
+  "$TREE/linked|the folder /tmp is writable by every user"
   "$TREE/group|the folder $TREE/group/$module_dir is writable by its group"
   "$TREE/every|the file $TREE/every/$module_dir/hinatamado-window.so is writable by every user"
   "$TREE/bare|hinatamado-window.so is in none of the program's folders")

@@ -32,22 +32,19 @@ struct Loaded {
 
 std::atomic<bool> moduleLoaded{false};
 
-// The folders of the executable's own run path as it was linked, read from
-// the executable itself, "$ORIGIN" being the folder of its real path: the
-// build folder, or lib/hinatamado of the installed prefix. Never the folders
-// the environment adds to the library search, nor a relative one (the
-// current folder's).
-std::vector<std::string> RunPathFolders() {
-    std::vector<std::string> folders;
+// The run path the executable was linked with, read from the executable
+// itself: the loader's own list also holds the folders the environment adds.
+std::string ExecutableRunPath() {
     int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return folders;
+    if (fd < 0) return {};
     auto readAt = [fd](void* into, size_t size, off_t at) {
         return at >= 0 && pread(fd, into, size, at) == static_cast<ssize_t>(size);
     };
     std::string runPath;
     ElfW(Ehdr) header{};
+    const unsigned char nativeClass = sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32;
     if (readAt(&header, sizeof header, 0) && std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
-        header.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) && header.e_phentsize == sizeof(ElfW(Phdr))) {
+        header.e_ident[EI_CLASS] == nativeClass && header.e_phentsize == sizeof(ElfW(Phdr))) {
         std::vector<ElfW(Phdr)> segments(header.e_phnum);
         if (readAt(segments.data(), segments.size() * sizeof(ElfW(Phdr)), static_cast<off_t>(header.e_phoff))) {
             // The string table is named by its address once loaded; the file
@@ -81,24 +78,46 @@ std::vector<std::string> RunPathFolders() {
         }
     }
     close(fd);
+    return runPath;
+}
 
+// `folder` with "$ORIGIN" filled in; "" when it holds another of the
+// loader's tokens or the origin is not known.
+std::string WithOrigin(const std::string& folder, const std::string& origin) {
+    std::string expanded;
+    for (size_t at = 0; at < folder.size();) {
+        if (folder[at] != '$') {
+            expanded += folder[at++];
+            continue;
+        }
+        const size_t length = folder.compare(at, 9, "${ORIGIN}") == 0 ? 9 : folder.compare(at, 7, "$ORIGIN") == 0 ? 7 : 0;
+        if (length == 0 || origin.empty()) return {};
+        expanded += origin;
+        at += length;
+    }
+    return expanded;
+}
+
+// The folders of that run path, "$ORIGIN" being the folder of the
+// executable's real path: the build folder, or lib/hinatamado of the
+// installed prefix. Never a relative one (the current folder's).
+std::vector<std::string> RunPathFolders() {
+    const std::string runPath = ExecutableRunPath();
+    std::vector<std::string> folders;
     std::string origin;
     if (char* real = realpath("/proc/self/exe", nullptr)) {
         origin = real;
         std::free(real);
-        origin.resize(origin.rfind('/'));
+        origin.resize(std::max<size_t>(origin.rfind('/'), 1));
     }
     size_t start = 0;
     while (start <= runPath.size()) {
         size_t end = std::min(runPath.find(':', start), runPath.size());
         std::string folder = runPath.substr(start, end - start);
         start = end + 1;
-        for (const char* token : {"${ORIGIN}", "$ORIGIN"})
-            for (size_t at; !origin.empty() && (at = folder.find(token)) != std::string::npos;)
-                folder.replace(at, std::strlen(token), origin);
-        // Only whole paths with nothing left for the loader to fill in.
-        if (folder.empty() || folder[0] != '/' || folder.find('$') != std::string::npos) continue;
-        folders.push_back(folder);
+        std::string expanded = WithOrigin(folder, origin);
+        if (expanded.empty() || expanded[0] != '/') continue;
+        folders.push_back(expanded);
     }
     return folders;
 }

@@ -26,8 +26,13 @@ Status CheckTrustedFile(const std::string& path, std::string& resolved) {
         if (isFile && !S_ISREG(st.st_mode)) return Status::Failure(part + " is not a regular file");
         if (st.st_uid != 0 && st.st_uid != self)
             return Status::Failure(what + part + " belongs to another user (" + std::to_string(st.st_uid) + ")");
-        if (st.st_mode & S_IWOTH) return Status::Failure(what + part + " is writable by every user");
-        if (st.st_mode & S_IWGRP) return Status::Failure(what + part + " is writable by its group");
+        // In a sticky folder (/tmp) others may add entries but not rename or
+        // remove one they do not own, and the entry below on this path was
+        // checked to be root's or the user's: nobody else can put another
+        // file in its place.
+        const bool sticky = !isFile && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+        if (!sticky && (st.st_mode & S_IWOTH)) return Status::Failure(what + part + " is writable by every user");
+        if (!sticky && (st.st_mode & S_IWGRP)) return Status::Failure(what + part + " is writable by its group");
         if (part == "/") return Status::Ok();
         size_t slash = part.rfind('/');
         part = slash == 0 ? "/" : part.substr(0, slash);

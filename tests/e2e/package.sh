@@ -89,6 +89,16 @@ copy_with_planted_module() {
 }
 for folder in trusted group every other other-folder; do copy_with_planted_module "$TREE/$folder"; done
 copy_with_planted_module "$SHARED/X"
+copy_with_planted_module "$SHARED/Y"
+# The copy under /tmp finds a module folder someone else made there, as in
+# the attack; a folder of one's own under the sticky /tmp is safe.
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$SHARED/X/lib"
+  shared_reason="belongs to another user"
+else
+  chmod o+w "$SHARED/X/lib"
+  shared_reason="the folder $SHARED/X/lib is writable by every user"
+fi
 chmod g+w "$TREE/group/$module_dir"
 # A link in a safe folder to the module of the copy under /tmp.
 mkdir -p "$TREE/linked/bin" "$(dirname "$TREE/linked/$module_dir")"
@@ -101,8 +111,8 @@ chmod o+w "$TREE/every/$module_dir/hinatamado-window.so"
 mkdir -p "$TREE/bare/bin" "$TREE/bare/cwd"
 cp "$ROOT/usr/bin/hinatamado" "$TREE/bare/bin/"
 cp "$WORK/planted.so" "$TREE/bare/cwd/hinatamado-window.so"
-rows=("$SHARED/X|the folder /tmp is writable by every user"
-  "$TREE/linked|the folder /tmp is writable by every user"
+rows=("$SHARED/X|$shared_reason"
+  "$TREE/linked|$shared_reason"
   "$TREE/group|the folder $TREE/group/$module_dir is writable by its group"
   "$TREE/every|the file $TREE/every/$module_dir/hinatamado-window.so is writable by every user"
   "$TREE/bare|hinatamado-window.so is in none of the program's folders")
@@ -125,9 +135,12 @@ for row in "${rows[@]}"; do
     fail "the window of $copy/bin/hinatamado said: $(cat "$WORK/window.log")"
 done
 # Where no one else can change it, the same module is loaded: the mark shows.
-rc=0
-QT_QPA_PLATFORM=offscreen timeout 10 "$TREE/trusted/bin/hinatamado" </dev/null >"$WORK/window.log" 2>&1 || rc=$?
-{ [ -e "$WORK/mark" ] && [ "$rc" -eq 1 ]; } || fail "the safe copy did not load its module: $(cat "$WORK/window.log")"
+for copy in "$TREE/trusted" "$SHARED/Y"; do
+  rm -f "$WORK/mark"
+  rc=0
+  QT_QPA_PLATFORM=offscreen timeout 10 "$copy/bin/hinatamado" </dev/null >"$WORK/window.log" 2>&1 || rc=$?
+  { [ -e "$WORK/mark" ] && [ "$rc" -eq 1 ]; } || fail "the safe copy $copy did not load its module: $(cat "$WORK/window.log")"
+done
 
 # The logon change of the copy under /tmp, on plain X where a GIF needs the
 # module: a PNG still becomes the wallpaper; a GIF fails with its reason.
@@ -145,8 +158,8 @@ for picture in red.png red.gif; do
     [ ! -s "$WORK/stderr" ] || fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
     [ "$("$PROBE" rootpmap)" != "$before" ] || fail "$picture did not become the wallpaper"
   else
-    { [ "$(wc -l <"$WORK/stderr")" -eq 1 ] &&
-      grep -q "no reader for this picture: .*writable by every user" "$WORK/stderr"; } ||
+    { [ "$(wc -l <"$WORK/stderr")" -eq 1 ] && grep -qF "no reader for this picture: " "$WORK/stderr" &&
+      grep -qF "$shared_reason" "$WORK/stderr"; } ||
       fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
   fi
 done

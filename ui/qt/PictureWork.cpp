@@ -5,8 +5,9 @@
 namespace hinatamado {
 namespace {
 
-// An ordinary picture is decoded well within this; a decode still running
-// longer when the window ends is left behind rather than waited for.
+// An ordinary picture is decoded well within this, so it ends before the
+// toolkit is torn down around it; a decode still running longer when the
+// window ends is left behind rather than waited for.
 constexpr std::chrono::milliseconds kPatienceAtEnd{500};
 
 }  // namespace

@@ -83,6 +83,8 @@ void BM_PreviewOf50MegapixelJpeg(benchmark::State& state) {
     for (auto _ : state) {
         row = 1 - row;  // alternate so every selection is a change
         window.List1->setCurrentRow(row);
+        // The preview is decoded away from the window: the time is until it shows.
+        while (window.Decoding()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     if (window.Image1->pixmap().isNull()) state.SkipWithError("no preview");
 }

@@ -99,7 +99,7 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     // GDI+ gives no reason worth telling: an unreadable picture is just none.
     refusal.clear();
     if (path.empty()) {
-        ++previewRequest_;  // a decode still running is too late now
+        worker_->Drop();
         SetPreview(nullptr);
         return true;
     }
@@ -110,7 +110,7 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     GetClientRect(Control("Image1"), &area);
     // Decoded away from the window; an unreadable picture leaves the
     // preview as it was when its turn comes.
-    previewRequest_ = worker_->Request(file, area.right - area.left, area.bottom - area.top);
+    worker_->Request(file, area.right - area.left, area.bottom - area.top);
     return true;
 }
 
@@ -206,7 +206,7 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
         auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
         // Only the newest selection's picture is shown; an unreadable one
         // keeps what was there.
-        if (static_cast<unsigned>(wParam) == previewRequest_ && bitmap) {
+        if (bitmap && worker_ && worker_->IsNewest(static_cast<unsigned>(wParam))) {
             SetPreview(bitmap);
             ++previewsShown_;
         } else if (bitmap) {

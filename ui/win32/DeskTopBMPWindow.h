@@ -63,7 +63,6 @@ private:
 
     DeskTopBMP behaviour_{*this};
     std::unique_ptr<PreviewWorker> worker_;
-    unsigned previewRequest_ = 0;
     HBITMAP preview_ = nullptr;
     int previewsShown_ = 0;
     FileDropTarget* dropTarget_ = nullptr;

@@ -4,45 +4,16 @@
 
 namespace hinatamado::win32view {
 
-PreviewWorker::PreviewWorker(HWND window, UINT message) : window_(window), message_(message) {
-    thread_ = std::thread([this] { Run(); });
-}
-
-PreviewWorker::~PreviewWorker() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        next_.reset();
-    }
-    wake_.notify_one();
-    thread_.join();
-}
+// GDI+ ends with the window's run, so a decode still running is waited for.
+PreviewWorker::PreviewWorker(HWND window, UINT message)
+    : worker_([](const Job& job) { return Bitmap(DecodeStretched(job.path, job.width, job.height)); },
+              [window, message](unsigned number, Bitmap&& bitmap) {
+                  if (PostMessageW(window, message, number, reinterpret_cast<LPARAM>(bitmap.get()))) bitmap.release();
+              },
+              std::chrono::milliseconds::max()) {}
 
 unsigned PreviewWorker::Request(const std::wstring& path, int width, int height) {
-    unsigned number;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        number = ++requests_;
-        next_ = Job{path, width, height, number};
-    }
-    wake_.notify_one();
-    return number;
-}
-
-void PreviewWorker::Run() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || next_; });
-            if (stopping_) return;
-            job = std::move(*next_);
-            next_.reset();
-        }
-        HBITMAP bitmap = DecodeStretched(job.path, job.width, job.height);
-        if (!PostMessageW(window_, message_, job.number, reinterpret_cast<LPARAM>(bitmap)) && bitmap)
-            DeleteObject(bitmap);
-    }
+    return worker_.Request(Job{path, width, height});
 }
 
 }  // namespace hinatamado::win32view

@@ -1,11 +1,11 @@
 #pragma once
 #include <windows.h>
 
-#include <condition_variable>
-#include <mutex>
-#include <optional>
+#include <memory>
 #include <string>
-#include <thread>
+#include <type_traits>
+
+#include "ui/NewestOnlyWorker.h"
 
 namespace hinatamado::win32view {
 
@@ -16,29 +16,24 @@ namespace hinatamado::win32view {
 class PreviewWorker {
 public:
     PreviewWorker(HWND window, UINT message);
-    ~PreviewWorker();
-    PreviewWorker(const PreviewWorker&) = delete;
-    PreviewWorker& operator=(const PreviewWorker&) = delete;
 
     // A newer request replaces one not yet started. Returns its number.
     unsigned Request(const std::wstring& path, int width, int height);
+    // A decode still running is too late now.
+    void Drop() { worker_.Drop(); }
+    bool IsNewest(unsigned number) const { return worker_.IsNewest(number); }
 
 private:
     struct Job {
         std::wstring path;
         int width, height;
-        unsigned number;
     };
-    void Run();
+    struct DeleteBitmap {
+        void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+    };
+    using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
 
-    HWND window_;
-    UINT message_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> next_;
-    unsigned requests_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    NewestOnlyWorker<Job, Bitmap> worker_;
 };
 
 }  // namespace hinatamado::win32view

@@ -104,6 +104,7 @@ TEST_F(LookAndFeelTest, APalettePngPreviewsInItsColours) {
         WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + path.toStdString() + "\n");
         DeskTopBMPWindow window;
         window.List1->setCurrentRow(0);
+        WaitForPictures(window);
         const QImage shown = window.Image1->pixmap().toImage();
         ASSERT_FALSE(shown.isNull());
         for (const QPoint at : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
@@ -128,6 +129,7 @@ TEST_F(LookAndFeelTest, AnyKeyClosesTheFullScreenViewAsAClickDoes) {
         QTest::mouseClick(window.Image1, Qt::LeftButton);
         QPointer<FullScreenView> view = window.findChild<FullScreenView*>();
         ASSERT_FALSE(view.isNull());
+        WaitForPictures(window);
         EXPECT_EQ(view->picture().isNull(), c.row == 1);
         // The keys reach the view, not the window behind it.
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));

@@ -13,6 +13,8 @@ packages=(
   faketime fonts-noto-cjk desktop-file-utils
   # Qt's own dialog texts in the user's language; the SVG icon's renderer
   qt6-translations-l10n libqt6svg6
+  # the Windows icon, rendered from the same SVG
+  librsvg2-bin
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
   cinnamon-desktop-data mate-desktop-common

@@ -116,6 +116,35 @@ int LongPath(const std::vector<std::string>& a) {
     return 0;
 }
 
+// The pixel sizes of a program's first icon group, the one the shell shows.
+int IconSizes(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("icon-sizes EXE");
+    HMODULE module = LoadLibraryExW(Wide(a[0]).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return Fail("cannot load " + a[0]);
+    LPWSTR first = nullptr;
+    EnumResourceNamesW(
+        module, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<LPWSTR*>(found) = name;  // a number, or a name that lives with the module
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    HRSRC resource = first ? FindResourceW(module, first, RT_GROUP_ICON) : nullptr;
+    const auto* bytes = resource ? static_cast<const unsigned char*>(LockResource(LoadResource(module, resource))) : nullptr;
+    if (!bytes) return Fail("no icon group in " + a[0]);
+    // The group's header (reserved, type, count) and a 14-byte entry per
+    // image, whose first byte is the width (0 for 256).
+    const unsigned count = bytes[4] | bytes[5] << 8;
+    std::string sizes;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned width = bytes[6 + 14 * i];
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(width ? width : 256);
+    }
+    Print(sizes);
+    FreeLibrary(module);
+    return 0;
+}
+
 int CodePage() {
     Print(std::to_string(GetACP()));
     return 0;
@@ -215,6 +244,7 @@ int main() {
     if (command == "link") return Link(args);
     if (command == "open") return Open(args);
     if (command == "code-page") return CodePage();
+    if (command == "icon-sizes") return IconSizes(args);
     if (command == "long-path") return LongPath(args);
     if (command == "startup-folder") return StartupFolder();
     if (command == "save-state") return SaveState(args);

@@ -20,10 +20,10 @@ namespace {
 const CLSID kActiveDesktopClass = {0x75048700, 0xEF1F, 0x11D0, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
 const IID kActiveDesktopInterface = {0xF490EB00, 0x1240, 0x11D1, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
 
-// The form of a picture's path that the wallpaper takes: it holds fewer
-// than MAX_PATH characters and keeps silently the first of a longer path,
-// a file that does not exist. A longer path goes as its short form when the
-// volume keeps one; otherwise it is refused.
+// The form of a picture's path that the wallpaper takes. The parameter
+// holds fewer than MAX_PATH characters and silently keeps only the start of
+// a longer path, which names no file. A longer path goes as its short form
+// when the volume keeps one; otherwise it is refused.
 Status WallpaperForm(const std::string& path, std::wstring& form) {
     form = Wide(path);
     if (form.size() < MAX_PATH) return Status::Ok();
@@ -54,7 +54,7 @@ Status SetWallpaperParameter(const std::string& path) {
     wchar_t now[MAX_PATH + 1] = {};
     if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, now, 0)) {
         size_t length = wcslen(now);
-        if (length < form.size() &&
+        if (length > 0 && length < form.size() &&
             CompareStringOrdinal(now, static_cast<int>(length), form.c_str(), static_cast<int>(length), TRUE) == CSTR_EQUAL)
             return Status::Failure("Windows が壁紙のパスを途中で切りました: " + path);
     }

@@ -3,6 +3,9 @@
 # shell and the task bar ask for: `render-icon.sh ICON.svg OUT.ico`. Each size
 # is drawn from the SVG itself, not scaled from another.
 set -eu
+for tool in rsvg-convert convert; do
+  command -v "$tool" >/dev/null || { echo "render-icon.sh: no $tool (scripts/setup.sh installs it)" >&2; exit 1; }
+done
 svg=$1
 out=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/hinatamado-icon.XXXXXX")

@@ -1,3 +1,6 @@
+#include <optional>
+#include <utility>
+
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/WideText.h"
@@ -33,10 +36,29 @@ std::wstring StoredTarget(const std::wstring& file) {
     return target;
 }
 
-// File names compare as the file system compares them: without case.
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
-           CSTR_EQUAL;
+// The file a path names, as its volume and its number there; nothing for a
+// path that names none.
+std::optional<std::pair<DWORD, ULONGLONG>> FileIdentity(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    BOOL known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return std::pair{information.dwVolumeSerialNumber,
+                     static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+// Whether the link kept its target: the same name (without case, as the file
+// system compares names), or another name of the same file, as a shell that
+// resolves the link may store.
+bool KeptTarget(const std::wstring& stored, const std::wstring& target) {
+    if (CompareStringOrdinal(stored.c_str(), static_cast<int>(stored.size()), target.c_str(),
+                             static_cast<int>(target.size()), TRUE) == CSTR_EQUAL)
+        return true;
+    std::optional<std::pair<DWORD, ULONGLONG>> file = stored.empty() ? std::nullopt : FileIdentity(stored);
+    return file && file == FileIdentity(target);
 }
 
 // The shell's link object through its wide interface, so that every name
@@ -80,12 +102,12 @@ public:
     Status Save(const std::string& file) override {
         std::wstring path = Wide(file);
         if (Status saved = SaveAndFlush(path, file); !saved) return saved;
-        if (target_.empty() || SameText(StoredTarget(path), target_)) return Status::Ok();
+        if (target_.empty() || KeptTarget(StoredTarget(path), target_)) return Status::Ok();
         std::wstring shortTarget = ShortPathForm(target_);
         if (!shortTarget.empty() && shortTarget != target_ && ToAnsi(Utf8(shortTarget))) {
             if (Status set = Check("SetPath", link_->SetPath(shortTarget.c_str())); !set) return set;
             if (Status saved = SaveAndFlush(path, file); !saved) return saved;
-            if (SameText(StoredTarget(path), shortTarget)) return Status::Ok();
+            if (KeptTarget(StoredTarget(path), shortTarget)) return Status::Ok();
         }
         return Status::Failure("ショートカットにプログラムのパスを保存できません (コードページ " + std::to_string(GetACP()) +
                                "): " + Utf8(target_));

@@ -36,6 +36,7 @@ cp "$HINATAMADO_BUILT" "$HERE/hinatamado.exe"
 mkdir -p "$WORK/pictures"
 printf 'BM' >"$WORK/pictures/fuji.bmp"
 picture="$(win "$WORK/pictures")\\fuji.bmp"
+# shellcheck disable=SC2034  # the file profile_write writes
 INI="$FOLDER\\QOVA.ini"
 profile_write QOVA Groups "trip"
 profile_write trip 1 "$picture"

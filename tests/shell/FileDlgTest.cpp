@@ -70,6 +70,7 @@ TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
         {"several", "/pics\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
         {"several in the root", "/\0a.bmp\0b.jpg\0c.png\0\0"s, "/a.bmp|/b.jpg|/c.png"},
         {"folder with separator", "/pics/\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
+        {"names typed as full paths", "/pics\0/a/x.jpg\0b.jpg\0/b/y.jpg\0\0"s, "/a/x.jpg|/pics/b.jpg|/b/y.jpg"},
     };
     for (const auto& c : cases) {
         dialogs_.fileAnswer = c.buffer;

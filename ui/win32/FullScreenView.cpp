@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/win32/WideText.h"
+#include "ui/win32/LayoutDialog.h"
 #include "ui/win32/PictureDecoding.h"
 
 namespace hinatamado::win32view {
@@ -27,6 +28,8 @@ HWND FullScreenView::Open(HWND owner, const std::string& path, COLORREF colour) 
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+        windowClass.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
         windowClass.lpszClassName = kClass;
         return RegisterClassExW(&windowClass);
     }();

@@ -125,13 +125,13 @@ apply_picture() {
   [ ! -s "$WORK/stderr" ] || fail "hinatamado /start reported: $(cat "$WORK/stderr")"
 }
 
-# The logon change with no desktop to take the picture: exit code 0, and one
+# The logon change with no desktop to take the picture: exit code 1, and one
 # line on standard error that contains `$1`.
 expect_one_failure_line() {
   local rc
   write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=${HOSTILE_PATHS[0]}"
   rc=$(run_unattended /start 2>"$WORK/stderr")
-  [ "$rc" -eq 0 ] || fail "hinatamado /start ended with $rc"
+  [ "$rc" -eq 1 ] || fail "hinatamado /start ended with $rc"
   [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
   grep -q "^hinatamado: .*$1" "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
 }

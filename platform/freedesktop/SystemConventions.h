@@ -8,4 +8,7 @@ inline constexpr const char* kShortcutExtension = ".desktop";
 inline constexpr const char* kNewLine = "\n";
 // Room for any path the system can name (PATH_MAX).
 inline constexpr unsigned kPathBufferChars = 4096;
+// Linux programs open their first file dialog in the user's pictures folder
+// rather than wherever the launcher happened to start them.
+inline constexpr bool kFirstFileDialogInPictures = true;
 }  // namespace hinatamado::platform

@@ -16,6 +16,11 @@ std::string ConfigHome();
 // $XDG_DATA_HOME when absolute, else HOME/.local/share; "" without a home.
 std::string DataHome();
 
+// The user's pictures folder: XDG_PICTURES_DIR of
+// CONFIG_HOME/user-dirs.dirs when it names an existing folder, else the home
+// folder; "" without a home.
+std::string PicturesFolder();
+
 // Creates `path` and every missing folder above it. Folders the program makes
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);

@@ -7,4 +7,6 @@ inline constexpr const char* kShortcutExtension = ".lnk";
 inline constexpr const char* kNewLine = "\r\n";
 // MAX_PATH: the ANSI shell functions write no longer path.
 inline constexpr unsigned kPathBufferChars = 260;
+// The file dialogs start in the process's current folder.
+inline constexpr bool kFirstFileDialogInPictures = false;
 }  // namespace hinatamado::platform

@@ -67,8 +67,10 @@ start_window() {
   STARTED_PIDS+=("$WINDOW_PID")
 }
 
+# Ends the window at once, storing nothing (SIGTERM would close it, and so
+# store, as at the end of a session).
 stop_window() {
-  kill "$WINDOW_PID" 2>/dev/null || true
+  kill -KILL "$WINDOW_PID" 2>/dev/null || true
   wait "$WINDOW_PID" 2>/dev/null || true
 }
 

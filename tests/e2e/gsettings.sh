@@ -22,6 +22,20 @@ echo "ok: picture-uri is $uri"
 # failing exit code (dconf's own warning is not printed besides).
 giomodules=$(pkg-config --variable=giomoduledir gio-2.0)
 [ -e "$giomodules/libdconfsettings.so" ] || { echo "skipped: no dconf GSettings backend" >&2; exit 77; }
+# With its session bus the same change is stored and read back from dconf.
+(
+  start_session_bus
+  export GSETTINGS_BACKEND=dconf
+  rc=$(run_unattended /start 2>"$WORK/stderr")
+  [ "$rc" -eq 0 ] || fail "hinatamado /start with dconf ended with $rc: $(cat "$WORK/stderr")"
+  [ ! -s "$WORK/stderr" ] || fail "hinatamado /start with dconf reported: $(cat "$WORK/stderr")"
+  uri=$(wallpaper_uri)
+  [ "$uri" = "'file://$WORK/plain/red.png'" ] || fail "dconf's picture-uri is $uri"
+  [ -s "$XDG_CONFIG_HOME/dconf/user" ] || fail "dconf wrote no database"
+  echo "ok: dconf with its session bus stores $uri"
+  kill "${STARTED_PIDS[@]}"
+)
+rm -f "$XDG_CONFIG_HOME/dconf/user"
 rc=$(GSETTINGS_BACKEND=dconf DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" run_unattended /start 2>"$WORK/stderr")
 [ "$rc" -eq 1 ] || fail "hinatamado /start without a session bus ended with $rc: $(cat "$WORK/stderr")"
 [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"

@@ -48,6 +48,16 @@ write_settings() {
   printf '%s\r\n' "$@" >"$APP/QOVA.ini"
 }
 
+# A GNOME session (keyfile backend) and a settings file whose one album
+# holds one red picture, $WORK/plain/red.png: `/start` would make it the
+# wallpaper.
+one_red_picture_on_gnome() {
+  export XDG_CURRENT_DESKTOP=GNOME
+  mkdir -p "$WORK/plain"
+  "$PROBE" picture "$WORK/plain/red.png" 16 12 '#ff0000'
+  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/plain/red.png"
+}
+
 wallpaper_uri() {
   gsettings get org.gnome.desktop.background picture-uri
 }

@@ -36,6 +36,9 @@ TerminationRequests::TerminationRequests(std::function<void()> onRequest) : onRe
         char bytes[16];
         while (read(readEnd_, bytes, sizeof bytes) > 0) {
         }
+        // Asked once; a second SIGTERM (the close waiting on a box, say)
+        // ends the process at once, as before.
+        sigaction(SIGTERM, &previousAction, nullptr);
         if (onRequest_) onRequest_();
     });
     struct sigaction action {};

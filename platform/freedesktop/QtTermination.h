@@ -8,9 +8,10 @@ class QSocketNotifier;
 
 namespace hinatamado::platform::freedesktop {
 
-// While it lives, SIGTERM no longer ends the process at once: `onRequest`
-// runs from the event loop instead, and decides how the program ends. One at
-// a time per process; the previous disposition comes back when it ends.
+// While it lives, the first SIGTERM no longer ends the process at once:
+// `onRequest` runs from the event loop instead, and decides how the program
+// ends; a second one ends it as before. One at a time per process; the
+// previous disposition comes back when it ends.
 class TerminationRequests final : public QObject {
 public:
     explicit TerminationRequests(std::function<void()> onRequest);

@@ -86,15 +86,29 @@ std::string DataHome() {
     return home.empty() ? home : home + "/.local/share";
 }
 
+std::string UserDirsFolder(const std::string& text, const std::string& name, const std::string& home) {
+    std::string assigned;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (std::string folder = AssignedFolder(text.substr(start, end - start), name, home); !folder.empty())
+            assigned = folder;
+        start = end + 1;
+    }
+    return assigned;
+}
+
 std::string PicturesFolder() {
     const std::string home = HomeFolder();
     const std::string config = ConfigHome();
     std::string pictures;
     if (!config.empty() && !home.empty()) {
-        std::ifstream dirs(config + "/user-dirs.dirs");
-        // Later assignments win, as when a shell reads the file.
-        for (std::string line; std::getline(dirs, line);)
-            if (std::string folder = AssignedFolder(line, "XDG_PICTURES_DIR", home); !folder.empty()) pictures = folder;
+        std::ifstream dirs(config + "/user-dirs.dirs", std::ios::binary);
+        // A few lines; anything far larger is not such a file.
+        std::string text(64 * 1024, '\0');
+        dirs.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(dirs.gcount()));
+        pictures = UserDirsFolder(text, "XDG_PICTURES_DIR", home);
     }
     return !pictures.empty() && IsFolder(pictures) ? pictures : home;
 }

@@ -6,6 +6,8 @@ packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the session manager of the end-of-session test
+  libsm-dev libice-dev
   # fuzz targets: clang with libFuzzer
   clang-14 libclang-rt-14-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts

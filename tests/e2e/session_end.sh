@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The end of a session without a session manager, which ends its programs
-# with SIGTERM: the album manager window stores what a close stores (the
-# selected album, the start-up entry as its ticked box says) and ends.
+# The end of a session: the album manager window stores what a close stores
+# (the selected album, the start-up entry as its ticked box says), whether a
+# session without a session manager ends it with SIGTERM or a session
+# manager asks it to save before it ends the session.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 need xwininfo
@@ -62,4 +63,18 @@ window_end
 cmp -s "$APP/QOVA.ini" "$WORK/closed.ini" || fail "after SIGTERM the settings file holds: $(cat "$APP/QOVA.ini")"
 [ -e "$ENTRY" ] || fail "after SIGTERM the start-up entry is gone"
 cmp -s "$ENTRY" "$WORK/closed.desktop" || fail "after SIGTERM the start-up entry holds: $(cat "$ENTRY")"
-echo "ok: SIGTERM stores as a close does"
+
+# A session manager's request to save, as at the end of the session: the
+# window stores and stays, until the session manager ends the session.
+prepare
+"$(dirname "$PROBE")/e2e_session_manager" "$WORK/session-manager" >"$WORK/session-manager.out" 2>&1 &
+SESSION_MANAGER_PID=$!
+STARTED_PIDS+=("$SESSION_MANAGER_PID")
+wait_until "the session manager" test -s "$WORK/session-manager"
+SESSION_MANAGER=$(cat "$WORK/session-manager") open_window
+wait_until "the window to save" grep -qx saved "$WORK/session-manager.out"
+kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window ended when asked to save: $(cat "$WORK/window.log")"
+cmp -s "$APP/QOVA.ini" "$WORK/closed.ini" || fail "after the request to save the settings file holds: $(cat "$APP/QOVA.ini")"
+cmp -s "$ENTRY" "$WORK/closed.desktop" || fail "after the request to save the start-up entry holds: $(cat "$ENTRY")"
+stop_window
+echo "ok: SIGTERM and a session manager's request to save store as a close does"

@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "platform/freedesktop/QtTermination.h"
-
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"

@@ -35,8 +35,12 @@ PictureList::PictureList(QWidget* parent) : QListWidget(parent) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
-    // A band between the border and the rows holds the focus ring, also while
-    // the list has no focus, so that nothing moves when it comes.
+    MakeRoomForTheRing();
+}
+
+// A band between the border and the rows holds the focus ring, also while
+// the list has no focus, so that nothing moves when it comes.
+void PictureList::MakeRoomForTheRing() {
     const int ring = RingWidth();
     setViewportMargins(ring, ring, ring, ring);
 }
@@ -80,6 +84,8 @@ void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
 int PictureList::RingWidth() const { return std::max(2, fontMetrics().height() / 8); }
 
 bool PictureList::event(QEvent* event) {
+    // The ring's width follows the font (and so the display's scale).
+    if (event->type() == QEvent::FontChange) MakeRoomForTheRing();
     const bool handled = QListWidget::event(event);
     // The list's own paint events (its frame) come here; those of the rows
     // go to paintEvent through the viewport.
@@ -89,8 +95,7 @@ bool PictureList::event(QEvent* event) {
 
 void PictureList::PaintRingBand() {
     const QRect rows = viewport()->geometry();
-    const int width = RingWidth();
-    const QRegion band = QRegion(rows.adjusted(-width, -width, width, width)).subtracted(rows);
+    const QRegion band = QRegion(rows.marginsAdded(viewportMargins())).subtracted(rows);
     QPainter painter(this);
     const QColor colour = hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight)
                                      : palette().color(QPalette::Base);

@@ -32,6 +32,7 @@ protected:
 
 private:
     int RingWidth() const;
+    void MakeRoomForTheRing();
     void PaintRingBand();
 };
 

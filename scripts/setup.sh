@@ -6,18 +6,24 @@ packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the session manager of the end-of-session test
+  libsm-dev libice-dev
   # fuzz targets: clang with libFuzzer
   clang-14 libclang-rt-14-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
+  dconf-gsettings-backend
   faketime fonts-noto-cjk desktop-file-utils
   # Qt's own dialog texts in the user's language; the SVG icon's renderer
   qt6-translations-l10n libqt6svg6
   # the Windows icon, rendered from the same SVG
   librsvg2-bin
+  # Qt's own dialog texts in the user's language; the SVG icon's renderer;
+  # the window on X11 and on Wayland
+  qt6-translations-l10n libqt6svg6 qt6-qpa-plugins qt6-wayland
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
-  cinnamon-desktop-data mate-desktop-common
+  cinnamon-desktop-data mate-desktop-common grim
   # the Debian package and its checks
   dpkg-dev file lintian appstream
   # the Windows program: cross compiler, GoogleTest sources, Wine, a Japanese locale

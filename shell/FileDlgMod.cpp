@@ -8,6 +8,7 @@
 namespace hinatamado {
 
 std::string BrowseStartDir;
+bool FileDialogFolderChosen = false;
 
 int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t, intptr_t) {
     if (uMsg == platform::BFFM_INITIALIZED)

@@ -10,6 +10,10 @@ namespace hinatamado {
 // Folder the folder browser opens with selected; set by every ShowDir.
 extern std::string BrowseStartDir;
 
+// Whether a file dialog has confirmed a choice that made its folder the
+// process's current one; until then the first dialog may start elsewhere.
+extern bool FileDialogFolderChosen;
+
 // The folder browser's callback: selects BrowseStartDir when the browser
 // has initialised.
 int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t lParam, intptr_t lpData);

@@ -11,4 +11,7 @@ inline constexpr const char* kNewLine = "\n";
 inline constexpr unsigned kPathBufferChars = 4096;
 // A path that names its file without a folder to start from.
 constexpr bool IsFullPath(std::string_view path) { return !path.empty() && path.front() == '/'; }
+// Linux programs open their first file dialog in the user's pictures folder
+// rather than wherever the launcher happened to start them.
+inline constexpr bool kFirstFileDialogInPictures = true;
 }  // namespace hinatamado::platform

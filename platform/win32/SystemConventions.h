@@ -16,4 +16,6 @@ constexpr bool IsFullPath(std::string_view path) {
     return (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2])) ||
            (path.size() >= 2 && separator(path[0]) && separator(path[1]));
 }
+// The file dialogs start in the process's current folder.
+inline constexpr bool kFirstFileDialogInPictures = false;
 }  // namespace hinatamado::platform

@@ -18,8 +18,16 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 
 deb=$(compgen -G "$WORK/package/hinatamado_*.deb") || fail "no package was made"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends has no Qt 6 ($depends)"
+# Qt's platform plug-ins, which dpkg-shlibdeps cannot see: X11 and Wayland.
+for plugins in qt6-qpa-plugins qt6-wayland; do
+  [[ ", $depends," == *", $plugins,"* ]] || fail "Depends has no $plugins ($depends)"
+done
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
+  # Nothing to say: any tag it prints (its notes on running as root go to
+  # standard error) fails.
+  lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>"$WORK/lintian.err" ||
+    fail "lintian: $(cat "$WORK/lintian.log" "$WORK/lintian.err")"
+  [ ! -s "$WORK/lintian.log" ] || fail "lintian: $(cat "$WORK/lintian.log")"
 fi
 
 # Unpacked where only root (or the user running the test) can write, as an
@@ -31,10 +39,14 @@ trap 'chmod -R u+w "$TREE"; rm -rf "$TREE" "$SHARED"; cleanup' EXIT
 ROOT="$TREE/root"
 dpkg -x "$deb" "$ROOT"
 for file in usr/bin/hinatamado usr/share/applications/hinatamado.desktop \
-  usr/share/icons/hicolor/scalable/apps/hinatamado.svg usr/share/doc/hinatamado/copyright; do
+  usr/share/icons/hicolor/scalable/apps/hinatamado.svg usr/share/doc/hinatamado/copyright \
+  usr/share/man/man1/hinatamado.1.gz usr/share/man/ja/man1/hinatamado.1.gz; do
   [ -e "$ROOT/$file" ] || fail "the package has no /$file"
 done
 desktop-file-validate "$ROOT/usr/share/applications/hinatamado.desktop" || fail "the menu entry does not validate"
+# Each manual page names the command and its options in its own language.
+zcat "$ROOT/usr/share/man/man1/hinatamado.1.gz" | grep -q '^\.SH OPTIONS' || fail "the English manual page"
+zcat "$ROOT/usr/share/man/ja/man1/hinatamado.1.gz" | grep -q '^\.SH オプション' || fail "the Japanese manual page"
 grep -qx 'Name=ひなたまど' "$ROOT/usr/share/applications/hinatamado.desktop" || fail "the menu entry's name"
 metainfo=$(compgen -G "$ROOT/usr/share/metainfo/*.metainfo.xml") || fail "the package has no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 || fail "metainfo: $(cat "$WORK/appstream.log")"

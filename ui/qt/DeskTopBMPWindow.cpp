@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 #include <QSignalBlocker>
 
 #include "platform/freedesktop/PictureDecoder.h"
@@ -65,6 +67,11 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
     // Its dialogs and boxes take the icon from their owner.
     setWindowIcon(ProgramIcon());
 
+    // A session manager ending the session asks for the program's data
+    // first and may end it afterwards without a close: the window stores
+    // then as a close would.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { behaviour_.CloseRequested(); });
     connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> selected = List1->selectedItems();

@@ -165,11 +165,12 @@ for picture in red.png red.gif; do
   before=$("$PROBE" rootpmap)
   rc=0
   timeout -k 5 30 "$SHARED/X/bin/hinatamado" /start </dev/null 2>"$WORK/stderr" || rc=$?
-  [ "$rc" -eq 0 ] || fail "/start of $picture from the copy under /tmp ended with $rc"
   if [ "$picture" = red.png ]; then
+    [ "$rc" -eq 0 ] || fail "/start of $picture from the copy under /tmp ended with $rc"
     [ ! -s "$WORK/stderr" ] || fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
     [ "$("$PROBE" rootpmap)" != "$before" ] || fail "$picture did not become the wallpaper"
   else
+    [ "$rc" -eq 1 ] || fail "/start of $picture from the copy under /tmp ended with $rc, not as a failed change"
     { [ "$(wc -l <"$WORK/stderr")" -eq 1 ] && grep -qF "no reader for this picture: " "$WORK/stderr" &&
       grep -qF "$shared_reason" "$WORK/stderr"; } ||
       fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"

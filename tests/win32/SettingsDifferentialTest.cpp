@@ -229,6 +229,39 @@ TEST_F(SettingsDifferentialTest, RandomHistoriesReadTheSameAndKeepEveryUntouched
     }
 }
 
+TEST_F(SettingsDifferentialTest, AlbumNamesWithBlanksAroundTheCommasFindTheSectionsTheSystemFinds) {
+    const std::string start = "[QOVA]\r\nGroups = 標準 , 夏休み ,\t旅行 \r\n[標準]\r\n1=C:\\a.bmp\r\n"
+                              "[夏休み]\r\n1=C:\\海.jpg\r\n2=C:\\砂.jpg\r\n[旅行]\r\n1=C:\\山.png\r\n";
+    WriteFileBytes(ours, Ansi(start));
+    WriteFileBytes(system, Ansi(start));
+    const std::vector<std::string> names = ReadAlbumNames(ours);
+    ASSERT_EQ(names, (std::vector<std::string>{"標準 ", " 夏休み ", "\t旅行"}));
+    const std::vector<PictureEntry> stored = {{"C:\\夜景.jpg", ""}, {"C:\\b.bmp", "12/25,,"}};
+    for (const std::string& name : names) {
+        SCOPED_TRACE("[" + name + "]");
+        // Read under the name as "Groups" spells it, key by key by the
+        // system and in one pass by the store.
+        std::vector<std::string> keyByKey;
+        for (int n = 1;; ++n) {
+            std::optional<std::string> value = ProfileRead(name, std::to_string(n), ours);
+            if (!value || *value == "@") break;
+            keyByKey.push_back(*value);
+        }
+        std::vector<std::string> onePass;
+        for (const PictureEntry& entry : ReadAlbum(name, ours)) onePass.push_back(FormPictureEntry(entry));
+        EXPECT_FALSE(keyByKey.empty());
+        EXPECT_EQ(onePass, keyByKey);
+        // Stored under that name, the album lands where the system's
+        // writer puts it.
+        ASSERT_TRUE(WriteAlbum(name, stored, ours));
+        ProfileDeleteSection(name, system);
+        for (size_t i = 0; i < stored.size(); ++i)
+            ProfileWrite(name, std::to_string(i + 1), FormPictureEntry(stored[i]), system);
+        for (const char* key : {"1", "2", "3"})
+            EXPECT_EQ(ProfileRead(AlbumSection(name), key, ours), ProfileRead(AlbumSection(name), key, system)) << key;
+    }
+}
+
 TEST_F(SettingsDifferentialTest, ValuesTheProfileFunctionsWouldStripComeBackWholeThroughBoth) {
     // The system's writer drops the blanks around a value and its reader a
     // pair of quotes; the store quotes such values so both readers see them.

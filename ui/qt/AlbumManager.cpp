@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/freedesktop/QtWindowRequests.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
@@ -19,6 +20,8 @@ int RunAlbumManager(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
     DeskTopBMPWindow window;
     window.show();
+    // A later start of the program brings this window forward and ends.
+    platform::freedesktop::AnswerWindowRequests(window);
     return app.exec();
 }
 

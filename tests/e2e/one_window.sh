@@ -3,6 +3,13 @@
 # that window to the front and ends with 0, also when two start at once.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+# A failure shows what the starts said.
+fail() {
+  local log
+  echo "FAIL: $*" >&2
+  for log in "$WORK"/*.log; do echo "--- $(basename "$log"):" >&2; cat "$log" >&2; done
+  exit 1
+}
 
 start_xvfb
 write_settings '[QOVA]' 'Groups=標準' 'Select=0'
@@ -12,10 +19,13 @@ top_window() { "$PROBE" stacking | tail -n1; }
 shown_windows() { [ "$(windows_titled)" -eq "$1" ]; }
 
 # start_on_display PROGRAM NAME: the window on the X server; its process id
-# in PIDS[NAME].
+# in PIDS[NAME]. In the sanitized run the keyboard library of Qt's X11
+# plugin copies names with strndup from buffers without a final NUL, which
+# is allowed and which the strict string check takes for an overflow.
 declare -A PIDS
 start_on_display() {
-  QT_QPA_PLATFORM=xcb "$1" </dev/null >"$WORK/$2.log" 2>&1 &
+  ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0} QT_QPA_PLATFORM=xcb \
+    "$1" </dev/null >"$WORK/$2.log" 2>&1 &
   PIDS[$2]=$!
   STARTED_PIDS+=("$!")
 }

@@ -19,22 +19,32 @@ top_window() { "$PROBE" stacking | tail -n1; }
 shown_windows() { [ "$(windows_titled)" -eq "$1" ]; }
 
 # start_on_display PROGRAM NAME: the window on the X server; its process id
-# in PIDS[NAME]. In the sanitized run the keyboard library of Qt's X11
-# plugin copies names with strndup from buffers without a final NUL, which
-# is allowed and which the strict string check takes for an overflow.
+# in PIDS[NAME]. The subshell forgets the cleanup, which is the script's
+# alone, and becomes the program. In the sanitized run the keyboard library
+# of Qt's X11 plugin copies names with strndup from buffers without a final
+# NUL, which is allowed and which the strict string check takes for an
+# overflow.
 declare -A PIDS
 start_on_display() {
-  ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0} QT_QPA_PLATFORM=xcb \
-    "$1" </dev/null >"$WORK/$2.log" 2>&1 &
+  (
+    trap - EXIT
+    sanitizer=${ASAN_OPTIONS:-}
+    export ASAN_OPTIONS=${sanitizer/strict_string_checks=1/strict_string_checks=0} QT_QPA_PLATFORM=xcb
+    exec "$1" </dev/null >"$WORK/$2.log" 2>&1
+  ) &
   PIDS[$2]=$!
   STARTED_PIDS+=("$!")
 }
 running() { kill -0 "${PIDS[$1]}" 2>/dev/null; }
-# RC: the exit code of a start that has ended or ends within 10 s.
+# RC: the exit code of a start that has ended or ends within 10 s. Its
+# number may then be another process's: the cleanup leaves it alone.
 await_exit() {
   RC=0
   wait_until "start $1 to end" bash -c "! kill -0 ${PIDS[$1]} 2>/dev/null"
   wait "${PIDS[$1]}" || RC=$?
+  local kept=() pid
+  for pid in "${STARTED_PIDS[@]}"; do [ "$pid" = "${PIDS[$1]}" ] || kept+=("$pid"); done
+  STARTED_PIDS=("${kept[@]}")
 }
 
 # Two starts in the same moment: one of them shows the window, the other ends.
@@ -49,7 +59,7 @@ running "$shown" || fail "the window's process ended: $(cat "$WORK/$shown.log")"
 shown_windows 1 || fail "$(windows_titled) windows instead of one"
 
 # Another window over it; a later start brings the program's window back on top.
-"$PROBE" cover cover >"$WORK/cover.log" 2>&1 &
+(trap - EXIT; exec "$PROBE" cover cover >"$WORK/cover.log" 2>&1) &
 STARTED_PIDS+=("$!")
 wait_until "the covering window" grep -q ready "$WORK/cover.log"
 [ "$(top_window)" = cover ] || fail "the covering window is not on top: $("$PROBE" stacking)"

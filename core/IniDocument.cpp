@@ -68,6 +68,8 @@ std::string StoredValue(std::string_view value) {
 
 }  // namespace
 
+std::string_view IniDocument::LookupName(std::string_view name) { return Trim(name); }
+
 IniDocument::Line IniDocument::Classify(std::string text, std::string ending) {
     Line line;
     line.text = std::move(text);
@@ -123,6 +125,7 @@ std::string IniDocument::Serialize() const {
 }
 
 size_t IniDocument::FindSection(std::string_view section) const {
+    section = LookupName(section);
     for (size_t i = 0; i < lines_.size(); ++i)
         if (lines_[i].kind == Kind::Header && EqualsIgnoringCase(lines_[i].name, section)) return i;
     return lines_.size();
@@ -135,6 +138,7 @@ size_t IniDocument::SectionEnd(size_t header) const {
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
+    key = LookupName(key);
     size_t header = FindSection(section);
     if (header == lines_.size()) {
         AppendSection(section, {{std::string(key), std::string(value)}});
@@ -155,6 +159,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
 }
 
 void IniDocument::DeleteSection(std::string_view section) {
+    section = LookupName(section);
     std::vector<Line> kept;
     kept.reserve(lines_.size());
     bool inDeleted = false;
@@ -167,8 +172,9 @@ void IniDocument::DeleteSection(std::string_view section) {
 
 void IniDocument::AppendSection(std::string_view section,
                                 const std::vector<std::pair<std::string, std::string>>& keys) {
-    lines_.push_back(Classify("[" + std::string(section) + "]", newLine_));
-    for (const auto& [key, value] : keys) lines_.push_back(Classify(key + "=" + StoredValue(value), newLine_));
+    lines_.push_back(Classify("[" + std::string(LookupName(section)) + "]", newLine_));
+    for (const auto& [key, value] : keys)
+        lines_.push_back(Classify(std::string(LookupName(key)) + "=" + StoredValue(value), newLine_));
 }
 
 namespace {
@@ -177,6 +183,7 @@ namespace {
 // `section`, in file order.
 template <typename Visit>
 void ScanSection(std::string_view bytes, std::string_view section, Visit visit) {
+    section = IniDocument::LookupName(section);
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
     bool inSection = false;
     size_t start = 0;
@@ -210,6 +217,7 @@ size_t KeyNumber(std::string_view key) {
 }  // namespace
 
 std::optional<std::string> IniDocument::Get(std::string_view bytes, std::string_view section, std::string_view key) {
+    key = LookupName(key);
     std::optional<std::string> value;
     ScanSection(bytes, section, [&](std::string_view name, std::string_view text) {
         if (!EqualsIgnoringCase(name, key)) return true;

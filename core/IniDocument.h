@@ -13,9 +13,14 @@ enum class IniLineKind { Other, Header, Entry };
 // names match without regard to letter case; the first matching section and
 // key count, as the profile functions read them. Those functions also drop
 // blanks around names and values and one pair of quotes around a value; a
-// value that would lose either is stored in double quotes.
+// value that would lose either is stored in double quotes. A section or key
+// name given to a lookup or a store loses its own outer blanks too, as the
+// profile functions take the names they are given.
 class IniDocument {
 public:
+    // The name a section or key is looked up by.
+    static std::string_view LookupName(std::string_view name);
+
     static IniDocument Parse(std::string_view bytes);
     std::string Serialize() const;
 

@@ -121,6 +121,8 @@ Status WriteSelectedIndex(int32_t index, const std::string& file) {
     return WriteIni(kGeneralSection, "Select", std::to_string(index), file);
 }
 
+std::string AlbumSection(const std::string& album) { return std::string(IniDocument::LookupName(album)); }
+
 std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string& file) {
     std::vector<PictureEntry> entries;
     for (const std::string& value : IniDocument::NumberedValues(ReadBytes(file), album, kAlbumEnd))
@@ -157,7 +159,8 @@ std::string AlbumNameProblem(const std::string& name) {
     return platform::Current().files().UnstorableTextProblem(name);
 }
 
-Status WriteAlbum(const std::string& album, const std::vector<PictureEntry>& entries, const std::string& file) {
+Status WriteAlbum(const std::string& name, const std::vector<PictureEntry>& entries, const std::string& file) {
+    const std::string album = AlbumSection(name);
     // The general section shares the name space of albums; storing an album
     // of that name would delete the album list and the selection.
     // The window has no album name while none is selected; nothing is

@@ -40,13 +40,17 @@ PictureEntry SplitPictureEntry(const std::string& value);
 // The stored form: path, then "<<" and the schedule when there is one.
 std::string FormPictureEntry(const PictureEntry& entry);
 
-// The album names of "Groups" (default one album "標準").
+// The album names of "Groups" (default one album "標準"), as written there.
+// A name selects its section as the profile functions look it up, without
+// the blanks around it: "Groups= 標準 , 夏休み " selects [標準] and [夏休み].
 std::vector<std::string> ReadAlbumNames(const std::string& file = IniFile);
 Status WriteAlbumNames(const std::vector<std::string>& names, const std::string& file = IniFile);
 // The raw text of "Select" (default "0").
 std::string ReadSelectedIndexText(const std::string& file = IniFile);
 Status WriteSelectedIndex(int32_t index, const std::string& file = IniFile);
 
+// The name of the section an album name selects.
+std::string AlbumSection(const std::string& album);
 // The entries of an album, keys "1", "2", ... up to the first missing key or
 // "@", in one pass over the file.
 std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string& file = IniFile);

@@ -30,6 +30,15 @@ int Main(const std::string& argumentText, const std::function<int()>& openWindow
         return 0;
     }
     current.process().RegisterInstance();
+    // One window per settings file: a second would store its albums over
+    // the first one's.
+    switch (current.process().ClaimAlbumManagerWindow(IniFile)) {
+    case platform::WindowClaim::Claimed: break;
+    case platform::WindowClaim::HandedOver: return 0;
+    case platform::WindowClaim::NoAnswer:
+        failures << FailureLine("ひなたまどのウィンドウが開いていますが、応答しません。") << std::flush;
+        return 1;
+    }
     return openWindow();
 }
 

@@ -6,7 +6,9 @@
 namespace hinatamado {
 
 // The program's entry: unattended random change when the settings file exists
-// and `argumentText` is not empty, otherwise `openWindow`. Returns the exit
+// and `argumentText` is not empty, otherwise `openWindow`, unless this user's
+// window of the same settings file is open already: that one comes to the
+// front instead and this start ends (0). Returns the exit
 // code. The unattended change shows nothing; a failure of it becomes one line
 // on `failures` (standard error, which the session's journal keeps) and exit
 // code 1.

@@ -72,6 +72,13 @@ bool SameIgnoringAsciiCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+// Blanks, tabs and CRs around a name dropped, as a section name is read and
+// as a name given to a lookup or store is taken.
+std::string Trimmed(const std::string& name) {
+    size_t from = name.find_first_not_of(" \t\r"), to = name.find_last_not_of(" \t\r");
+    return from == std::string::npos ? std::string() : name.substr(from, to - from + 1);
+}
+
 // The file's bytes without every section named `album`, told apart here on
 // their own: a header is a line that begins with "[" (after blanks, tabs and
 // CRs) and has a "]" later; its name is what stands between the "[" and the
@@ -91,10 +98,7 @@ std::string WithoutSections(const std::string& bytes, const std::string& album) 
         size_t first = line.find_first_not_of(" \t\r\n");
         size_t close = line.rfind(']');
         if (first != std::string::npos && line[first] == '[' && close != std::string::npos && close > first) {
-            std::string name = line.substr(first + 1, close - first - 1);
-            size_t from = name.find_first_not_of(" \t\r"), to = name.find_last_not_of(" \t\r");
-            name = from == std::string::npos ? std::string() : name.substr(from, to - from + 1);
-            dropping = SameIgnoringAsciiCase(name, album);
+            dropping = SameIgnoringAsciiCase(Trimmed(line.substr(first + 1, close - first - 1)), album);
         }
         if (!dropping) kept += line;
         start = end;
@@ -128,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string after = ReadBytes(file);
         Check(hinatamado::ReadAlbum(album, file) == entries, "a stored album reads back as stored");
         Check(AlbumKeyByKey(album, file) == entries, "a stored album reads back key by key as stored");
-        std::string kept = WithoutSections(before, album);
+        // The album's section is its name without the blanks around it.
+        const std::string section = Trimmed(album);
+        std::string kept = WithoutSections(before, section);
         if (entries.empty()) {
             Check(after == kept, "an empty album only removes its sections");
         } else {
@@ -137,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // A last line without its line break gets one before the album.
             bool keptLines = kept.size() > (kept.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3u : 0u);
             if (keptLines && kept.back() != '\n') rest.erase(0, rest.find('\n') + 1);
-            Check(rest.compare(0, album.size() + 2, "[" + album + "]") == 0, "the album follows the other lines");
+            Check(rest.compare(0, section.size() + 2, "[" + section + "]") == 0, "the album follows the other lines");
         }
     } else {
         Check(ReadBytes(file) == before, "a refused store leaves the file as it was");

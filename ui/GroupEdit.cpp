@@ -40,7 +40,7 @@ void GroupEdit::AddPressed() {
 
 void GroupEdit::RemovePressed() {
     if (selected_ < 0) return;
-    if (names_[static_cast<size_t>(selected_)] == kDefaultAlbum) return;
+    if (AlbumSection(names_[static_cast<size_t>(selected_)]) == kDefaultAlbum) return;
     if (names_.size() == 1) return;
     names_.erase(names_.begin() + selected_);
     const int removed = selected_;

@@ -11,6 +11,7 @@
 #include "platform/freedesktop/PathText.h"
 #include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/UserFolders.h"
+#include "platform/freedesktop/WindowClaim.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -85,6 +86,10 @@ public:
         }
         if (gate >= 0) close(gate);
         return earlier;
+    }
+
+    WindowClaim ClaimAlbumManagerWindow(const std::string& settingsFile) override {
+        return freedesktop::ClaimAlbumManagerWindow(settingsFile);
     }
 
     LocalTime Now() override {

@@ -2,6 +2,7 @@
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClaim.h"
 
 // After the program's headers: the system's macros (MB_OK, AD_APPLY_ALL,
 // CSIDL_STARTUP) would rewrite the constants declared there.
@@ -49,21 +50,15 @@ public:
 
     bool RegisterInstance() override {
         if (instance_) return earlier_;
-        // One named object per executable file: its full path, upper-cased as
-        // the file system compares names, hashed because object names cannot
-        // hold backslashes. Held until the process ends.
-        std::wstring path = ModulePath();
-        CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-        uint64_t hash = 1469598103934665603ull;
-        for (wchar_t c : path) {
-            hash ^= static_cast<uint16_t>(c);
-            hash *= 1099511628211ull;
-        }
-        wchar_t name[64];
-        swprintf(name, 64, L"Local\\hinatamado-%016llx", static_cast<unsigned long long>(hash));
-        instance_ = CreateMutexW(nullptr, FALSE, name);
+        // One named object per executable file, held until the process ends.
+        const std::wstring name = PathObjectName(L"Local\\hinatamado-", ModulePath());
+        instance_ = CreateMutexW(nullptr, FALSE, name.c_str());
         earlier_ = instance_ && GetLastError() == ERROR_ALREADY_EXISTS;
         return earlier_;
+    }
+
+    WindowClaim ClaimAlbumManagerWindow(const std::string& settingsFile) override {
+        return win32::ClaimAlbumManagerWindow(settingsFile);
     }
 
     LocalTime Now() override {

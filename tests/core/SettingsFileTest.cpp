@@ -107,6 +107,38 @@ TEST_F(SettingsFileTest, AlbumNamesSplitAtEveryComma) {
     }
 }
 
+TEST_F(SettingsFileTest, HandEditedAlbumNamesSelectTheSectionsTheProfileFunctionsSelect) {
+    // Blanks around the commas stay in the names, and each name finds its
+    // section without them; a store goes to that same section.
+    const std::string start = "[QOVA]\nGroups = 標準 , 夏休み ,\t旅行\t\n[標準]\n1=/a.bmp\n[夏休み]\n1=/海.jpg\n[旅行]\n1=/山.png\n";
+    const std::pair<const char*, std::vector<PictureEntry>> cases[] = {
+        {"標準 ", {{"/a.bmp", ""}}},
+        {" 夏休み ", {{"/海.jpg", ""}}},
+        {"\t旅行", {{"/山.png", ""}}},
+    };
+    WriteFileBytes(file, start);
+    std::vector<std::string> names;
+    for (const auto& [name, entries] : cases) names.push_back(name);
+    ASSERT_EQ(ReadAlbumNames(file), names);
+    for (const auto& [name, entries] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadAlbum(name, file), entries);
+        std::vector<PictureEntry> more = entries;
+        more.push_back({"/夜景.jpg", ""});
+        ASSERT_TRUE(WriteAlbum(name, more, file));
+        EXPECT_EQ(ReadAlbum(AlbumSection(name), file), more);
+        EXPECT_EQ(ReadFileBytes(file).find("[" + AlbumSection(name) + "]\n"),
+                  ReadFileBytes(file).rfind("[" + AlbumSection(name) + "]\n"));
+    }
+    // The list itself is stored as it was read.
+    ASSERT_TRUE(WriteAlbumNames(names, file));
+    EXPECT_EQ(ReadAlbumNames(file), names);
+    // A name of blanks alone names no section, and " qova " is the general one.
+    EXPECT_FALSE(WriteAlbum("  ", {{"/a.bmp", ""}}, file));
+    EXPECT_FALSE(WriteAlbum(" qova ", {{"/a.bmp", ""}}, file));
+    EXPECT_EQ(ReadIni(" QOVA ", " Groups ", "", file), "標準 , 夏休み ,\t旅行");
+}
+
 TEST_F(SettingsFileTest, AnAlbumEndsAtTheFirstMissingKeyOrAtSign) {
     const std::pair<const char*, std::vector<PictureEntry>> cases[] = {
         {"[QOVA]\n", {}},

@@ -65,6 +65,27 @@ TEST_F(StartupTest, AnEarlierInstanceStopsTheUnattendedChangeButNotTheWindow) {
     EXPECT_TRUE(windowOpened);
 }
 
+TEST_F(StartupTest, AWindowOpenForTheSameSettingsFileIsBroughtForwardInsteadOfASecond) {
+    WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.bmp\n");
+    const std::pair<platform::WindowClaim, int> cases[] = {
+        {platform::WindowClaim::Claimed, 3},
+        {platform::WindowClaim::HandedOver, 0},
+        {platform::WindowClaim::NoAnswer, 1},
+    };
+    for (const auto& [claim, code] : cases) {
+        platform.fixedProcess.windowClaim = claim;
+        platform.fixedProcess.windowClaims.clear();
+        EXPECT_EQ(Start(""), code);
+        EXPECT_EQ(windowOpened, claim == platform::WindowClaim::Claimed);
+        EXPECT_EQ(platform.fixedProcess.windowClaims, std::vector<std::string>{folder / "QOVA.ini"});
+        EXPECT_EQ(failures.str().empty(), claim != platform::WindowClaim::NoAnswer) << failures.str();
+    }
+    // The unattended change claims no window.
+    platform.fixedProcess.windowClaims.clear();
+    EXPECT_EQ(Start("/start"), 0);
+    EXPECT_TRUE(platform.fixedProcess.windowClaims.empty());
+}
+
 // Nobody watches the logon change, so its failure goes to standard error,
 // one line each, and the exit code tells the session it failed.
 TEST_F(StartupTest, AFailedUnattendedChangeLeavesOneLineForTheJournal) {

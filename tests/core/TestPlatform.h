@@ -20,12 +20,18 @@ public:
     platform::LocalTime now{2005, 8, 17, 14, 30, 3};
     bool earlierInstance = false;
     int registrations = 0;
+    platform::WindowClaim windowClaim = platform::WindowClaim::Claimed;
+    std::vector<std::string> windowClaims;  // the settings files claimed
 
     std::string ExecutableFolder() override { return folder; }
     std::string ExecutableBaseName() override { return "hinatamado"; }
     bool RegisterInstance() override {
         ++registrations;
         return earlierInstance;
+    }
+    platform::WindowClaim ClaimAlbumManagerWindow(const std::string& settingsFile) override {
+        windowClaims.push_back(settingsFile);
+        return windowClaim;
     }
     platform::LocalTime Now() override { return now; }
     std::string UserConfigFolder() override { return configFolder; }

@@ -11,6 +11,10 @@
 //                                                 1 when there is none)
 //   e2e_probe apply PATH                         (the program's own wallpaper routine, for names a
 //                                                 settings file cannot hold)
+//   e2e_probe cover NAME                         (maps a window NAME over the whole screen, prints
+//                                                 "ready" and stays until it is ended)
+//   e2e_probe stacking                           (prints the names of the shown top-level windows,
+//                                                 bottom to top)
 #include <QColor>
 #include <QImage>
 #include <QSettings>
@@ -166,6 +170,60 @@ int Apply(const char* path) {
     return 1;
 }
 
+std::string WindowName(Display* display, Window window) {
+    Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False, utf8, &type,
+                           &format, &count, &after, &data) == Success &&
+        type == utf8 && format == 8)
+        name.assign(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+    if (name.empty()) {
+        char* plain = nullptr;
+        if (XFetchName(display, window, &plain) && plain) name = plain;
+        if (plain) XFree(plain);
+    }
+    return name;
+}
+
+int Cover(const char* name) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    int screen = DefaultScreen(display);
+    Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, DisplayWidth(display, screen),
+                                        DisplayHeight(display, screen), 0, 0, WhitePixel(display, screen));
+    XStoreName(display, window, name);
+    XSelectInput(display, window, StructureNotifyMask);
+    XMapRaised(display, window);
+    XEvent event;
+    do XNextEvent(display, &event);
+    while (event.type != MapNotify);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) XNextEvent(display, &event);
+}
+
+int Stacking() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 2;
+    for (unsigned i = 0; i < count; ++i) {  // the server lists them bottom to top
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        std::printf("%s\n", WindowName(display, children[i]).c_str());
+    }
+    if (children) XFree(children);
+    XCloseDisplay(display);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,8 +238,10 @@ int main(int argc, char** argv) {
     if (command == "apply" && argc == 3) return Apply(argv[2]);
     if (command == "mapped" && argc == 3) return Mapped(argv[2], false);
     if (command == "close" && argc == 3) return Mapped(argv[2], true);
+    if (command == "cover" && argc == 3) return Cover(argv[2]);
+    if (command == "stacking" && argc == 2) return Stacking();
     std::fprintf(stderr,
                  "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | "
-                 "rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS\n");
+                 "rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | stacking\n");
     return 64;
 }

@@ -183,6 +183,72 @@ BOOL CALLBACK FindTitled(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// How many visible top-level windows have that title.
+int Count(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("count TITLE");
+    struct Counting {
+        std::wstring title;
+        int count = 0;
+    } counting{Wide(a[0])};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* counting = reinterpret_cast<Counting*>(data);
+            wchar_t title[256] = {};
+            GetWindowTextW(window, title, 256);
+            if (IsWindowVisible(window) && counting->title == title) ++counting->count;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&counting));
+    Print(std::to_string(counting.count));
+    return 0;
+}
+
+std::string ForegroundTitle() {
+    wchar_t title[256] = {};
+    GetWindowTextW(GetForegroundWindow(), title, 256);
+    return Utf8(title);
+}
+
+// Puts a window of its own in the foreground, runs PROGRAM without arguments
+// as the user would start it, and tells how it ended and which window is in
+// the foreground a moment later.
+int StartOver(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("start-over PROGRAM");
+    HWND own = CreateWindowExW(0, L"STATIC", L"probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(own);
+    auto pump = [] {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    };
+    for (int tries = 0; tries < 50 && GetForegroundWindow() != own; ++tries) {
+        pump();
+        Sleep(100);
+    }
+    if (GetForegroundWindow() != own) return Fail("the probe's window never came to the foreground");
+    std::wstring commandLine = L"\"" + Wide(a[0]) + L"\"";
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return Fail("cannot start " + a[0]);
+    for (int waited = 0; WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT; ++waited) {
+        pump();
+        if (waited > 300) return Fail("the program did not end");
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int tries = 0; tries < 50 && GetForegroundWindow() == own; ++tries) {
+        pump();
+        Sleep(100);
+    }
+    Print("exit=" + std::to_string(code));
+    Print("foreground=" + ForegroundTitle());
+    DestroyWindow(own);
+    return 0;
+}
+
 // Waits for a visible window of that title and presses one of its buttons.
 int Answer(const std::vector<std::string>& a) {
     if (a.size() < 2) return Fail("answer TITLE BUTTON_ID|none|close [LOG]");
@@ -249,5 +315,7 @@ int main() {
     if (command == "startup-folder") return StartupFolder();
     if (command == "save-state") return SaveState(args);
     if (command == "answer") return Answer(args);
+    if (command == "count") return Count(args);
+    if (command == "start-over") return StartOver(args);
     return Fail("unknown command " + command);
 }

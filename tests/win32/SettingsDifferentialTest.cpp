@@ -129,6 +129,22 @@ protected:
     std::string ours = folder / "ours.ini";      // written by the store
     std::string system = folder / "system.ini";  // written by the profile functions
 
+    // An album of our file as the profile functions read it key by key, and
+    // as the store reads it in one pass.
+    std::vector<std::string> AlbumKeyByKey(const std::string& section) {
+        std::vector<std::string> values;
+        for (int n = 1;; ++n) {
+            std::optional<std::string> value = ProfileRead(section, std::to_string(n), ours);
+            if (!value || *value == "@") return values;
+            values.push_back(*value);
+        }
+    }
+    std::vector<std::string> AlbumInOnePass(const std::string& section) {
+        std::vector<std::string> values;
+        for (const PictureEntry& entry : ReadAlbum(section, ours)) values.push_back(FormPictureEntry(entry));
+        return values;
+    }
+
     // Both readers on our file, and the system's reader on both files.
     // Names match without regard to case, so one spelling of each section
     // per check, drawn by the history.
@@ -148,17 +164,7 @@ protected:
                         << FromAnsiText(ReadFileBytes(ours)) << "\nsystem's:\n"
                         << FromAnsiText(ReadFileBytes(system));
                 }
-                // An album as the store reads it in one pass and as the
-                // profile functions read it key by key.
-                std::vector<std::string> keyByKey;
-                for (int n = 1;; ++n) {
-                    std::optional<std::string> value = ProfileRead(section, std::to_string(n), ours);
-                    if (!value || *value == "@") break;
-                    keyByKey.push_back(*value);
-                }
-                std::vector<std::string> onePass;
-                for (const PictureEntry& entry : ReadAlbum(section, ours)) onePass.push_back(FormPictureEntry(entry));
-                ASSERT_EQ(onePass, keyByKey) << context << "\n[" << section << "]";
+                ASSERT_EQ(AlbumInOnePass(section), AlbumKeyByKey(section)) << context << "\n[" << section << "]";
             }
         }
     }
@@ -226,6 +232,30 @@ TEST_F(SettingsDifferentialTest, RandomHistoriesReadTheSameAndKeepEveryUntouched
             ASSERT_EQ(UntouchedBlocks(FromAnsiText(ReadFileBytes(ours)), touched), UntouchedBlocks(before, touched))
                 << stepContext;
         }
+    }
+}
+
+TEST_F(SettingsDifferentialTest, AlbumNamesWithBlanksAroundTheCommasFindTheSectionsTheSystemFinds) {
+    const std::string start = "[QOVA]\r\nGroups = 標準 , 夏休み ,\t旅行 \r\n[標準]\r\n1=C:\\a.bmp\r\n"
+                              "[夏休み]\r\n1=C:\\海.jpg\r\n2=C:\\砂.jpg\r\n[旅行]\r\n1=C:\\山.png\r\n";
+    WriteFileBytes(ours, Ansi(start));
+    WriteFileBytes(system, Ansi(start));
+    const std::vector<std::string> names = ReadAlbumNames(ours);
+    ASSERT_EQ(names, (std::vector<std::string>{"標準 ", " 夏休み ", "\t旅行"}));
+    const std::vector<PictureEntry> stored = {{"C:\\夜景.jpg", ""}, {"C:\\b.bmp", "12/25,,"}};
+    for (const std::string& name : names) {
+        SCOPED_TRACE("[" + name + "]");
+        // Read under the name as "Groups" spells it.
+        EXPECT_FALSE(AlbumKeyByKey(name).empty());
+        EXPECT_EQ(AlbumInOnePass(name), AlbumKeyByKey(name));
+        // Stored under that name, the album lands where the system's
+        // writer puts it.
+        ASSERT_TRUE(WriteAlbum(name, stored, ours));
+        ProfileDeleteSection(name, system);
+        for (size_t i = 0; i < stored.size(); ++i)
+            ProfileWrite(name, std::to_string(i + 1), FormPictureEntry(stored[i]), system);
+        for (const char* key : {"1", "2", "3"})
+            EXPECT_EQ(ProfileRead(AlbumSection(name), key, ours), ProfileRead(AlbumSection(name), key, system)) << key;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "platform/freedesktop/QtTermination.h"
+#include "platform/freedesktop/QtWindowRequests.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
@@ -30,6 +31,8 @@ int RunAlbumManager(int argc, char** argv) {
         QCoreApplication::exit(0);
     });
     window.show();
+    // A later start of the program brings this window forward and ends.
+    platform::freedesktop::AnswerWindowRequests(window);
     return app.exec();
 }
 

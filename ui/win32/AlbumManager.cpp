@@ -1,4 +1,5 @@
 #include "ui/AlbumManager.h"
+#include "platform/win32/WindowClaim.h"
 #include "ui/win32/DeskTopBMPWindow.h"
 #include "ui/win32/PictureDecoding.h"
 
@@ -19,6 +20,8 @@ int RunAlbumManager(int, char**) {
         win32view::DeskTopBMPWindow window;
         window.closed = [] { PostQuitMessage(0); };
         window.Create();
+        // Later starts of the program find this window and ask it forward.
+        platform::win32::PublishAlbumManagerWindow(reinterpret_cast<intptr_t>(window.Handle()));
         ShowWindow(window.Handle(), SW_SHOWNORMAL);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {

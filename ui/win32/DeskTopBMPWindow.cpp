@@ -1,6 +1,7 @@
 #include "ui/win32/DeskTopBMPWindow.h"
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClaim.h"
 #include "ui/win32/FileDropTarget.h"
 #include "ui/win32/FullScreenView.h"
 #include "ui/win32/GroupEditDialog.h"
@@ -201,6 +202,10 @@ void DeskTopBMPWindow::CloseBoxPressed() {
 }
 
 bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+    if (platform::win32::AnswerWindowRequest(reinterpret_cast<intptr_t>(Handle()), message)) {
+        result = 1;
+        return true;
+    }
     switch (message) {
     case kPreviewDecoded: {
         auto* bitmap = reinterpret_cast<HBITMAP>(lParam);

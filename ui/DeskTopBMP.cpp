@@ -33,6 +33,36 @@ bool IsColourText(const std::string& text) {
     return true;
 }
 
+// The window's words for a failure; `wallpaper` when it was the change of
+// the wallpaper that failed, else the showing of the picture.
+const char* ReasonText(FailureKind kind, bool wallpaper) {
+    switch (kind) {
+    case FailureKind::MissingFile: return texts::kMissingFile;
+    case FailureKind::NotTaken: return texts::kFormatNotTaken;
+    case FailureKind::TooLarge: return texts::kTooLarge;
+    case FailureKind::Unreadable: return texts::kUnreadable;
+    case FailureKind::DesktopNotRunning: return texts::kDesktopNotRunning;
+    case FailureKind::Other: break;
+    }
+    return wallpaper ? texts::kDesktopRefused : texts::kUnreadable;
+}
+
+const char* PreviewNotice(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::MissingFile: return texts::kPreviewMissingFile;
+    case FailureKind::NotTaken: return texts::kPreviewFormatNotTaken;
+    case FailureKind::TooLarge: return texts::kPreviewTooLarge;
+    default: return texts::kPreviewUnreadable;
+    }
+}
+
+// A path that names no file (a name from another code page among them) is
+// said so before anything is handed a path that means nothing.
+Status MissingPicture(const std::string& path) {
+    if (platform::Current().files().Exists(path)) return Status::Ok();
+    return Status::Failure(path + ": no such picture file", FailureKind::MissingFile);
+}
+
 }  // namespace
 
 std::string FullScreenColour() {
@@ -151,11 +181,15 @@ void DeskTopBMP::SelectRow(int row) {
 void DeskTopBMP::ShowSelectedRow() {
     if (selectedRow_ < 0) return;
     const std::string& path = rows_[static_cast<size_t>(selectedRow_)].path;
-    std::string refusal;
-    if (previewOn_) view_.ShowPreview(path, refusal);
+    if (previewOn_) {
+        Status shown = MissingPicture(path);
+        if (shown) shown = view_.ShowPreview(path);
+        if (!shown) PreviewFailed(shown);
+    }
     view_.ShowPath(DisplayText(path));
-    ReportRefusedPicture(path, refusal);
 }
+
+void DeskTopBMP::PreviewFailed(const Status& failure) { view_.ShowPreviewNotice(PreviewNotice(failure.kind())); }
 
 void DeskTopBMP::PreviewClicked(bool on) {
     previewOn_ = on;
@@ -215,7 +249,20 @@ void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
 void DeskTopBMP::ApplySelectedPicture() {
     const std::string path = SelectedPath();
     if (path.empty()) return;
-    ApplyWallpaper(path);
+    if (Status missing = MissingPicture(path); !missing) return ReportWallpaperFailure(path, missing);
+    const ApplyOutcome outcome = ApplyWallpaper(path);
+    // No route taken means the applier does not take the picture's format.
+    if (!outcome.applied)
+        ReportWallpaperFailure(path, outcome.status ? Status::Failure("", FailureKind::NotTaken) : outcome.status);
+}
+
+void DeskTopBMP::ReportPictureFailure(const char* heading, const std::string& path, const char* reason) {
+    platform::Current().dialogs().MessageBox(Owner(), heading + DisplayText(path) + "\r\n" + reason, kProgramTitle,
+                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void DeskTopBMP::ReportWallpaperFailure(const std::string& path, const Status& failure) {
+    ReportPictureFailure(texts::kWallpaperNotChanged, path, ReasonText(failure.kind(), true));
 }
 
 void DeskTopBMP::ChangeAtRandom() {
@@ -224,6 +271,12 @@ void DeskTopBMP::ChangeAtRandom() {
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
     if (result.albumRow >= 0 && result.albumRow < static_cast<int>(rows_.size())) SelectRow(result.albumRow);
+    // A picture was chosen and not applied (no picture at all is no failure).
+    if (!result.applied && !result.path.empty()) {
+        Status failure = MissingPicture(result.path);
+        if (failure) failure = result.status ? Status::Failure("", FailureKind::NotTaken) : result.status;
+        ReportWallpaperFailure(result.path, failure);
+    }
 }
 
 void DeskTopBMP::EditSchedule() {
@@ -248,15 +301,14 @@ void DeskTopBMP::EndProgram() { view_.EndProgram(); }
 
 void DeskTopBMP::ShowFullScreen() {
     const std::string path = SelectedPath();
-    std::string refusal;
-    view_.ShowFullScreen(path, FullScreenColour(), refusal);
-    ReportRefusedPicture(path, refusal);
+    // A screen of colour alone would not say that the file is not there.
+    if (!path.empty())
+        if (Status missing = MissingPicture(path); !missing) return FullScreenFailed(path, missing);
+    if (Status shown = view_.ShowFullScreen(path, FullScreenColour()); !shown) FullScreenFailed(path, shown);
 }
 
-void DeskTopBMP::ReportRefusedPicture(const std::string& path, const std::string& refusal) {
-    if (refusal.empty()) return;
-    platform::Current().dialogs().MessageBox(Owner(), texts::kPictureRefused + DisplayText(path) + "\r\n" + refusal,
-                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+void DeskTopBMP::FullScreenFailed(const std::string& path, const Status& failure) {
+    ReportPictureFailure(texts::kPictureRefused, path, ReasonText(failure.kind(), false));
 }
 
 void DeskTopBMP::CloseRequested() {

@@ -55,9 +55,10 @@ public:
     // A request to close the window (its close box, the end of the session):
     // stores the selected album and the start-up entry.
     void CloseRequested();
-    // Tells the user why a picture could not be shown, when the view gave a
-    // reason; a view that decodes later calls it itself once it knows.
-    void ReportRefusedPicture(const std::string& path, const std::string& refusal);
+    // A picture the view could not show: the preview shows why in its
+    // place; for the full-screen view a box says why.
+    void PreviewFailed(const Status& failure);
+    void FullScreenFailed(const std::string& path, const Status& failure);
 
     const std::vector<std::string>& AlbumNames() const { return albumNames_; }
     int SelectedAlbum() const { return selectedAlbum_; }
@@ -77,6 +78,9 @@ private:
     void ClearRows();
     void SelectRow(int row);
     void ShowSelectedRow();
+    // One box: the heading, the picture's path, why in the user's words.
+    void ReportPictureFailure(const char* heading, const std::string& path, const char* reason);
+    void ReportWallpaperFailure(const std::string& path, const Status& failure);
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;

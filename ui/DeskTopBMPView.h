@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Status.h"
+
 namespace hinatamado {
 
 class GroupEdit;
@@ -28,15 +30,14 @@ public:
     virtual void RemoveRow(int row) = 0;
     // -1 for none; a selected row is scrolled into view.
     virtual void ShowSelectedRow(int row) = 0;
-    // Loads the picture at `path` (the bytes of its name) into the preview,
-    // stretched to the area; false, with the previous picture kept, when it
-    // cannot be shown. `refusal` then says why when the picture was refused
-    // for its claimed size (the user is told), "" when it is just no
-    // picture the decoder reads (nothing is said). A view that decodes away
-    // from the window answers true at once, keeps the previous picture when
-    // the decode fails, and hands a refusal to ReportRefusedPicture then,
+    // Loads the picture at `path` (the bytes of its name, a file that
+    // exists) into the preview, stretched to the area; failed, saying why,
+    // when it cannot be shown. A view that decodes away from the window
+    // answers at once and hands a failure of the decode to PreviewFailed,
     // while the picture is still the newest asked for.
-    virtual bool ShowPreview(const std::string& path, std::string& refusal) = 0;
+    virtual Status ShowPreview(const std::string& path) = 0;
+    // Empties the preview area and shows `text` in it instead of a picture.
+    virtual void ShowPreviewNotice(const std::string& text) = 0;
     virtual void ShowPath(const std::string& text) = 0;
     virtual void ShowPreviewSwitch(bool on) = 0;
     virtual void ShowStartupSwitch(bool on) = 0;
@@ -47,9 +48,10 @@ public:
     virtual void RunScheduleDialog(PicSet& dialog) = 0;
     virtual void RunAlbumEditor(GroupEdit& editor) = 0;
     // The full-screen view of `path` over `colour` ("#rrggbb"), open until
-    // the user closes it; an empty or unreadable picture shows the colour,
-    // `refusal` as for ShowPreview (late, while the view is open).
-    virtual void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) = 0;
+    // the user closes it; an empty or unreadable picture shows the colour.
+    // Why a picture cannot be shown is answered as for ShowPreview, late to
+    // FullScreenFailed while the view is open.
+    virtual Status ShowFullScreen(const std::string& path, const std::string& colour) = 0;
     // Ends the program at once.
     virtual void EndProgram() = 0;
 };

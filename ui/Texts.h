@@ -8,6 +8,20 @@ inline constexpr const char* kRefusedPictures = "追加できない画像ファ�
 inline constexpr const char* kNoAlbumSelected =
     "アルバムが選ばれていません。\r\nアルバムを選んでから画像ファイルを追加してください。";
 inline constexpr const char* kPictureRefused = "この画像は表示できません。\r\n";
+inline constexpr const char* kWallpaperNotChanged = "壁紙を切り替えられませんでした。\r\n";
+// Why a picture could not be used, after its path in those two boxes.
+inline constexpr const char* kMissingFile = "画像ファイルが見つかりません。";
+inline constexpr const char* kFormatNotTaken = "対応していない形式のファイルです。";
+inline constexpr const char* kTooLarge = "画像が大きすぎます。";
+inline constexpr const char* kUnreadable = "画像ファイルを読み込めませんでした。";
+inline constexpr const char* kDesktopNotRunning = "デスクトップが動いていないため、壁紙を設定できません。";
+inline constexpr const char* kDesktopRefused = "デスクトップが壁紙の変更を受け付けませんでした。";
+// The preview area's line in place of a picture it cannot show: short, as
+// the area is small.
+inline constexpr const char* kPreviewMissingFile = "ファイルが見つかりません";
+inline constexpr const char* kPreviewFormatNotTaken = "対応していない形式です";
+inline constexpr const char* kPreviewTooLarge = "画像が大きすぎます";
+inline constexpr const char* kPreviewUnreadable = "この画像は表示できません";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

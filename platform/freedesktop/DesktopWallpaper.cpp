@@ -78,7 +78,7 @@ Status SetSessionWallpaper(const std::string& requested) {
     std::string path = AbsolutePath(requested);
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Status::Failure(path + ": no such picture file");
+        return Status::Failure(path + ": no such picture file", FailureKind::MissingFile);
 
     DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
     switch (session) {

@@ -29,7 +29,6 @@ constexpr int kMaxSide = 65535;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
-constexpr const char* kTooManyPixels = "the picture claims ";
 
 enum class Format { Jpeg, Png, Gif, Bmp };
 
@@ -51,13 +50,15 @@ private:
 // Only an ordinary file is opened: a FIFO would wait for a writer, a device
 // could do anything on open. The stat comes first so that nothing else is
 // opened at all; the non-blocking open and fstat close the gap in between.
-int OpenOrdinaryFile(const std::string& path, std::string& error) {
+int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& kind) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) kind = FailureKind::MissingFile;
         error = std::strerror(errno);
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
+        kind = FailureKind::NotTaken;
         error = "not an ordinary file";
         return -1;
     }
@@ -85,10 +86,10 @@ std::optional<Format> Sniff(int fd) {
     return std::nullopt;
 }
 
-std::string CheckSize(int64_t width, int64_t height) {
+std::string CheckSize(int64_t width, int64_t height, FailureKind& kind) {
     if (width <= 0 || height <= 0) return "the picture has no size";
     if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
-        return kTooManyPixels + std::to_string(width) + "x" + std::to_string(height) +
+        return kind = FailureKind::TooLarge, "the picture claims " + std::to_string(width) + "x" + std::to_string(height) +
                " pixels, more than any camera makes";
     return {};
 }
@@ -374,7 +375,7 @@ struct JpegJob {
 };
 
 bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
-             const PictureRow& row, std::string& error) {
+             const PictureRow& row, std::string& error, FailureKind& kind) {
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
     job.failure.manager.error_exit = JpegErrorExit;
@@ -393,7 +394,7 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     job.source.manager.term_source = NoJpegAction;
     info.src = &job.source.manager;
     jpeg_read_header(&info, TRUE);
-    error = CheckSize(info.image_width, info.image_height);
+    error = CheckSize(info.image_width, info.image_height, kind);
     if (!error.empty()) return false;
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
@@ -445,11 +446,11 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
 }
 
 std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row) {
+                       const PictureRow& row, FailureKind& kind) {
     JpegJob job;
     job.source.fd = fd;
     std::string error;
-    RunJpeg(job, target, fit, begin, row, error);
+    RunJpeg(job, target, fit, begin, row, error, kind);
     return error;
 }
 
@@ -479,7 +480,7 @@ void PngWarning(png_structp, png_const_charp) {}
 enum class PngResult { Done, Failed, Interlaced };
 
 PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
-                 const PictureRow& row, std::string& error) {
+                 const PictureRow& row, std::string& error, FailureKind& kind) {
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     if (!job.png) return error = "not enough memory", PngResult::Failed;
     job.info = png_create_info_struct(job.png);
@@ -495,7 +496,7 @@ PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureS
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
-    error = CheckSize(width, height);
+    error = CheckSize(width, height, kind);
     if (!error.empty()) return PngResult::Failed;
     if (interlace != PNG_INTERLACE_NONE) return PngResult::Interlaced;
 
@@ -531,7 +532,7 @@ PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureS
 }
 
 PngResult DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                    const PictureRow& row, std::string& error) {
+                    const PictureRow& row, std::string& error, FailureKind& kind) {
     PngJob job;
     job.file = fdopen(fd, "rb");
     if (!job.file) {
@@ -540,19 +541,19 @@ PngResult DecodePng(int fd, PictureSize target, PictureFit fit, const PictureSta
         return PngResult::Failed;
     }
     std::setvbuf(job.file, nullptr, _IOFBF, 64 * 1024);
-    return RunPng(job, target, fit, begin, row, error);
+    return RunPng(job, target, fit, begin, row, error, kind);
 }
 
 // GIF, BMP and interlaced PNG through a reader that decodes the whole
 // picture; the header is checked before it allocates it.
 std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
-                        const PictureStart& begin, const PictureRow& row) {
+                        const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
     std::string error;
     std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
     if (!picture) return error;
     const PictureSize natural = picture->Size();
     if (natural.empty()) return picture->Error();
-    error = CheckSize(natural.width, natural.height);
+    error = CheckSize(natural.width, natural.height, kind);
     if (!error.empty()) return error;
     error = picture->Read();
     if (!error.empty()) return error;
@@ -570,36 +571,38 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
 }
 
 std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row) {
+                       const PictureRow& row, FailureKind& kind) {
     std::string error;
-    FileDescriptor fd(OpenOrdinaryFile(path, error));
+    FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
     if (fd.get() < 0) return error;
     std::optional<Format> format = Sniff(fd.get());
-    if (!format) return "not a JPEG, PNG, GIF or BMP picture";
-    if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
+    if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF or BMP picture";
+    if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
     if (*format == Format::Png) {
         // A second descriptor for the whole-picture reader, should the picture be interlaced.
         FileDescriptor again(dup(fd.get()));
-        PngResult result = DecodePng(fd.release(), target, fit, begin, row, error);
+        PngResult result = DecodePng(fd.release(), target, fit, begin, row, error, kind);
         if (result != PngResult::Interlaced) return error;
         if (again.get() < 0 || lseek(again.get(), 0, SEEK_SET) != 0) return "cannot read the picture again";
-        return DecodeWhole(again.release(), WholePictureFormat::Png, target, fit, begin, row);
+        return DecodeWhole(again.release(), WholePictureFormat::Png, target, fit, begin, row, kind);
     }
     return DecodeWhole(fd.release(), *format == Format::Gif ? WholePictureFormat::Gif : WholePictureFormat::Bmp, target,
-                       fit, begin, row);
+                       fit, begin, row, kind);
 }
 
 }  // namespace
 
-std::string DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit,
-                              const PictureStart& begin, const PictureRow& row) {
+Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                         const PictureRow& row) {
+    // Whatever is not named where it is refused is a file that cannot be read.
+    FailureKind kind = FailureKind::Unreadable;
+    std::string error;
     try {
-        return DecodeFile(path, target, fit, begin, row);
+        error = DecodeFile(path, target, fit, begin, row, kind);
     } catch (const std::bad_alloc&) {
-        return "not enough memory for the picture";
+        error = "not enough memory for the picture";
     }
+    return error.empty() ? Status::Ok() : Status::Failure(error, kind);
 }
-
-bool ClaimsTooManyPixels(const std::string& error) { return error.rfind(kTooManyPixels, 0) == 0; }
 
 }  // namespace hinatamado::platform::freedesktop

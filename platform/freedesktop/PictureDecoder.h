@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Status.h"
+
 namespace hinatamado::platform::freedesktop {
 
 struct PictureSize {
@@ -33,14 +35,11 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // interlaced).
 // Only ordinary files are opened; a file that is no JPEG, PNG, GIF or BMP,
 // or whose header claims more pixels than any camera makes, is refused
-// before any pixel buffer exists. "" on success, otherwise what went wrong.
-std::string DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit,
-                              const PictureStart& begin, const PictureRow& row);
-
-// Whether `error` from the decoder is the refusal of a picture whose header
-// claims more pixels than any camera makes (what a window tells the user
-// about, unlike a file that simply is no picture).
-bool ClaimsTooManyPixels(const std::string& error);
+// before any pixel buffer exists. On failure the status says what went wrong
+// and of which kind it is: a missing file, no picture of these formats, too
+// many pixels, else unreadable (a refusal of `begin` counts as unreadable).
+Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                         const PictureRow& row);
 
 // The formats whose reader decodes the whole picture before any row can be
 // had (the window toolkit's readers).

@@ -84,23 +84,26 @@ std::unique_ptr<WholePicture> OpenQtPicture(int fd, WholePictureFormat format, s
     return std::make_unique<QtWholePicture>(fd, format);
 }
 
-QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error) {
+QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, Status& failure) {
     QImage picture;
     const PictureSize wanted = target.isValid() ? PictureSize{target.width(), target.height()} : PictureSize{};
-    error = DecodePictureRows(
+    bool tooLargeToShow = false;
+    failure = DecodePictureRows(
         path, wanted, fit,
         [&](PictureSize output) -> std::string {
             // Without a target the output has the picture's own size, which
             // the window shows only up to a sane size.
-            if (int64_t{output.width} * output.height > kMaxShownPixels) return "the picture is too large to show";
+            if (int64_t{output.width} * output.height > kMaxShownPixels)
+                return tooLargeToShow = true, "the picture is too large to show";
             picture = QImage(output.width, output.height, QImage::Format_ARGB32_Premultiplied);
             return picture.isNull() ? "not enough memory for the picture" : "";
         },
         [&](int y, const uint32_t* pixels, int width) {
             if (!picture.isNull()) std::memcpy(picture.scanLine(y), pixels, static_cast<size_t>(width) * 4);
         });
-    if (error.empty() && picture.isNull()) error = "not enough memory for the picture";
-    if (!error.empty()) picture = QImage();
+    if (tooLargeToShow) failure = Status::Failure(failure.message(), FailureKind::TooLarge);
+    if (failure && picture.isNull()) failure = Status::Failure("not enough memory for the picture");
+    if (!failure) picture = QImage();
     return picture;
 }
 

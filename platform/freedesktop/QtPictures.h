@@ -9,8 +9,8 @@
 namespace hinatamado::platform::freedesktop {
 
 // The picture at `path` fitted to `target` (an empty target: its own size,
-// up to what a window can sensibly show); a null image with `error` set on
-// failure.
-QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, std::string& error);
+// up to what a window can sensibly show); a null image with `failure` set
+// on failure.
+QImage DecodePicture(const std::string& path, QSize target, PictureFit fit, Status& failure);
 
 }  // namespace hinatamado::platform::freedesktop

@@ -63,7 +63,8 @@ Status SetLxqtWallpaper(const std::string& path) {
     // still ends with success.
     std::optional<RunningDesktop> desktop = FindRunningDesktop("pcmanfm-qt");
     if (!desktop)
-        return Status::Failure("LXQt's desktop is not running (no pcmanfm-qt --desktop), so its wallpaper cannot be set");
+        return Status::Failure("LXQt's desktop is not running (no pcmanfm-qt --desktop), so its wallpaper cannot be set",
+                               FailureKind::DesktopNotRunning);
     std::vector<std::string> argv = {"pcmanfm-qt", "--set-wallpaper", path};
     // "none" keeps the picture but shows only the colour.
     std::string mode = LxqtWallpaperMode(desktop->profile);
@@ -74,7 +75,8 @@ Status SetLxqtWallpaper(const std::string& path) {
 Status SetLxdeWallpaper(const std::string& path) {
     // Without its desktop, pcmanfm waits for one for ever.
     if (!FindRunningDesktop("pcmanfm"))
-        return Status::Failure("LXDE's desktop is not running (no pcmanfm --desktop), so its wallpaper cannot be set");
+        return Status::Failure("LXDE's desktop is not running (no pcmanfm --desktop), so its wallpaper cannot be set",
+                               FailureKind::DesktopNotRunning);
     std::string name = path;
     if (!IsPlainForLxde(path))
         if (Status made = MakePersistentLink(path, kLxdeLinkPrefix, name); !made) return made;

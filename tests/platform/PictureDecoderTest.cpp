@@ -69,9 +69,9 @@ TEST(PictureDecoderTest, FitsThePictureToTheSizeAsked) {
         ASSERT_TRUE(Quadrants(400, 300).save(QString::fromStdString(path), nullptr, 95));
         for (const FitCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " of " + path);
-            std::string error;
-            QImage picture = DecodePicture(path, c.target, c.fit, error);
-            ASSERT_EQ(error, "");
+            Status failure;
+            QImage picture = DecodePicture(path, c.target, c.fit, failure);
+            ASSERT_TRUE(failure) << failure.message();
             EXPECT_EQ(picture.size(), c.output);
             for (const Point& p : c.points)
                 EXPECT_TRUE(Near(picture.pixel(p.x, p.y), p.colour))
@@ -86,17 +86,18 @@ TEST(PictureDecoderTest, SeeThroughPixelsStaySeeThrough) {
     picture.fill(qRgba(255, 0, 0, 128));
     std::string path = folder / "half.png";
     ASSERT_TRUE(picture.save(QString::fromStdString(path)));
-    std::string error;
-    QImage decoded = DecodePicture(path, {4, 4}, PictureFit::Stretch, error);
-    ASSERT_EQ(error, "");
+    Status failure;
+    QImage decoded = DecodePicture(path, {4, 4}, PictureFit::Stretch, failure);
+    ASSERT_TRUE(failure) << failure.message();
     QRgb p = decoded.convertToFormat(QImage::Format_ARGB32).pixel(1, 1);
     EXPECT_NEAR(qAlpha(p), 128, 2);
     EXPECT_NEAR(qRed(p), 255, 3);
     EXPECT_EQ(qGreen(p), 0);
 }
 
-// A file named like a picture that is none: refused at once, with a reason,
-// before anything of its claimed size exists. A FIFO must not wait for a
+// A file named like a picture that is none: refused at once, with a reason
+// and its kind (what a window names), before anything of its claimed size
+// exists. A FIFO must not wait for a
 // writer; the guard below only keeps a broken decoder from hanging the run.
 TEST(PictureDecoderTest, RefusesWhatIsNoPictureWithoutWaiting) {
     TemporaryFolder folder("hinatamado-decoder");
@@ -113,20 +114,29 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureWithoutWaiting) {
                                "\0\0\0\x05IDAT\x78\x9c\x63\0\0\x38\x29\xd9\xa2\0\0\0\0IEND\xae\x42\x60\x82",
                                62));
 
+    // Cut off inside its header: a picture, but not one that can be read.
+    WriteFileBytes(folder / "cut.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0", 18));
+
     struct RefusedCase {
         const char* name;
         const char* reason;
+        FailureKind kind;
     };
     const RefusedCase cases[] = {
-        {"fifo.jpg", "not an ordinary file"},   {"folder.jpg", "not an ordinary file"},
-        {"text.png", "not a JPEG"},             {"sparse.jpg", "not a JPEG"},
-        {"huge.png", "30000x30000"},            {"missing.jpg", "No such file"},
+        {"fifo.jpg", "not an ordinary file", FailureKind::NotTaken},
+        {"folder.jpg", "not an ordinary file", FailureKind::NotTaken},
+        {"text.png", "not a JPEG", FailureKind::NotTaken},
+        {"sparse.jpg", "not a JPEG", FailureKind::NotTaken},
+        {"huge.png", "30000x30000", FailureKind::TooLarge},
+        {"missing.jpg", "No such file", FailureKind::MissingFile},
+        {"missing/below.jpg", "No such file", FailureKind::MissingFile},
+        {"cut.png", "", FailureKind::Unreadable},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error;
+        Status failure;
         auto decoding = std::async(std::launch::async, [&] {
-            return DecodePicture(folder / c.name, {640, 480}, PictureFit::Stretch, error);
+            return DecodePicture(folder / c.name, {640, 480}, PictureFit::Stretch, failure);
         });
         if (decoding.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
             int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets a blocked open return
@@ -135,7 +145,9 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureWithoutWaiting) {
             FAIL() << "the decoder waited on " << c.name;
         }
         EXPECT_TRUE(decoding.get().isNull());
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        ASSERT_FALSE(failure);
+        EXPECT_NE(failure.message().find(c.reason), std::string::npos) << failure.message();
+        EXPECT_EQ(failure.kind(), c.kind) << failure.message();
     }
 }
 

@@ -165,6 +165,7 @@ TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
     Status status = ApplyThroughActiveDesktop(notAPicture);
     EXPECT_FALSE(status.ok());
     EXPECT_NE(status.message().find("text.png"), std::string::npos) << status.message();
+    EXPECT_EQ(status.kind(), FailureKind::NotTaken);  // the decoder's kind, kept for the window
     EXPECT_EQ(root.PixmapProperty("_XROOTPMAP_ID"), before);
     EXPECT_TRUE(Near(Colour(root.Pixel(5, 5)), Qt::yellow));
 
@@ -172,6 +173,9 @@ TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
     Status noServer = CreateNativeDesktop()->SetWallpaperBitmap(pictures_ + "/yellow.bmp");
     EXPECT_FALSE(noServer.ok());
     EXPECT_NE(noServer.message().find("X display"), std::string::npos) << noServer.message();
+    EXPECT_EQ(noServer.kind(), FailureKind::Other);
+    // A picture gone is named as such, not as the desktop's refusal.
+    EXPECT_EQ(ApplyThroughActiveDesktop(pictures_ + "/gone.png").kind(), FailureKind::MissingFile);
 }
 
 }  // namespace

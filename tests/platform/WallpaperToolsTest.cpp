@@ -171,6 +171,7 @@ TEST_F(WallpaperToolsTest, FileManagerDesktopsNeedTheirDesktopRunning) {
         Status status = ApplyThroughActiveDesktop(picture_);
         EXPECT_FALSE(status.ok());
         EXPECT_NE(status.message().find("desktop is not running"), std::string::npos) << status.message();
+        EXPECT_EQ(status.kind(), FailureKind::DesktopNotRunning);  // what the window names
         EXPECT_TRUE(Calls().empty());
     }
     // One on another display is another session's.

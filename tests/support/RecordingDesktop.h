@@ -14,6 +14,7 @@ struct DesktopLog {
     int32_t enableComponents = 1;
     bool createFails = false;
     bool applyFails = false;
+    Status refusal;  // what setting a wallpaper answers, either way, after it is recorded
     std::string backgroundColour;
 };
 
@@ -22,7 +23,7 @@ public:
     explicit RecordingActiveDesktop(DesktopLog& log) : log_(log) {}
     Status ApplyChanges(uint32_t flags) override {
         log_.calls.push_back("apply " + std::to_string(flags));
-        return log_.applyFails ? Status::Failure("apply failed") : Status::Ok();
+        return log_.applyFails ? Status::Failure("apply failed") : log_.refusal;
     }
     Status SetWallpaper(const std::string& path, uint32_t) override {
         log_.calls.push_back("wallpaper " + path);
@@ -47,7 +48,7 @@ public:
     DesktopLog log;
     Status SetWallpaperBitmap(const std::string& path) override {
         log.calls.push_back("bitmap " + path);
-        return Status::Ok();
+        return log.refusal;
     }
     std::unique_ptr<platform::ActiveDesktop> CreateActiveDesktop(Status& status) override {
         log.calls.push_back("create");

@@ -6,6 +6,7 @@
 #include "RecordingViews.h"
 #include "WindowTestFixture.h"
 #include "core/StringHelpers.h"
+#include "ui/DisplayText.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -100,48 +101,107 @@ TEST_F(DeskTopBMPTest, ChoosingAnAlbumLoadsItsRowsFromTheTop) {
 }
 
 TEST_F(DeskTopBMPTest, SelectingARowPreviewsItAndShowsItsPathWhileThePreviewIsOn) {
-    WriteAlbum({"/p/one.bmp", "/p/two.png"});
+    const std::string one = MakeFile("one.bmp"), two = MakeFile("two.png");
+    WriteAlbum({one, two});
     DeskTopBMP& window = Open();
     EXPECT_TRUE(view_.previewSwitch);
     window.RowChosen(0);
-    EXPECT_EQ(view_.preview, "/p/one.bmp");
-    EXPECT_EQ(view_.pathText, "/p/one.bmp");
+    EXPECT_EQ(view_.preview, one);
+    EXPECT_EQ(view_.pathText, one);
 
-    // A picture the preview cannot load keeps the earlier one.
-    view_.previewLoads_succeed = false;
+    // A picture the preview cannot show leaves the area empty, saying so,
+    // never the earlier picture beside the new path.
+    view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
     window.RowChosen(1);
-    EXPECT_EQ(view_.preview, "/p/one.bmp");
-    EXPECT_EQ(view_.pathText, "/p/two.png");
+    EXPECT_EQ(view_.preview, "");
+    EXPECT_EQ(view_.previewNotice, "この画像は表示できません");
+    EXPECT_EQ(view_.pathText, two);
+    EXPECT_TRUE(Boxes().empty());
 
     // With the preview off only the path label changes.
-    view_.previewLoads_succeed = true;
+    view_.pictureFailure = Status::Ok();
     view_.previewLoads.clear();
     window.PreviewClicked(false);
     window.RowChosen(0);
     EXPECT_TRUE(view_.previewLoads.empty());
-    EXPECT_EQ(view_.pathText, "/p/one.bmp");
+    EXPECT_EQ(view_.pathText, one);
 }
 
-// A picture whose header claims absurd sizes is refused by the decoder; the
-// user learns why, in the preview as in the full-screen view.
-TEST_F(DeskTopBMPTest, APictureRefusedForItsSizeIsNamedInABox) {
-    WriteAlbum({"/p/huge.png"});
+// Whatever the loader's reason, the preview says it in its place in a
+// short line and the full-screen view in a box, both in Japanese; the
+// loader's English reason is for the unattended change alone.
+TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
+    struct Case {
+        FailureKind kind;
+        const char* notice;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {FailureKind::NotTaken, "対応していない形式です", "対応していない形式のファイルです。"},
+        {FailureKind::TooLarge, "画像が大きすぎます", "画像が大きすぎます。"},
+        {FailureKind::Unreadable, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::Other, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
+    };
+    const std::string huge = MakeFile("huge.png");
+    WriteAlbum({huge});
     DeskTopBMP& window = Open();
-    view_.refusal = "the picture claims 30000x30000 pixels";
-    window.RowChosen(0);
-    EXPECT_EQ(view_.preview, "");
-    EXPECT_EQ(view_.pathText, "/p/huge.png");
-    window.ShowFullScreen();
-    ASSERT_EQ(Boxes().size(), 2u);
-    for (const ShownBox& box : Boxes()) {
-        EXPECT_EQ(box.text, "この画像は表示できません。\r\n/p/huge.png\r\nthe picture claims 30000x30000 pixels");
-        EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
-        EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        platform_.scriptedDialogs.shown.clear();
+        view_.pictureFailure = Status::Failure("the picture claims 30000x30000 pixels", c.kind);
+        window.RowChosen(0);
+        EXPECT_EQ(view_.preview, "");
+        EXPECT_EQ(view_.previewNotice, c.notice);
+        EXPECT_EQ(view_.pathText, huge);
+        EXPECT_TRUE(Boxes().empty());
+        window.ShowFullScreen();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "この画像は表示できません。\r\n" + huge + "\r\n" + c.reason);
+        EXPECT_EQ(Boxes()[0].owner, RecordingDeskTopBMPView::kHandle);
+        EXPECT_EQ(Boxes()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
+    // A view that learns later tells the behaviour then, to the same effect.
+    view_.pictureFailure = Status::Ok();
+    window.RowChosen(0);
+    EXPECT_EQ(view_.preview, huge);
+    window.PreviewFailed(Status::Failure("late", FailureKind::TooLarge));
+    EXPECT_EQ(view_.preview, "");
+    EXPECT_EQ(view_.previewNotice, "画像が大きすぎます");
     // With the preview off nothing is decoded, so nothing is said.
+    platform_.scriptedDialogs.shown.clear();
+    view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
     window.PreviewClicked(false);
     window.RowChosen(0);
-    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// A path read from the file that names no file (written on a system of
+// another code page, or moved since): every command that would use it says
+// so in Japanese, nothing is handed the path, nothing is written back.
+TEST_F(DeskTopBMPTest, APathThatNamesNoFileIsSaidSoByEveryCommandThatUsesIt) {
+    const std::string missing = folder_ / "写真.jpg";  // never made
+    WriteSettings("[QOVA]\r\nGroups=標準\r\nSelect=0\r\n[標準]\r\n1=" + missing + "\r\n");
+    const std::string original = ReadFileBytes(IniFile);
+    DeskTopBMP& window = Open();
+    const std::string shown = window.Rows().at(0).path;  // as the file holds it on this system
+    window.RowChosen(0);
+    EXPECT_TRUE(view_.previewLoads.empty());
+    EXPECT_EQ(view_.previewNotice, "ファイルが見つかりません");
+    window.ApplySelectedPicture();
+    window.ShowFullScreen();
+    EXPECT_TRUE(view_.fullScreen.empty());
+    // The random change has applied it by the time it knows; the desktop's
+    // own answer gives way to what the file system says.
+    platform_.recordingDesktop.log.refusal = Status::Failure("the desktop cannot read it");
+    window.ChangeAtRandom();
+    ASSERT_EQ(Boxes().size(), 3u);
+    const std::string why = DisplayText(shown) + "\r\n画像ファイルが見つかりません。";
+    EXPECT_EQ(Boxes()[0].text, "壁紙を切り替えられませんでした。\r\n" + why);
+    EXPECT_EQ(Boxes()[1].text, "この画像は表示できません。\r\n" + why);
+    EXPECT_EQ(Boxes()[2].text, "壁紙を切り替えられませんでした。\r\n" + why);
+    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"wallpaper " + shown});
+    window.CloseRequested();
+    EXPECT_EQ(ReadFileBytes(IniFile), original);
 }
 
 TEST_F(DeskTopBMPTest, ThePreviewPreferenceIsReadAtOpeningAndStoredOnEachClick) {
@@ -186,7 +246,7 @@ TEST_F(DeskTopBMPTest, TheStartupSwitchShowsWhetherTheEntryExists) {
 #if !defined(_WIN32)
 TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsBytes) {
     const std::string travel = "\x97\xb7\x8d\x73";  // 旅行 in Shift-JIS
-    const std::string path = "/p/\x8e\xca\x90\x5e.jpg";  // 写真.jpg in Shift-JIS
+    const std::string path = MakeFile("\x8e\xca\x90\x5e.jpg");  // 写真.jpg in Shift-JIS
     const std::string original = "[QOVA]\r\nGroups=標準," + travel + "\r\nSelect=1\r\n[" + travel + "]\r\n1=" + path + "\r\n";
     WriteSettings(original);
     DeskTopBMP& window = Open();
@@ -195,7 +255,7 @@ TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsByt
     EXPECT_EQ(view_.rows, std::vector<std::string>{"\\x8E\xCA\x90^.jpg"});  // C2..DF 80..BF is UTF-8
     window.RowChosen(0);
     EXPECT_EQ(view_.preview, path);  // the real name, not its display form
-    EXPECT_EQ(view_.pathText, "/p/\\x8E\xCA\x90^.jpg");
+    EXPECT_EQ(view_.pathText, Folder() + "/\\x8E\xCA\x90^.jpg");
 
     // The editor closed without changes writes back exactly what it read.
     view_.inAlbumEditor = [](GroupEdit& editor, RecordingGroupEditView&) { editor.ClosePressed(); };
@@ -338,13 +398,14 @@ TEST_F(DeskTopBMPTest, ClearAsksFirstAndYesRemovesTheAlbumSection) {
 }
 
 TEST_F(DeskTopBMPTest, SwitchAppliesTheSelectedPictureByItsExtension) {
-    WriteAlbum({"/p/one.bmp", "/p/two.Png", "/p/notes.txt", "/p/four.JPEG"});
+    const std::string one = MakeFile("one.bmp"), two = MakeFile("two.Png"), four = MakeFile("four.JPEG");
+    WriteAlbum({one, two, MakeFile("notes.txt"), four});
     DeskTopBMP& window = Open();
     auto& calls = platform_.recordingDesktop.log.calls;
     window.ApplySelectedPicture();  // nothing selected
     EXPECT_TRUE(calls.empty());
     const std::pair<int, std::vector<std::string>> cases[] = {
-        {0, {"bitmap /p/one.bmp"}}, {1, {"wallpaper /p/two.Png"}}, {2, {}}, {3, {"wallpaper /p/four.JPEG"}}};
+        {0, {"bitmap " + one}}, {1, {"wallpaper " + two}}, {2, {}}, {3, {"wallpaper " + four}}};
     for (const auto& [row, expected] : cases) {
         SCOPED_TRACE(row);
         window.RowChosen(row);
@@ -354,11 +415,58 @@ TEST_F(DeskTopBMPTest, SwitchAppliesTheSelectedPictureByItsExtension) {
     }
 }
 
+// One box says why, in Japanese, whatever the applier's reason; the English
+// one-line reason stays for the unattended change.
+TEST_F(DeskTopBMPTest, AWallpaperThatCannotBeSetIsNamedInOneBoxBySwitchAndRandomChange) {
+    const std::string picture = MakeFile("sea.jpg"), notes = MakeFile("notes.txt");
+    struct Case {
+        std::string path;
+        Status refusal;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {notes, Status::Ok(), "対応していない形式のファイルです。"},
+        {picture,
+         Status::Failure("LXDE's desktop is not running (no pcmanfm --desktop)", FailureKind::DesktopNotRunning),
+         "デスクトップが動いていないため、壁紙を設定できません。"},
+        {picture, Status::Failure("swaybg failed (exit status 1)"), "デスクトップが壁紙の変更を受け付けませんでした。"},
+        {picture, Status::Failure("the picture claims 30000x30000 pixels", FailureKind::TooLarge),
+         "画像が大きすぎます。"},
+        {picture, Status::Failure("not a JPEG, PNG, GIF or BMP picture", FailureKind::NotTaken),
+         "対応していない形式のファイルです。"},
+        {picture, Status::Failure("Premature end of JPEG file", FailureKind::Unreadable),
+         "画像ファイルを読み込めませんでした。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteAlbum({c.path});
+        DeskTopBMP& window = Open();
+        platform_.recordingDesktop.log.refusal = c.refusal;
+        platform_.scriptedDialogs.shown.clear();
+        window.RowChosen(0);
+        window.ApplySelectedPicture();
+        window.ChangeAtRandom();
+        ASSERT_EQ(Boxes().size(), 2u);
+        for (const ShownBox& box : Boxes()) {
+            EXPECT_EQ(box.text, "壁紙を切り替えられませんでした。\r\n" + c.path + "\r\n" + c.reason);
+            EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
+            EXPECT_EQ(box.style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        }
+    }
+    // A wallpaper set says nothing.
+    platform_.recordingDesktop.log.refusal = Status::Ok();
+    platform_.scriptedDialogs.shown.clear();
+    window_.ApplySelectedPicture();
+    window_.ChangeAtRandom();
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(DeskTopBMPTest, RandomChangeStoresTheStateFirstAndSelectsTheAppliedRow) {
     // The first picture is never eligible (30 February), so the applied
     // picture's row (1) differs from its place among the eligible ones (0).
-    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=1\n[標準]\n1=/p/never.bmp<<2/30,,\n2=/p/eligible.bmp\n"
-                  "[旅行]\n1=/p/never.bmp<<2/30,,\n");
+    const std::string eligible = MakeFile("eligible.bmp");
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=1\n[標準]\n1=/p/never.bmp<<2/30,,\n2=" + eligible +
+                  "\n[旅行]\n1=/p/never.bmp<<2/30,,\n");
     DeskTopBMP& window = Open();
     window.ChangeAtRandom();
     EXPECT_TRUE(platform_.recordingDesktop.Wallpapers().empty());
@@ -367,11 +475,13 @@ TEST_F(DeskTopBMPTest, RandomChangeStoresTheStateFirstAndSelectsTheAppliedRow) {
     window.AlbumChosen(0);
     window.ChangeAtRandom();
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
-    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"bitmap /p/eligible.bmp"});
+    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), std::vector<std::string>{"bitmap " + eligible});
     EXPECT_EQ(window.SelectedRow(), 1);
     EXPECT_EQ(view_.selectedRow, 1);
-    EXPECT_EQ(view_.preview, "/p/eligible.bmp");
-    EXPECT_EQ(view_.pathText, "/p/eligible.bmp");
+    EXPECT_EQ(view_.preview, eligible);
+    EXPECT_EQ(view_.pathText, eligible);
+    // Nothing eligible is no failure: nothing is said.
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DeskTopBMPTest, ScheduleCommandStoresWhatTheDialogReturns) {
@@ -534,7 +644,8 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
 }
 
 TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {
-    WriteAlbum({"/p/view.png"});
+    const std::string picture = MakeFile("view.png");
+    WriteAlbum({picture});
     DeskTopBMP& window = Open();
     window.ShowFullScreen();
     platform_.recordingDesktop.log.backgroundColour = "#123456";
@@ -543,7 +654,7 @@ TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColo
     platform_.recordingDesktop.log.backgroundColour = "rgb(1,2,3)";
     window.ShowFullScreen();
     EXPECT_EQ(view_.fullScreen, (std::vector<std::pair<std::string, std::string>>{
-                                    {"", "#000000"}, {"/p/view.png", "#123456"}, {"/p/view.png", "#000000"}}));
+                                    {"", "#000000"}, {picture, "#123456"}, {picture, "#000000"}}));
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ public:
     std::vector<std::string> rows;
     int selectedRow = -1;
     int rowFills = 0;  // how often the whole list was laid out
-    std::string preview;  // the path the preview area last loaded
+    std::string preview;  // the path the preview area shows, "" while it shows none
+    std::string previewNotice;  // the line it shows in place of a picture
     std::vector<std::string> previewLoads;
-    bool previewLoads_succeed = true;
-    std::string refusal;  // what the decoder says of every picture shown, "" when fine
+    Status pictureFailure;  // what the view answers for every picture it is to show
     std::string pathText;
     bool previewSwitch = false;
     bool startupSwitch = false;
@@ -94,11 +94,17 @@ public:
     void AppendRows(const std::vector<std::string>& names) override { rows.insert(rows.end(), names.begin(), names.end()); }
     void RemoveRow(int row) override { rows.erase(rows.begin() + row); }
     void ShowSelectedRow(int row) override { selectedRow = row; }
-    bool ShowPreview(const std::string& path, std::string& refused) override {
+    Status ShowPreview(const std::string& path) override {
         previewLoads.push_back(path);
-        refused = refusal;
-        if (previewLoads_succeed && refusal.empty()) preview = path;
-        return previewLoads_succeed && refusal.empty();
+        if (pictureFailure) {
+            preview = path;
+            previewNotice.clear();
+        }
+        return pictureFailure;
+    }
+    void ShowPreviewNotice(const std::string& text) override {
+        preview.clear();
+        previewNotice = text;
     }
     void ShowPath(const std::string& text) override { pathText = text; }
     void ShowPreviewSwitch(bool on) override { previewSwitch = on; }
@@ -118,9 +124,9 @@ public:
         if (inAlbumEditor) inAlbumEditor(editor, view);
         else editor.CloseBoxPressed();
     }
-    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refused) override {
+    Status ShowFullScreen(const std::string& path, const std::string& colour) override {
         fullScreen.emplace_back(path, colour);
-        refused = refusal;
+        return pictureFailure;
     }
     void EndProgram() override { ++ends; }
 };

@@ -252,16 +252,44 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     EXPECT_EQ(win32view::WindowText(Control("Label3")), two_);
     Pump([&] { return window_->PreviewsShown() == 1; });
     ASSERT_EQ(window_->PreviewsShown(), 1);
-    // An unreadable picture keeps the preview as it was.
+    // A picture that cannot be shown empties the preview, which says why in
+    // its place: never the previous picture beside the new path. A file
+    // that is not there is not even decoded.
     testing::WriteFileBytes(two_, "not a picture");
     Choose("List1", LBN_SELCHANGE, 0);
     Pump([&] { return window_->PreviewsShown() == 2; });
-    HBITMAP shown = window_->PreviewBitmap();
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(window_->PreviewBitmap());
     Choose("List1", LBN_SELCHANGE, 1);
-    Pump([] { return false; }, 1500);
-    EXPECT_EQ(window_->PreviewBitmap(), shown);
-    EXPECT_EQ(window_->PreviewsShown(), 2);
+    Pump([&] { return !window_->PreviewNotice().empty(); });
+    EXPECT_EQ(window_->PreviewBitmap(), nullptr);
+    EXPECT_EQ(window_->PreviewNotice(), L"この画像は表示できません");
+    EXPECT_EQ(win32view::WindowText(Control("Label3")), two_);
+    {
+        // The line is drawn: the area holds ink besides its face colour.
+        HWND area = Control("Image1");
+        UpdateWindow(area);
+        RECT inside;
+        GetClientRect(area, &inside);
+        HDC screen = GetDC(area);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
+        bool inked = false, readable = true;
+        for (int y = 0; y < inside.bottom && !inked && readable; ++y)
+            for (int x = 0; x < inside.right && !inked; ++x) {
+                const COLORREF pixel = GetPixel(screen, x, y);
+                if (pixel == CLR_INVALID) readable = false;
+                else inked = pixel != face;
+            }
+        ReleaseDC(area, screen);
+        if (readable) EXPECT_TRUE(inked);
+    }
+    DeleteFileW(Wide(two_).c_str());
+    Choose("List1", LBN_SELCHANGE, 0);
+    Pump([&] { return window_->PreviewsShown() == 3; });
+    Choose("List1", LBN_SELCHANGE, 1);
+    EXPECT_EQ(window_->PreviewBitmap(), nullptr);
+    EXPECT_EQ(window_->PreviewNotice(), L"ファイルが見つかりません");
+    Pump([] { return false; }, 500);
+    EXPECT_EQ(window_->PreviewsShown(), 3);
     WriteBitmap(two_, RGB(240, 160, 200));
 
     Click(Control("Command8"));  // 切り替える

@@ -18,15 +18,6 @@
 #include "ui/qt/WidgetsFromLayout.h"
 
 namespace hinatamado {
-namespace {
-
-// What the decoder says of a picture refused for its size reaches the user;
-// other failures leave the preview as it was, without a word.
-std::string Refusal(const std::string& error) {
-    return platform::freedesktop::ClaimsTooManyPixels(error) ? error : std::string();
-}
-
-}  // namespace
 
 DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -80,9 +71,7 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
     List1->onDropFiles = [this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); };
     List1->onDoubleClick = [this] { behaviour_.EditSchedule(); };
     Image1->onClick = [this] { behaviour_.ShowFullScreen(); };
-    Image1->onFailed = [this](const std::string& path, const std::string& error) {
-        behaviour_.ReportRefusedPicture(path, Refusal(error));
-    };
+    Image1->onFailed = [this](const Status& failure) { behaviour_.PreviewFailed(failure); };
     connect(Check1, &QCheckBox::clicked, this, [this](bool on) { behaviour_.PreviewClicked(on); });
     connect(Check2, &QCheckBox::clicked, this, [this](bool on) { behaviour_.StartupClicked(on); });
     connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.AddPictures(); });
@@ -139,12 +128,13 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
     List1->scrollToItem(List1->item(row));
 }
 
-bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
-    // Decoded away from the window; a refusal is told when its turn comes.
-    refusal.clear();
+Status DeskTopBMPWindow::ShowPreview(const std::string& path) {
+    // Decoded away from the window; a failure is told when its turn comes.
     Image1->ShowPicture(path);
-    return true;
+    return Status::Ok();
 }
+
+void DeskTopBMPWindow::ShowPreviewNotice(const std::string& text) { Image1->ShowNotice(QString::fromStdString(text)); }
 
 void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
 
@@ -164,22 +154,21 @@ void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) {
     window.exec();
 }
 
-void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
-    refusal.clear();
+Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
     auto* view = new FullScreenView(this);
     view->Open(QColor(QString::fromStdString(colour)));
     if (path.empty()) {
         fullScreenWork_->Drop();
-        return;
+        return Status::Ok();
     }
     fullScreenWork_->Request(path, FullScreenView::VisiblePixels(), platform::freedesktop::PictureFit::Clip,
                              [this, view = QPointer<FullScreenView>(view)](DecodedPicture decoded) {
                                  // A view closed before its picture came needs nothing more.
                                  if (!view) return;
-                                 if (decoded.picture.isNull())
-                                     behaviour_.ReportRefusedPicture(decoded.path, Refusal(decoded.error));
+                                 if (decoded.picture.isNull()) behaviour_.FullScreenFailed(decoded.path, decoded.failure);
                                  else view->ShowPicture(std::move(decoded.picture));
                              });
+    return Status::Ok();
 }
 
 void DeskTopBMPWindow::EndProgram() {

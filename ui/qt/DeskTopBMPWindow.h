@@ -61,14 +61,15 @@ public:
     void AppendRows(const std::vector<std::string>& names) override;
     void RemoveRow(int row) override;
     void ShowSelectedRow(int row) override;
-    bool ShowPreview(const std::string& path, std::string& refusal) override;
+    Status ShowPreview(const std::string& path) override;
+    void ShowPreviewNotice(const std::string& text) override;
     void ShowPath(const std::string& text) override;
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
     void FocusPictureList() override;
     void RunScheduleDialog(PicSet& dialog) override;
     void RunAlbumEditor(GroupEdit& editor) override;
-    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) override;
+    Status ShowFullScreen(const std::string& path, const std::string& colour) override;
     void EndProgram() override;
 
 protected:

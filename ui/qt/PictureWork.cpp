@@ -19,7 +19,7 @@ PictureWork::PictureWork(PictureDecoding decode, QObject* parent)
       worker_(
           [decode = std::move(decode)](const Job& job) {
               DecodedPicture decoded{job.path, {}, {}};
-              decoded.picture = decode(job.path, job.target, job.fit, decoded.error);
+              decoded.picture = decode(job.path, job.target, job.fit, decoded.failure);
               return decoded;
           },
           [this](unsigned number, DecodedPicture&& decoded) {

@@ -13,13 +13,13 @@ namespace hinatamado {
 // How the window decodes a picture (the decoder's DecodePicture); safe on
 // any thread.
 using PictureDecoding = std::function<QImage(const std::string& path, QSize target,
-                                             platform::freedesktop::PictureFit fit, std::string& error)>;
+                                             platform::freedesktop::PictureFit fit, Status& failure)>;
 PictureDecoding WindowDecoding();
 
 struct DecodedPicture {
     std::string path;
-    QImage picture;    // null when it cannot be shown
-    std::string error;  // then why
+    QImage picture;  // null when it cannot be shown
+    Status failure;  // then why
 };
 
 // Decodes the pictures of one part of the window away from the window's

@@ -8,6 +8,8 @@ namespace hinatamado {
 PreviewArea::PreviewArea(PictureDecoding decode, QWidget* parent)
     : QLabel(parent), work_(new PictureWork(std::move(decode), this)) {
     setScaledContents(true);
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
 }
 
 void PreviewArea::ShowPicture(const std::string& path) {
@@ -23,9 +25,15 @@ void PreviewArea::ShowPicture(const std::string& path) {
                    [this, ratio](DecodedPicture decoded) { Decoded(std::move(decoded), ratio); });
 }
 
+void PreviewArea::ShowNotice(const QString& text) {
+    work_->Drop();
+    setPixmap(QPixmap());
+    setText(text);
+}
+
 void PreviewArea::Decoded(DecodedPicture decoded, qreal ratio) {
     if (decoded.picture.isNull()) {
-        if (onFailed) onFailed(decoded.path, decoded.error);
+        if (onFailed) onFailed(decoded.failure);
         return;
     }
     QPixmap pixmap = QPixmap::fromImage(std::move(decoded.picture));

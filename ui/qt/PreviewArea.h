@@ -7,21 +7,24 @@
 
 namespace hinatamado {
 
-// The preview picture: shows a picture stretched to the area's size and
-// reports clicks.
+// The preview picture: shows a picture stretched to the area's size, or a
+// line of text in its place, and reports clicks.
 class PreviewArea : public QLabel {
 public:
     explicit PreviewArea(PictureDecoding decode, QWidget* parent = nullptr);
 
     // Loads `path` (the bytes of its name) at the area's size, away from the
     // window's thread; "" empties the area at once. A picture that cannot be
-    // shown keeps the previous one and reaches onFailed with why.
+    // shown reaches onFailed with why.
     void ShowPicture(const std::string& path);
+    // Empties the area and shows `text` instead; a decode still running is
+    // too late then.
+    void ShowNotice(const QString& text);
     // Whether the picture last asked for is still being decoded.
     bool Decoding() const { return work_->Pending(); }
 
     std::function<void()> onClick;
-    std::function<void(const std::string& path, const std::string& error)> onFailed;
+    std::function<void(const Status& failure)> onFailed;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

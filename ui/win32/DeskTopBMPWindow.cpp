@@ -1,5 +1,7 @@
 #include "ui/win32/DeskTopBMPWindow.h"
 
+#include <algorithm>
+
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowClaim.h"
 #include "ui/win32/FileDropTarget.h"
@@ -96,28 +98,34 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
     SendMessageW(Control("List1"), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
-    // GDI+ gives no reason worth telling: an unreadable picture is just none.
-    refusal.clear();
+Status DeskTopBMPWindow::ShowPreview(const std::string& path) {
     if (path.empty()) {
         worker_->Drop();
         SetPreview(nullptr);
-        return true;
+        return Status::Ok();
     }
     const std::wstring file = Wide(path);
     const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Status::Failure(path + ": not a picture file", FailureKind::NotTaken);
     RECT area;
     GetClientRect(Control("Image1"), &area);
-    // Decoded away from the window; an unreadable picture leaves the
-    // preview as it was when its turn comes.
+    // Decoded away from the window; a picture that cannot be read is told
+    // when its turn comes.
     worker_->Request(file, area.right - area.left, area.bottom - area.top);
-    return true;
+    return Status::Ok();
+}
+
+void DeskTopBMPWindow::ShowPreviewNotice(const std::string& text) {
+    worker_->Drop();
+    SetPreview(nullptr);
+    previewNotice_ = Wide(text);
 }
 
 void DeskTopBMPWindow::SetPreview(HBITMAP bitmap) {
     if (preview_) DeleteObject(preview_);
     preview_ = bitmap;
+    previewNotice_.clear();
     InvalidateRect(Control("Image1"), nullptr, TRUE);
 }
 
@@ -125,6 +133,20 @@ void DeskTopBMPWindow::DrawPreview(const DRAWITEMSTRUCT& item) {
     const RECT& area = item.rcItem;
     if (!preview_) {
         FillRect(item.hDC, &area, GetSysColorBrush(COLOR_BTNFACE));
+        if (previewNotice_.empty()) return;
+        // The notice in the window's font, centred both ways.
+        auto font = reinterpret_cast<HFONT>(SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+        if (!font) font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+        HGDIOBJ oldFont = font ? SelectObject(item.hDC, font) : nullptr;
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+        RECT text = area;
+        DrawTextW(item.hDC, previewNotice_.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        const LONG height = text.bottom - text.top;
+        text = area;
+        text.top += std::max<LONG>(0, (area.bottom - area.top - height) / 2);
+        DrawTextW(item.hDC, previewNotice_.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK);
+        if (oldFont) SelectObject(item.hDC, oldFont);
         return;
     }
     BITMAP size;
@@ -156,9 +178,9 @@ void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).
 
 void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(editor).Run(Handle()); }
 
-void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
-    refusal.clear();
+Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
     FullScreenView::Open(Handle(), path, ColourFromText(colour));
+    return Status::Ok();
 }
 
 void DeskTopBMPWindow::EndProgram() {
@@ -209,13 +231,16 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
     switch (message) {
     case kPreviewDecoded: {
         auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
-        // Only the newest selection's picture is shown; an unreadable one
-        // keeps what was there.
-        if (bitmap && worker_ && worker_->IsNewest(static_cast<unsigned>(wParam))) {
+        // Only the newest selection's picture is shown; GDI+ says nothing
+        // of why one cannot be read.
+        const bool newest = worker_ && worker_->IsNewest(static_cast<unsigned>(wParam));
+        if (bitmap && newest) {
             SetPreview(bitmap);
             ++previewsShown_;
         } else if (bitmap) {
             DeleteObject(bitmap);
+        } else if (newest) {
+            behaviour_.PreviewFailed(Status::Failure("the picture cannot be read", FailureKind::Unreadable));
         }
         result = 0;
         return true;

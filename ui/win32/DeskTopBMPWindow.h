@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ui/DeskTopBMP.h"
 #include "ui/win32/LayoutDialog.h"
@@ -32,6 +33,7 @@ public:
 
     // The preview's bitmap and how many decoded pictures it has shown.
     HBITMAP PreviewBitmap() const { return preview_; }
+    const std::wstring& PreviewNotice() const { return previewNotice_; }
     int PreviewsShown() const { return previewsShown_; }
     // The drop target registered on the picture list.
     IDropTarget* DropTarget() const;
@@ -43,14 +45,15 @@ public:
     void AppendRows(const std::vector<std::string>& names) override;
     void RemoveRow(int row) override;
     void ShowSelectedRow(int row) override;
-    bool ShowPreview(const std::string& path, std::string& refusal) override;
+    Status ShowPreview(const std::string& path) override;
+    void ShowPreviewNotice(const std::string& text) override;
     void ShowPath(const std::string& text) override;
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
     void FocusPictureList() override;
     void RunScheduleDialog(PicSet& dialog) override;
     void RunAlbumEditor(GroupEdit& editor) override;
-    void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) override;
+    Status ShowFullScreen(const std::string& path, const std::string& colour) override;
     void EndProgram() override;
 
 private:
@@ -64,6 +67,7 @@ private:
     DeskTopBMP behaviour_{*this};
     std::unique_ptr<PreviewWorker> worker_;
     HBITMAP preview_ = nullptr;
+    std::wstring previewNotice_;  // shown while there is no picture
     int previewsShown_ = 0;
     FileDropTarget* dropTarget_ = nullptr;
 };

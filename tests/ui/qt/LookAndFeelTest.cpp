@@ -159,22 +159,24 @@ TEST_F(LookAndFeelTest, APalettePngPreviewsInItsColours) {
 
 TEST_F(LookAndFeelTest, AnyKeyClosesTheFullScreenViewAsAClickDoes) {
     const std::string picture = MakePicture("view.png", 320, 200);
-    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + picture + "\n2=" + Folder() + "/missing.png\n");
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + picture + "\n");
     DeskTopBMPWindow window;
     window.show();
     struct Case {
         int row;
         Qt::Key key;
-    } cases[] = {{0, Qt::Key_Escape}, {0, Qt::Key_Space}, {0, Qt::Key_A}, {1, Qt::Key_Escape}, {1, Qt::Key_Return}};
+    } cases[] = {{0, Qt::Key_Escape}, {0, Qt::Key_Space}, {0, Qt::Key_A}, {-1, Qt::Key_Escape}, {-1, Qt::Key_Return}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         SCOPED_TRACE(c.key);
-        window.List1->setCurrentRow(c.row);
+        // No row selected: the view shows the colour alone.
+        if (c.row < 0) window.List1->clearSelection();
+        else window.List1->setCurrentRow(c.row);
         QTest::mouseClick(window.Image1, Qt::LeftButton);
         QPointer<FullScreenView> view = window.findChild<FullScreenView*>();
         ASSERT_FALSE(view.isNull());
         WaitForPictures(window);
-        EXPECT_EQ(view->picture().isNull(), c.row == 1);
+        EXPECT_EQ(view->picture().isNull(), c.row < 0);
         // The keys reach the view, not the window behind it.
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));
         ASSERT_EQ(QApplication::focusWidget(), view.data());

@@ -36,7 +36,7 @@ public:
 
     PictureDecoding Decoding() const {
         return [state = state_](const std::string& path, QSize target, platform::freedesktop::PictureFit fit,
-                                std::string& error) {
+                                Status& failure) {
             const bool held = path == state->held;
             if (held) {
                 std::unique_lock<std::mutex> lock(state->mutex);
@@ -48,7 +48,7 @@ public:
                     state->changed.wait(lock, [&] { return state->released; });
                 }
             }
-            QImage picture = WindowDecoding()(path, target, fit, error);
+            QImage picture = WindowDecoding()(path, target, fit, failure);
             if (!held || picture.isNull()) return picture;
             // Handed over in a buffer of its own, so the test learns when the
             // window has let go of it.
@@ -244,8 +244,12 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     const std::string first = MakePicture("first.png", 640, 480);
     const std::string broken = MakePicture("broken.jpg");
     QFile::resize(QString::fromStdString(broken), 10);
-    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + first + "\n2=" + broken + "\n3=" + Folder() + "/missing.png\n");
+    const std::string text = Folder() + "/text.png";
+    WriteFileBytes(text, "just text, no picture");
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + first + "\n2=" + broken + "\n3=" + Folder() +
+                  "/missing.png\n4=" + text + "\n");
     DeskTopBMPWindow window;
+    window.show();
 
     window.List1->setCurrentRow(0);
     WaitForPictures(window);
@@ -254,12 +258,25 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     EXPECT_EQ(shown.size() / shown.devicePixelRatio(), window.Image1->size());
     EXPECT_EQ(window.Label3->text(), QString::fromStdString(first));
 
-    // Pictures that cannot be read keep the previous preview.
-    for (int row : {1, 2}) {
+    // A picture that cannot be shown empties the area, which says why in
+    // one short line instead: never the previous picture beside its path.
+    const std::pair<int, const char*> cases[] = {
+        {1, "この画像は表示できません"}, {2, "ファイルが見つかりません"}, {3, "対応していない形式です"}};
+    for (const auto& [row, notice] : cases) {
+        SCOPED_TRACE(notice);
+        window.List1->setCurrentRow(0);
+        WaitForPictures(window);
+        ASSERT_FALSE(window.Image1->pixmap().isNull());
         window.List1->setCurrentRow(row);
         WaitForPictures(window);
-        EXPECT_EQ(window.Image1->pixmap().cacheKey(), shown.cacheKey());
+        EXPECT_TRUE(window.Image1->pixmap().isNull());
+        EXPECT_EQ(window.Image1->text(), Utf8(notice));
         EXPECT_EQ(window.Label3->text(), QString::fromStdString(window.behaviour().Rows()[static_cast<size_t>(row)].path));
+        // The line is drawn inside the area, not cut off by it.
+        const QRect needed = window.Image1->fontMetrics().boundingRect(window.Image1->contentsRect(),
+                                                                       Qt::AlignCenter | Qt::TextWordWrap,
+                                                                       window.Image1->text());
+        EXPECT_TRUE(window.Image1->contentsRect().contains(needed)) << needed.width() << "x" << needed.height();
     }
 }
 
@@ -314,12 +331,14 @@ TEST_F(MainWindowTest, WhileASlowPictureDecodesTheWindowAnswersAndItsLateResultI
     QTest::mouseClick(window.Command5, Qt::LeftButton);
     EXPECT_EQ(quits, 1);
 
-    // The unreadable newest row keeps the preview as it was: the slow picture
-    // never shows.
+    // The missing newest row says so in the preview: the slow picture never
+    // shows.
     held.Release();
     WaitForPictures(window);
-    EXPECT_EQ(held.Discarded(), 1);
-    EXPECT_EQ(ShownColour(window), QColor(20, 200, 20));
+    // Nothing waits for the slow decode now; it ends on its own.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.Discarded() == 1; }, 60000));
+    EXPECT_TRUE(window.Image1->pixmap().isNull());
+    EXPECT_EQ(window.Image1->text(), Utf8("ファイルが見つかりません"));
     EXPECT_EQ(window.Label3->text(), QString::fromStdString(missing));
 }
 
@@ -344,8 +363,9 @@ TEST_F(MainWindowTest, TheWindowEndsWhileAPictureDecodes) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return held.Discarded() == 2; }, 60000));
 }
 
-// A picture whose header claims absurd sizes is named in a box once its
-// decode has refused it, in the preview as in the full-screen view.
+// A picture whose header claims absurd sizes is named once its decode has
+// refused it, in Japanese: in the preview's place, and in a box over the
+// full-screen view.
 TEST_F(MainWindowTest, ARefusedPictureIsNamedWhenItsDecodeEnds) {
     QByteArray jpeg;
     {
@@ -361,19 +381,21 @@ TEST_F(MainWindowTest, ARefusedPictureIsNamedWhenItsDecodeEnds) {
     WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + huge + "\n");
     DeskTopBMPWindow window;
     window.show();
-    const QString expected = Utf8("この画像は表示できません。\n") + QString::fromStdString(huge) +
-                             Utf8("\nthe picture claims 30000x30000 pixels, more than any camera makes");
-    for (bool fullScreen : {false, true}) {
-        SCOPED_TRACE(fullScreen);
+    {
         SeenBox seen;
         ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
-        if (fullScreen) QTest::mouseClick(window.Image1, Qt::LeftButton);
-        else window.List1->setCurrentRow(0);
+        window.List1->setCurrentRow(0);
         WaitForPictures(window);
-        EXPECT_TRUE(seen.seen);
-        EXPECT_EQ(seen.text, expected);
+        EXPECT_FALSE(seen.seen);
         EXPECT_TRUE(window.Image1->pixmap().isNull());
+        EXPECT_EQ(window.Image1->text(), Utf8("画像が大きすぎます"));
     }
+    SeenBox seen;
+    ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    WaitForPictures(window);
+    EXPECT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, Utf8("この画像は表示できません。\n") + QString::fromStdString(huge) + Utf8("\n画像が大きすぎます。"));
 }
 
 TEST_F(MainWindowTest, PreviewPreferenceIsStoredPerUser) {

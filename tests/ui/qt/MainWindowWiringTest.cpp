@@ -137,15 +137,16 @@ TEST_F(MainWindowWiringTest, DragOverTheListOffersCopyForFileListsOnly) {
 }
 
 TEST_F(MainWindowWiringTest, AClickedRowIsWhatDeleteAndSwitchActOn) {
-    WriteAlbum({"/p/one.bmp", "/p/two.jpg<<12/24,,", "/p/three.bmp"});
+    const std::string three = MakePicture("three.bmp");
+    WriteAlbum({"/p/one.bmp", "/p/two.jpg<<12/24,,", three});
     DeskTopBMPWindow window;
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     ClickRow(window, 2);
-    EXPECT_EQ(window.Label3->text(), QStringLiteral("/p/three.bmp"));
+    EXPECT_EQ(window.Label3->text(), QString::fromStdString(three));
     QTest::mouseClick(window.Command8, Qt::LeftButton);
-    EXPECT_EQ(platform_.recorder.Wallpapers(), std::vector<std::string>{"bitmap /p/three.bmp"});
+    EXPECT_EQ(platform_.recorder.Wallpapers(), std::vector<std::string>{"bitmap " + three});
 
     ClickRow(window, 1);
     QTest::mouseClick(window.Command6, Qt::LeftButton);
@@ -153,7 +154,7 @@ TEST_F(MainWindowWiringTest, AClickedRowIsWhatDeleteAndSwitchActOn) {
     EXPECT_EQ(window.List1->item(1)->text(), QStringLiteral("three.bmp"));
     EXPECT_TRUE(window.List1->selectedItems().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), window.List1);
-    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{"/p/one.bmp", ""}, {"/p/three.bmp", ""}}));
+    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{"/p/one.bmp", ""}, {three, ""}}));
 }
 
 TEST_F(MainWindowWiringTest, ClearAsksInAYesNoBoxOwnedByTheWindow) {
@@ -302,10 +303,11 @@ TEST_F(MainWindowWiringTest, PreviewClickOpensTheFullScreenViewUntilClicked) {
     struct Case {
         int row;
         QSize picture;
-    } cases[] = {{0, {320, 200}}, {1, {}}};
+    } cases[] = {{0, {320, 200}}, {-1, {}}};  // no row selected: the colour alone
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        window.List1->setCurrentRow(c.row);
+        if (c.row < 0) window.List1->clearSelection();
+        else window.List1->setCurrentRow(c.row);
         QTest::mouseClick(window.Image1, Qt::LeftButton);
         FullScreenView* view = window.findChild<FullScreenView*>();
         ASSERT_NE(view, nullptr);
@@ -324,6 +326,16 @@ TEST_F(MainWindowWiringTest, PreviewClickOpensTheFullScreenViewUntilClicked) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watch.isNull());
     }
+
+    // A file that is not there is said so, in a box owned by the window,
+    // instead of a screen of colour.
+    window.List1->setCurrentRow(1);
+    SeenBox seen;
+    ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
+    QTest::mouseClick(window.Image1, Qt::LeftButton);
+    EXPECT_TRUE(seen.seen);
+    EXPECT_EQ(seen.text, QString::fromUtf8("この画像は表示できません。\n/p/missing.png\n画像ファイルが見つかりません。"));
+    EXPECT_EQ(window.findChild<FullScreenView*>(), nullptr);
 }
 
 }  // namespace

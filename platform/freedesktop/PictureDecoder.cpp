@@ -29,9 +29,12 @@ constexpr int kMaxSide = 65535;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
-// Real progressive photos have about ten scans; each scan is a pass over the
-// whole picture, so a file of a few bytes per scan could ask for thousands.
+// Real progressive photos have about ten scans, which together pass over
+// the picture's blocks four to six times. A scan takes a few bytes of the
+// file whatever the picture's size, so without a bound a small file could
+// ask for thousands of passes.
 constexpr int kMaxJpegScans = 100;
+constexpr uint64_t kMaxJpegPasses = 32;
 // Markers begin with 0xFF, and entropy-coded data without one for this long
 // is beyond any picture of at most kMaxPixels: a longer run is garbage,
 // which libjpeg would otherwise skip to the end of the file looking for a
@@ -335,9 +338,23 @@ void JpegErrorExit(j_common_ptr info) {
 
 void JpegQuiet(j_common_ptr) {}
 
-void LimitJpegScans(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
-        JpegRefuse(info, "the picture has more scans than any camera or program writes");
+// Counts each scan's blocks as it begins.
+struct JpegWork {
+    jpeg_progress_mgr manager {};
+    int scan = 0;
+    uint64_t blocks = 0;
+    uint64_t budget = 0;  // blocks of kMaxJpegPasses passes over the whole picture
+};
+
+void LimitJpegWork(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<JpegWork*>(info->progress);
+    if (info->input_scan_number == work->scan) return;
+    work->scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        work->blocks += uint64_t{info->cur_comp_info[i]->width_in_blocks} * info->cur_comp_info[i]->height_in_blocks;
+    if (work->scan > kMaxJpegScans || work->blocks > work->budget)
+        JpegRefuse(common, "the picture has more scans than any camera or program writes");
 }
 
 // Reads the file as the decoder goes, in pieces large enough that its fast
@@ -393,7 +410,7 @@ struct JpegJob {
     jpeg_decompress_struct info {};
     JpegFailure failure;
     JpegSource source;
-    jpeg_progress_mgr progress {};
+    JpegWork work;
     bool created = false;
     std::optional<Axis> columns, rows;
     std::optional<RowScaler> scaler;
@@ -419,8 +436,6 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     jpeg_create_decompress(&info);
     job.created = true;
     info.mem->max_memory_to_use = kMaxJpegMemory;
-    job.progress.progress_monitor = LimitJpegScans;
-    info.progress = &job.progress;
     job.source.manager.init_source = NoJpegAction;
     job.source.manager.fill_input_buffer = FillJpegInput;
     job.source.manager.skip_input_data = SkipJpegInput;
@@ -430,6 +445,11 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     jpeg_read_header(&info, TRUE);
     error = CheckSize(info.image_width, info.image_height);
     if (!error.empty()) return false;
+    for (int i = 0; i < info.num_components; ++i)
+        job.work.budget += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+    job.work.budget *= kMaxJpegPasses;
+    job.work.manager.progress_monitor = LimitJpegWork;
+    info.progress = &job.work.manager;
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);

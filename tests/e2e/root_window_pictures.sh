@@ -76,7 +76,7 @@ done
 use_picture "$PICTURES/photo.jpg"
 before=$("$PROBE" rootpmap)
 # The dynamic loader's own record: the change of a JPEG maps no library of
-# the window toolkit (the GIF and the interlaced PNG above needed Qt's readers).
+# the window toolkit (the GIF above needed Qt's reader).
 rc=$(LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loaded" run_unattended /start)
 [ "$rc" -eq 0 ] || fail "hinatamado /start with the 50-megapixel photo ended with $rc"
 compgen -G "$WORK/loaded.*" >/dev/null || fail "the dynamic loader recorded nothing"

@@ -190,15 +190,16 @@ TEST(PictureDecoderTest, ShowsATopDownBmpTheRightWayUp) {
     }
 }
 
-// Each scan of a progressive JPEG is a pass over the whole picture, however
-// few bytes it takes in the file.
+// Each scan of a progressive JPEG is a pass over the picture, however few
+// bytes it takes in the file; here every scan past the sixth passes over it
+// all once more.
 TEST(PictureDecoderTest, RefusesAProgressiveJpegOfTooManyScans) {
     TemporaryFolder folder("hinatamado-decoder");
     struct ScanCase {
         int scans;
         bool shown;
     };
-    for (ScanCase c : {ScanCase{6, true}, ScanCase{60, true}, ScanCase{1000, false}}) {
+    for (ScanCase c : {ScanCase{6, true}, ScanCase{24, true}, ScanCase{40, false}, ScanCase{1000, false}}) {
         SCOPED_TRACE(c.scans);
         const std::string path = folder / (std::to_string(c.scans) + ".jpg");
         const std::string bytes = hinatamado::testing::ProgressiveJpegWithScans(512, 512, c.scans);

@@ -517,6 +517,7 @@ struct PngJob {
     std::string message;
     std::optional<RowScaler> scaler;
     std::vector<uint32_t> pixels;
+    std::unique_ptr<uint32_t[]> picture;  // an interlaced one, whole
 
     ~PngJob() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -588,13 +589,14 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
         job.scaler->Push(y, pixels);
     };
     if (whole) {
-        // Each pass adds pixels all over the picture.
-        job.pixels.assign(static_cast<size_t>(width) * height, 0);
+        // Each pass adds pixels all over the picture; the seven of them
+        // write every pixel, so the memory is not cleared first.
+        job.picture.reset(new uint32_t[size_t{width} * height]);
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
-                png_read_row(job.png, reinterpret_cast<png_bytep>(&job.pixels[size_t{y} * width]), nullptr);
+                png_read_row(job.png, reinterpret_cast<png_bytep>(&job.picture[size_t{y} * width]), nullptr);
         for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y)
-            deliver(y, &job.pixels[static_cast<size_t>(y) * width]);
+            deliver(y, &job.picture[static_cast<size_t>(y) * width]);
     } else {
         job.pixels.resize(width);
         for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
@@ -639,12 +641,15 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
         return DecodedAtAnotherSize(natural, decoded);
 
     const Fitting fitting = Fit(decoded, target, fit);
-    RowScaler scaler(MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
-                     MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+    Axis columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    // Only the columns that the output uses are converted.
+    const int left = columns.begin(), width = columns.end() - columns.begin();
+    RowScaler scaler(std::move(columns),
+                     MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY), left, row);
     if (std::string refused = begin(fitting.output); !refused.empty()) return refused;
-    std::vector<uint32_t> line(static_cast<size_t>(decoded.width));
+    std::vector<uint32_t> line(static_cast<size_t>(width));
     for (int y = scaler.firstRow(); y < scaler.endRow() && !scaler.done(); ++y) {
-        picture->Row(y, line.data(), decoded.width);
+        picture->Row(y, left, line.data(), width);
         scaler.Push(y, line.data());
     }
     return scaler.done() ? std::string() : "the picture could not be scaled";

@@ -57,9 +57,9 @@ public:
     // The size of the picture Read decoded, which a reader may deliver
     // otherwise than its header claimed.
     virtual PictureSize Decoded() = 0;
-    // Row `y` of the decoded picture as premultiplied 0xAARRGGBB into
-    // `pixels`, which holds `width` of them.
-    virtual void Row(int y, uint32_t* pixels, int width) = 0;
+    // Columns `left` to `left + width - 1` of row `y` of the decoded picture
+    // as premultiplied 0xAARRGGBB into `pixels`, which holds `width` of them.
+    virtual void Row(int y, int left, uint32_t* pixels, int width) = 0;
     // Why the last step failed.
     virtual std::string Error() = 0;
 };

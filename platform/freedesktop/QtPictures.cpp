@@ -65,13 +65,13 @@ public:
 
     PictureSize Decoded() override { return {picture_.width(), picture_.height()}; }
 
-    void Row(int y, uint32_t* pixels, int width) override {
+    void Row(int y, int left, uint32_t* pixels, int width) override {
         // Never more than the buffer holds, whatever size the picture has.
-        const bool inside = y >= 0 && y < picture_.height();
-        const size_t count = inside ? static_cast<size_t>(std::min(picture_.width(), width)) : 0;
+        const bool inside = y >= 0 && y < picture_.height() && left >= 0 && left < picture_.width();
+        const size_t count = inside ? static_cast<size_t>(std::min(picture_.width() - left, width)) : 0;
         std::fill(pixels + count, pixels + width, 0u);
         if (count == 0) return;
-        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
+        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y)) + left;
         switch (picture_.format()) {
         case QImage::Format_ARGB32_Premultiplied:
             std::memcpy(pixels, source, count * 4);
@@ -84,8 +84,8 @@ public:
             return;
         default: {
             // One row at a time, so no second picture-size buffer appears.
-            QImage one =
-                picture_.copy(0, y, picture_.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QImage one = picture_.copy(left, y, static_cast<int>(count), 1)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             std::memcpy(pixels, one.constScanLine(0), count * 4);
         }
         }

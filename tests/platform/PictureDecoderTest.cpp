@@ -185,8 +185,9 @@ TEST(PictureDecoderTest, ShowsATopDownBmpTheRightWayUp) {
         QImage picture = DecodePicture(path, target, PictureFit::Stretch, error);
         ASSERT_EQ(error, "");
         ASSERT_EQ(picture.size(), target.isValid() ? target : QSize(8, 6));
-        EXPECT_TRUE(Near(picture.pixel(1, 0), kRed)) << std::hex << picture.pixel(1, 0);
-        EXPECT_TRUE(Near(picture.pixel(1, picture.height() - 1), kBlue)) << std::hex << picture.pixel(1, picture.height() - 1);
+        const QRgb top = picture.pixel(1, 0), bottom = picture.pixel(1, picture.height() - 1);
+        EXPECT_TRUE(Near(top, kRed)) << std::hex << top;
+        EXPECT_TRUE(Near(bottom, kBlue)) << std::hex << bottom;
     }
 }
 

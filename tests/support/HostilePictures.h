@@ -57,7 +57,8 @@ inline std::string TopDownBmp(int width, int height) {
     std::string pixels;
     for (int y = 0; y < height; ++y) {
         std::string row;
-        for (int x = 0; x < width; ++x) row += y < height / 2 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
+        const std::string pixel = y < height / 2 ? std::string("\x00\x00\xff", 3) : std::string("\xff\x00\x00", 3);
+        for (int x = 0; x < width; ++x) row += pixel;
         row.resize(static_cast<size_t>(stride), '\0');
         pixels += row;
     }

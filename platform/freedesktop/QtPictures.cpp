@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/freedesktop/QtFacilities.h"
 
@@ -60,7 +61,9 @@ public:
             return "the picture is too large for its reader (" + std::to_string(natural.width) + "x" +
                    std::to_string(natural.height) + " pixels)";
         picture_ = reader_.read();
-        return picture_.isNull() ? Error() : std::string();
+        if (picture_.isNull()) return Error();
+        for (QRgb colour : picture_.colorTable()) colours_.push_back(qPremultiply(colour));
+        return {};
     }
 
     PictureSize Decoded() override { return {picture_.width(), picture_.height()}; }
@@ -82,6 +85,12 @@ public:
         case QImage::Format_ARGB32:
             for (size_t x = 0; x < count; ++x) pixels[x] = qPremultiply(source[x]);
             return;
+        case QImage::Format_Indexed8: {
+            // An index past the colour table is a pixel of no colour.
+            const uchar* index = picture_.constScanLine(y) + left;
+            for (size_t x = 0; x < count; ++x) pixels[x] = index[x] < colours_.size() ? colours_[index[x]] : 0u;
+            return;
+        }
         default: {
             // One row at a time, so no second picture-size buffer appears.
             QImage one = picture_.copy(left, y, static_cast<int>(count), 1)
@@ -100,6 +109,7 @@ private:
     QFile file_;
     QImageReader reader_;
     QImage picture_;
+    std::vector<uint32_t> colours_;  // its colour table, premultiplied
 };
 
 }  // namespace

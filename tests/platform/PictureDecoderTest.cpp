@@ -160,6 +160,23 @@ int64_t PeakMemoryBytes() {
     return int64_t{usage.ru_maxrss} * 1024;
 }
 
+// Qt reads an 8-bit BMP as palette indices, which become the palette's colours.
+TEST(PictureDecoderTest, PaletteBmpKeepsItsColours) {
+    TemporaryFolder folder("hinatamado-decoder");
+    QImage indexed(9, 7, QImage::Format_Indexed8);
+    indexed.setColorTable({kRed, kGreen, kBlue, kYellow, qRgb(12, 34, 56)});
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) indexed.setPixel(x, y, static_cast<uint>((x + 2 * y) % 5));
+    const std::string path = folder / "palette.bmp";
+    ASSERT_TRUE(indexed.save(QString::fromStdString(path), "BMP"));
+    std::string error;
+    QImage picture = DecodePicture(path, {}, PictureFit::Cover, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(picture.size(), indexed.size());
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) EXPECT_EQ(picture.pixel(x, y), indexed.pixel(x, y)) << x << "," << y;
+}
+
 // Qt's GIF reader announces the frame's 186x255 and delivers the screen's
 // 65282x255: taken at its word, every row it delivers overruns the row
 // buffer by 260 KB.

@@ -29,6 +29,20 @@ constexpr int kMaxSide = 65535;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
+// Real progressive photos have about ten scans, which together pass over
+// the picture's blocks four to six times. A scan takes a few bytes of the
+// file whatever the picture's size, so without a bound a small file could
+// ask for thousands of passes.
+constexpr int kMaxJpegScans = 100;
+constexpr uint64_t kMaxJpegPasses = 32;
+// Markers begin with 0xFF, and entropy-coded data without one for this long
+// is beyond any picture of at most kMaxPixels: a longer run is garbage,
+// which libjpeg would otherwise skip to the end of the file looking for a
+// marker.
+constexpr size_t kMaxJpegRunWithoutFF = 16 * 1024 * 1024;
+// A picture whose rows come in passes (interlaced PNG) is decoded whole
+// first, as the toolkit's readers do, within the same bound.
+constexpr int64_t kMaxWholePictureBytes = int64_t{128} << 20;
 
 enum class Format { Jpeg, Png, Gif, Bmp };
 
@@ -315,7 +329,34 @@ void JpegErrorExit(j_common_ptr info) {
     std::longjmp(failure->jump, 1);
 }
 
+// Ends the decoding from within libjpeg's callbacks, as its own errors do;
+// `why` is a literal, as nothing may need destroying on the way out.
+[[noreturn]] void JpegRefuse(j_common_ptr info, const char* why) {
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    failure->message = why;
+    std::longjmp(failure->jump, 1);
+}
+
 void JpegQuiet(j_common_ptr) {}
+
+// Counts each scan's blocks as it begins.
+struct JpegWork {
+    jpeg_progress_mgr manager {};
+    int scan = 0;
+    uint64_t blocks = 0;
+    uint64_t budget = 0;  // blocks of kMaxJpegPasses passes over the whole picture
+};
+
+void LimitJpegWork(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<JpegWork*>(info->progress);
+    if (info->input_scan_number == work->scan) return;
+    work->scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        work->blocks += uint64_t{info->cur_comp_info[i]->width_in_blocks} * info->cur_comp_info[i]->height_in_blocks;
+    if (work->scan > kMaxJpegScans || work->blocks > work->budget)
+        JpegRefuse(common, "the picture has more scans than any camera or program writes");
+}
 
 // Reads the file as the decoder goes, in pieces large enough that its fast
 // Huffman path (which wants a few hundred bytes at hand) nearly always runs.
@@ -323,6 +364,7 @@ struct JpegSource {
     jpeg_source_mgr manager {};
     int fd = -1;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(64 * 1024);
+    size_t sinceLastFF = 0;  // bytes read since the last 0xFF
 };
 
 boolean FillJpegInput(j_decompress_ptr info) {
@@ -337,8 +379,15 @@ boolean FillJpegInput(j_decompress_ptr info) {
         source->manager.bytes_in_buffer = 2;
         return TRUE;
     }
+    const size_t count = static_cast<size_t>(got);
+    const void* lastFF = memrchr(source->buffer.data(), 0xff, count);
+    source->sinceLastFF = lastFF ? count - 1 - static_cast<size_t>(static_cast<const unsigned char*>(lastFF) -
+                                                                 source->buffer.data())
+                                 : source->sinceLastFF + count;
+    if (source->sinceLastFF > kMaxJpegRunWithoutFF)
+        JpegRefuse(reinterpret_cast<j_common_ptr>(info), "the picture is followed by a long run of garbage");
     source->manager.next_input_byte = source->buffer.data();
-    source->manager.bytes_in_buffer = static_cast<size_t>(got);
+    source->manager.bytes_in_buffer = count;
     return TRUE;
 }
 
@@ -362,6 +411,7 @@ struct JpegJob {
     jpeg_decompress_struct info {};
     JpegFailure failure;
     JpegSource source;
+    JpegWork work;
     bool created = false;
     std::optional<Axis> columns, rows;
     std::optional<RowScaler> scaler;
@@ -396,14 +446,19 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     jpeg_read_header(&info, TRUE);
     error = CheckSize(info.image_width, info.image_height, kind);
     if (!error.empty()) return false;
+    for (int i = 0; i < info.num_components; ++i)
+        job.work.budget += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+    job.work.budget *= kMaxJpegPasses;
+    job.work.manager.progress_monitor = LimitJpegWork;
+    info.progress = &job.work.manager;
 
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
-    const PictureSize natural(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    const PictureSize natural{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
     info.scale_num = static_cast<unsigned>(JpegScale(natural, target, fit));
     info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);
-    const PictureSize decoded(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    const PictureSize decoded{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
     const Fitting fitting = Fit(decoded, target, fit);
     job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
     job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
@@ -454,8 +509,8 @@ std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const Picture
     return error;
 }
 
-// A PNG whose rows come one after the other is scaled as it is read;
-// an interlaced one needs the whole picture and goes to Qt's reader.
+// A PNG is scaled as it is read; an interlaced one, whose rows come in
+// passes, is decoded whole first.
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -463,6 +518,7 @@ struct PngJob {
     std::string message;
     std::optional<RowScaler> scaler;
     std::vector<uint32_t> pixels;
+    std::unique_ptr<uint32_t[]> picture;  // an interlaced one, whole
 
     ~PngJob() {
         if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
@@ -477,19 +533,22 @@ void PngError(png_structp png, png_const_charp text) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-enum class PngResult { Done, Failed, Interlaced };
-
-PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
-                 const PictureRow& row, std::string& error, FailureKind& kind) {
+bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin, const PictureRow& row,
+            std::string& error, FailureKind& kind) {
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
-    if (!job.png) return error = "not enough memory", PngResult::Failed;
+    if (!job.png) return error = "not enough memory", false;
     job.info = png_create_info_struct(job.png);
-    if (!job.info) return error = "not enough memory", PngResult::Failed;
+    if (!job.info) return error = "not enough memory", false;
     if (setjmp(png_jmpbuf(job.png))) {
         error = job.message;
-        return PngResult::Failed;
+        return false;
     }
     png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    // No chunk but the picture's own and its transparency is of use: text,
+    // colour profiles and the rest are skipped unread, never inflated or
+    // kept, and none is accepted longer than this.
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(job.png, 16);
     png_set_chunk_malloc_max(job.png, 16 * 1024 * 1024);
     png_init_io(job.png, job.file);
     png_read_info(job.png, job.info);
@@ -497,8 +556,12 @@ PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureS
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     error = CheckSize(width, height, kind);
-    if (!error.empty()) return PngResult::Failed;
-    if (interlace != PNG_INTERLACE_NONE) return PngResult::Interlaced;
+    if (!error.empty()) return false;
+    const bool whole = interlace != PNG_INTERLACE_NONE;
+    if (whole && int64_t{width} * height * 4 > kMaxWholePictureBytes)
+        return error = "the interlaced picture is too large to decode whole (" + std::to_string(width) + "x" +
+                       std::to_string(height) + " pixels)",
+               kind = FailureKind::TooLarge, false;
 
     png_set_expand(job.png);
     png_set_strip_16(job.png);
@@ -510,42 +573,59 @@ PngResult RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureS
     const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(job.png, job.info, PNG_INFO_tRNS);
     if (!alpha)
         png_set_filler(job.png, 0xff, std::endian::native == std::endian::little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    const int passes = png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.info);
     if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(width) * 4)
-        return error = "unexpected PNG pixel layout", PngResult::Failed;
+        return error = "unexpected PNG pixel layout", false;
 
-    const PictureSize natural(static_cast<int>(width), static_cast<int>(height));
+    const PictureSize natural{static_cast<int>(width), static_cast<int>(height)};
     const Fitting fitting = Fit(natural, target, fit);
     job.scaler.emplace(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
                        MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     error = begin(fitting.output);
-    if (!error.empty()) return PngResult::Failed;
-    job.pixels.resize(width);
-    for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
-        png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
-        if (y < job.scaler->firstRow()) continue;
+    if (!error.empty()) return false;
+    auto deliver = [&](int y, uint32_t* pixels) {
         if (alpha)
-            for (uint32_t& p : job.pixels) p = Premultiply(p);
-        job.scaler->Push(y, job.pixels.data());
+            for (uint32_t *p = pixels, *end = pixels + width; p < end; ++p) *p = Premultiply(*p);
+        job.scaler->Push(y, pixels);
+    };
+    if (whole) {
+        // Each pass adds pixels all over the picture; the seven of them
+        // write every pixel, so the memory is not cleared first.
+        job.picture.reset(new uint32_t[size_t{width} * height]);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(job.png, reinterpret_cast<png_bytep>(&job.picture[size_t{y} * width]), nullptr);
+        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y)
+            deliver(y, &job.picture[static_cast<size_t>(y) * width]);
+    } else {
+        job.pixels.resize(width);
+        for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
+            png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
+            if (y >= job.scaler->firstRow()) deliver(y, job.pixels.data());
+        }
     }
-    return job.scaler->done() ? PngResult::Done : (error = "the picture ends early", PngResult::Failed);
+    if (!job.scaler->done()) return error = "the picture ends early", false;
+    return true;
 }
 
-PngResult DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                    const PictureRow& row, std::string& error, FailureKind& kind) {
+std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
+                      const PictureRow& row, FailureKind& kind) {
     PngJob job;
     job.file = fdopen(fd, "rb");
     if (!job.file) {
         close(fd);
-        error = std::strerror(errno);
-        return PngResult::Failed;
+        return std::strerror(errno);
     }
     std::setvbuf(job.file, nullptr, _IOFBF, 64 * 1024);
-    return RunPng(job, target, fit, begin, row, error, kind);
+    std::string error;
+    RunPng(job, target, fit, begin, row, error, kind);
+    return error;
 }
 
-// GIF, BMP and interlaced PNG through a reader that decodes the whole
-// picture; the header is checked before it allocates it.
+// GIF and BMP through a reader that decodes the whole picture; the header
+// is checked before it allocates it, and the picture it delivers is taken
+// at its own size, which must be the size announced.
 std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
                         const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
     std::string error;
@@ -557,14 +637,20 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
     if (!error.empty()) return error;
     error = picture->Read();
     if (!error.empty()) return error;
+    const PictureSize decoded = picture->Decoded();
+    if (decoded.width != natural.width || decoded.height != natural.height)
+        return DecodedAtAnotherSize(natural, decoded);
 
-    const Fitting fitting = Fit(natural, target, fit);
-    RowScaler scaler(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
-                     MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+    const Fitting fitting = Fit(decoded, target, fit);
+    Axis columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    // Only the columns that the output uses are converted.
+    const int left = columns.begin(), width = columns.end() - columns.begin();
+    RowScaler scaler(std::move(columns),
+                     MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY), left, row);
     if (std::string refused = begin(fitting.output); !refused.empty()) return refused;
-    std::vector<uint32_t> line(static_cast<size_t>(natural.width));
+    std::vector<uint32_t> line(static_cast<size_t>(width));
     for (int y = scaler.firstRow(); y < scaler.endRow() && !scaler.done(); ++y) {
-        picture->Row(y, line.data());
+        picture->Row(y, left, line.data(), width);
         scaler.Push(y, line.data());
     }
     return scaler.done() ? std::string() : "the picture could not be scaled";
@@ -577,17 +663,17 @@ std::string DecodeFile(const std::string& path, PictureSize target, PictureFit f
     if (fd.get() < 0) return error;
     std::optional<Format> format = Sniff(fd.get());
     if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF or BMP picture";
-    if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
-    if (*format == Format::Png) {
-        // A second descriptor for the whole-picture reader, should the picture be interlaced.
-        FileDescriptor again(dup(fd.get()));
-        PngResult result = DecodePng(fd.release(), target, fit, begin, row, error, kind);
-        if (result != PngResult::Interlaced) return error;
-        if (again.get() < 0 || lseek(again.get(), 0, SEEK_SET) != 0) return "cannot read the picture again";
-        return DecodeWhole(again.release(), WholePictureFormat::Png, target, fit, begin, row, kind);
+    switch (*format) {
+    case Format::Jpeg:
+        return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
+    case Format::Png:
+        return DecodePng(fd.release(), target, fit, begin, row, kind);
+    case Format::Gif:
+        return DecodeWhole(fd.release(), WholePictureFormat::Gif, target, fit, begin, row, kind);
+    case Format::Bmp:
+        break;
     }
-    return DecodeWhole(fd.release(), *format == Format::Gif ? WholePictureFormat::Gif : WholePictureFormat::Bmp, target,
-                       fit, begin, row, kind);
+    return DecodeWhole(fd.release(), WholePictureFormat::Bmp, target, fit, begin, row, kind);
 }
 
 }  // namespace
@@ -603,6 +689,12 @@ Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit
         error = "not enough memory for the picture";
     }
     return error.empty() ? Status::Ok() : Status::Failure(error, kind);
+}
+
+std::string DecodedAtAnotherSize(PictureSize announced, PictureSize decoded) {
+    return "the picture's reader announced " + std::to_string(announced.width) + "x" +
+           std::to_string(announced.height) + " pixels but decodes " + std::to_string(decoded.width) + "x" +
+           std::to_string(decoded.height);
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -43,7 +43,7 @@ Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit
 
 // The formats whose reader decodes the whole picture before any row can be
 // had (the window toolkit's readers).
-enum class WholePictureFormat { Png, Gif, Bmp };
+enum class WholePictureFormat { Gif, Bmp };
 
 class WholePicture {
 public:
@@ -53,11 +53,19 @@ public:
     virtual PictureSize Size() = 0;
     // Decodes the whole picture; "" or why not.
     virtual std::string Read() = 0;
-    // Row `y` of the decoded picture as premultiplied 0xAARRGGBB.
-    virtual void Row(int y, uint32_t* pixels) = 0;
+    // The size of the picture Read decoded, which a reader may deliver
+    // otherwise than its header claimed.
+    virtual PictureSize Decoded() = 0;
+    // Columns `left` to `left + width - 1` of row `y` of the decoded picture
+    // as premultiplied 0xAARRGGBB into `pixels`, which holds `width` of them.
+    virtual void Row(int y, int left, uint32_t* pixels, int width) = 0;
     // Why the last step failed.
     virtual std::string Error() = 0;
 };
+
+// The refusal of a picture whose reader decodes it at another size than it
+// announced.
+std::string DecodedAtAnotherSize(PictureSize announced, PictureSize decoded);
 
 // A reader of `fd` (taken over, closed in every case) for `format`; nullptr
 // with `error` set when this program has none at hand. Each program provides

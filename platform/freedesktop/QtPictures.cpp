@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 #include "platform/freedesktop/QtFacilities.h"
 
@@ -18,52 +21,81 @@ constexpr int64_t kMaxShownPixels = int64_t{1} << 26;
 // image plug-in to ask it).
 class QtWholePicture final : public WholePicture {
 public:
-    QtWholePicture(int fd, WholePictureFormat format) {
+    QtWholePicture(int fd, WholePictureFormat format) : format_(format) {
         if (!file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             close(fd);
             return;
         }
         reader_.setDevice(&file_);
-        reader_.setFormat(format == WholePictureFormat::Png ? "png" : format == WholePictureFormat::Gif ? "gif" : "bmp");
+        reader_.setFormat(format == WholePictureFormat::Gif ? "gif" : "bmp");
         reader_.setAutoDetectImageFormat(false);
     }
 
     PictureSize Size() override {
         if (!file_.isOpen()) return {};
-        const QSize size = reader_.size();
+        QSize size = reader_.size();
+        // A BMP stored top row first says so with a negative height, which
+        // Qt's reader passes on as it is (and decodes the right way up).
+        if (format_ == WholePictureFormat::Bmp && size.height() < 0 && size.height() > INT_MIN)
+            size.setHeight(-size.height());
         return size.isValid() ? PictureSize{size.width(), size.height()} : PictureSize{};
     }
 
     std::string Read() override {
-        const QSize natural = reader_.size();
+        const PictureSize natural = Size();
+        // Qt's GIF reader decodes at the size of the logical screen but
+        // announces the first frame's when the screen is far larger: such a
+        // file is refused before its reader allocates the larger picture.
+        if (format_ == WholePictureFormat::Gif) {
+            unsigned char head[10];
+            if (pread(file_.handle(), head, sizeof head, 0) == sizeof head) {
+                const auto word = [&](int at) { return head[at] | head[at + 1] << 8; };
+                const int width = word(6), height = word(8);
+                if (width != 0 && height != 0 && (width != natural.width || height != natural.height))
+                    return DecodedAtAnotherSize(natural, {width, height});
+            }
+        }
         // These readers decode the whole picture first, within Qt's own bound.
         const int64_t limit = int64_t{QImageReader::allocationLimit()} << 20;  // 0: none
-        if (limit > 0 && int64_t{natural.width()} * natural.height() * 4 > limit)
-            return "the picture is too large for its reader (" + std::to_string(natural.width()) + "x" +
-                   std::to_string(natural.height()) + " pixels)";
+        if (limit > 0 && int64_t{natural.width} * natural.height * 4 > limit)
+            return "the picture is too large for its reader (" + std::to_string(natural.width) + "x" +
+                   std::to_string(natural.height) + " pixels)";
         picture_ = reader_.read();
-        return picture_.isNull() ? Error() : std::string();
+        if (picture_.isNull()) return Error();
+        for (QRgb colour : picture_.colorTable()) colours_.push_back(qPremultiply(colour));
+        return {};
     }
 
-    void Row(int y, uint32_t* pixels) override {
-        const size_t width = static_cast<size_t>(picture_.width());
-        const QImage::Format kind = picture_.format();
-        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y));
-        switch (kind) {
+    PictureSize Decoded() override { return {picture_.width(), picture_.height()}; }
+
+    void Row(int y, int left, uint32_t* pixels, int width) override {
+        // Never more than the buffer holds, whatever size the picture has.
+        const bool inside = y >= 0 && y < picture_.height() && left >= 0 && left < picture_.width();
+        const size_t count = inside ? static_cast<size_t>(std::min(picture_.width() - left, width)) : 0;
+        std::fill(pixels + count, pixels + width, 0u);
+        if (count == 0) return;
+        const QRgb* source = reinterpret_cast<const QRgb*>(picture_.constScanLine(y)) + left;
+        switch (picture_.format()) {
         case QImage::Format_ARGB32_Premultiplied:
-            std::memcpy(pixels, source, width * 4);
+            std::memcpy(pixels, source, count * 4);
             return;
         case QImage::Format_RGB32:
-            for (size_t x = 0; x < width; ++x) pixels[x] = source[x] | 0xff000000u;
+            for (size_t x = 0; x < count; ++x) pixels[x] = source[x] | 0xff000000u;
             return;
         case QImage::Format_ARGB32:
-            for (size_t x = 0; x < width; ++x) pixels[x] = qPremultiply(source[x]);
+            for (size_t x = 0; x < count; ++x) pixels[x] = qPremultiply(source[x]);
             return;
+        case QImage::Format_Indexed8: {
+            // An index past the colour table is a pixel of no colour.
+            const uchar* index = picture_.constScanLine(y) + left;
+            for (size_t x = 0; x < count; ++x) pixels[x] = index[x] < colours_.size() ? colours_[index[x]] : 0u;
+            return;
+        }
         default: {
             // One row at a time, so no second picture-size buffer appears.
-            QImage one =
-                picture_.copy(0, y, picture_.width(), 1).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            std::memcpy(pixels, one.constScanLine(0), width * 4);
+            QImage one = picture_.copy(left, y, static_cast<int>(count), 1)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            std::memcpy(pixels, one.constScanLine(0), count * 4);
         }
         }
     }
@@ -73,9 +105,11 @@ public:
     }
 
 private:
+    WholePictureFormat format_;
     QFile file_;
     QImageReader reader_;
     QImage picture_;
+    std::vector<uint32_t> colours_;  // its colour table, premultiplied
 };
 
 }  // namespace

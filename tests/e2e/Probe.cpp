@@ -3,6 +3,7 @@
 //   e2e_probe picture FILE WIDTH HEIGHT COLOUR   (format from the extension)
 //   e2e_probe quadrants FILE WIDTH HEIGHT        (red, green / blue, yellow quarters)
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
+//   e2e_probe hostile FOLDER                     (files made to mislead a decoder, see HostilePictures.h)
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
 //   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
@@ -26,12 +27,16 @@
 #include <string>
 
 #include "platform/freedesktop/WallpaperRoutes.h"
+#include "tests/support/HostilePictures.h"
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {
+
+using hinatamado::testing::BigEndian;
+using hinatamado::testing::PngChunk;
 
 int Picture(const char* file, int width, int height, const char* colour) {
     QImage picture(width, height, QImage::Format_RGB32);
@@ -49,33 +54,30 @@ int Quadrants(const char* file, int width, int height) {
     return picture.save(QString::fromUtf8(file), nullptr, 90) ? 0 : 1;
 }
 
-uint32_t Crc32(const std::string& bytes) {
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-std::string BigEndian(uint32_t v) {
-    return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-}
-
-std::string Chunk(const std::string& type, const std::string& data) {
-    return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+int WriteFile(const std::string& file, const std::string& bytes) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return 1;
+    bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && ok ? 0 : 1;
 }
 
 // Only the header is real: a reader that believes it before looking at the
 // pixels would allocate width x height.
 int PngHeader(const char* file, uint32_t width, uint32_t height) {
     std::string ihdr = BigEndian(width) + BigEndian(height) + std::string("\x08\x02\x00\x00\x00", 5);
-    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
-                      Chunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) + Chunk("IEND", "");
-    FILE* out = std::fopen(file, "wb");
-    if (!out) return 1;
-    bool ok = std::fwrite(png.data(), 1, png.size(), out) == png.size();
-    return std::fclose(out) == 0 && ok ? 0 : 1;
+    std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) +
+                      PngChunk("IDAT", std::string("\x78\x9c\x63\x00\x00", 5)) + PngChunk("IEND", "");
+    return WriteFile(file, png);
+}
+
+// The files made to mislead a decoder, into `folder`.
+int Hostile(const std::string& folder) {
+    namespace hostile = hinatamado::testing;
+    return WriteFile(folder + "/wider.gif", hostile::GifWiderThanAnnounced()) |
+           WriteFile(folder + "/top-down.bmp", hostile::TopDownBmp(64, 48)) |
+           WriteFile(folder + "/text.png", hostile::PngWithInflatingText(40, false)) |
+           WriteFile(folder + "/text-interlaced.png", hostile::PngWithInflatingText(40, true)) |
+           WriteFile(folder + "/scans.jpg", hostile::ProgressiveJpegWithScans(4096, 4096, 1000));
 }
 
 int Channel(unsigned long pixel, unsigned long mask) {
@@ -232,6 +234,7 @@ int main(int argc, char** argv) {
     if (command == "quadrants" && argc == 5) return Quadrants(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pngheader" && argc == 5)
         return PngHeader(argv[2], static_cast<uint32_t>(std::atol(argv[3])), static_cast<uint32_t>(std::atol(argv[4])));
+    if (command == "hostile" && argc == 3) return Hostile(argv[2]);
     if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
     if (command == "rootpmap" && argc == 2) return RootPixmap();
     if (command == "qsettings" && argc == 4) return SettingsValue(argv[2], argv[3]);

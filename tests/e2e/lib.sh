@@ -93,6 +93,33 @@ nothing_executed() {
   [ ! -e "$WORK/executed" ] || fail "a file name was run as a command"
 }
 
+# Makes the picture at `$1` the one picture of the selected album.
+use_picture() {
+  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$1"
+}
+
+# Runs /start with its address space bounded to `$1` MiB, far below what a
+# decoder that believed a hostile file would take; prints the exit code.
+run_bounded() {
+  local rc=0 bound=(prlimit --as=$(($1 * 1024 * 1024)))
+  # AddressSanitizer reserves far more address space than any such bound;
+  # in the sanitized build the sanitizer watches the decoder instead.
+  [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
+  timeout -k 5 60 "${bound[@]}" "$APP/hinatamado" /start </dev/null || rc=$?
+  [ "$rc" -ne 124 ] || fail "hinatamado /start did not end"
+  echo "$rc"
+}
+
+# Whether colour `$1` is close to `$2` (#rrggbb): JPEG and scaling shift
+# pure colours a little.
+near() {
+  local seen=$1 wanted=$2 i
+  for i in 1 3 5; do
+    local a=$((16#${seen:i:2})) b=$((16#${wanted:i:2}))
+    [ $((a > b ? a - b : b - a)) -le 40 ] || return 1
+  done
+}
+
 # Skips the test (ctest's SKIP_RETURN_CODE) when a desktop component is not
 # installed; scripts/setup.sh installs them all.
 need() {

@@ -14,15 +14,6 @@ xrandr --setmonitor RIGHT 1024/270x768/203+1280+0 none >/dev/null
 xrandr --setmonitor LEFT 1280/338x720/190+0+0 screen >/dev/null
 [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || fail "the X server did not take the two monitors"
 
-# Close to the colour wanted: JPEG shifts pure colours a little.
-near() {
-  local seen=$1 wanted=$2 i
-  for i in 1 3 5; do
-    local a=$((16#${seen:i:2})) b=$((16#${wanted:i:2}))
-    [ $((a > b ? a - b : b - a)) -le 40 ] || return 1
-  done
-}
-
 # The left monitor (1280x720) shows the 4:3 picture cut at top and bottom,
 # its quarters meeting at 640,360; the right one (1024x768, also 4:3) shows
 # all of it, the quarters meeting at 1792,384. Below the left monitor no
@@ -35,22 +26,6 @@ expect_quadrants() {
     seen=$("$PROBE" pixel "$x" "$y")
     near "$seen" "$wanted" || fail "$what: at $x,$y the root window shows $seen, not $wanted"
   done
-}
-
-use_picture() {
-  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$1"
-}
-
-# Runs /start with its address space bounded far below what a decoder that
-# believed the file would take; prints the exit code.
-run_bounded() {
-  local rc=0 bound=(prlimit --as=$((256 * 1024 * 1024)))
-  # AddressSanitizer reserves far more address space than any such bound;
-  # in the sanitized build the sanitizer watches the decoder instead.
-  [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
-  timeout -k 5 60 "${bound[@]}" "$APP/hinatamado" /start </dev/null || rc=$?
-  [ "$rc" -ne 124 ] || fail "hinatamado /start did not end"
-  echo "$rc"
 }
 
 "$PROBE" quadrants "$PICTURES/四分 quarters.png" 400 300
@@ -76,7 +51,7 @@ done
 use_picture "$PICTURES/photo.jpg"
 before=$("$PROBE" rootpmap)
 # The dynamic loader's own record: the change of a JPEG maps no library of
-# the window toolkit (the GIF and the interlaced PNG above needed Qt's readers).
+# the window toolkit (the GIF above needed Qt's reader).
 rc=$(LD_DEBUG=files LD_DEBUG_OUTPUT="$WORK/loaded" run_unattended /start)
 [ "$rc" -eq 0 ] || fail "hinatamado /start with the 50-megapixel photo ended with $rc"
 compgen -G "$WORK/loaded.*" >/dev/null || fail "the dynamic loader recorded nothing"
@@ -90,7 +65,7 @@ mkfifo "$PICTURES/fifo.jpg"
 truncate -s 8G "$PICTURES/sparse.jpg"
 for refused in huge.png fifo.jpg sparse.jpg; do
   use_picture "$PICTURES/$refused"
-  rc=$(run_bounded)
+  rc=$(run_bounded 256)
   # A refused picture is a failed change.
   [ "$rc" -eq 1 ] || fail "hinatamado /start with $refused ended with $rc"
   [ "$("$PROBE" rootpmap)" = "$before" ] || fail "$refused replaced the wallpaper"
@@ -103,7 +78,7 @@ expect_quadrants "after the refused files"
 cat "$PICTURES/head.jpg" >"$PICTURES/long.jpg"
 truncate -s 8G "$PICTURES/long.jpg"
 use_picture "$PICTURES/long.jpg"
-rc=$(run_bounded)
+rc=$(run_bounded 256)
 [ "$rc" -eq 0 ] || fail "hinatamado /start with the picture in a huge file ended with $rc"
 for point in "100 100" "1700 400"; do
   # shellcheck disable=SC2086

@@ -2,16 +2,19 @@
 // view: fitted to the size asked for, and never waiting on or believing a
 // file that is no picture.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QImage>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/HostilePictures.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/freedesktop/QtPictures.h"
 
@@ -148,6 +151,135 @@ TEST(PictureDecoderTest, RefusesWhatIsNoPictureWithoutWaiting) {
         ASSERT_FALSE(failure);
         EXPECT_NE(failure.message().find(c.reason), std::string::npos) << failure.message();
         EXPECT_EQ(failure.kind(), c.kind) << failure.message();
+    }
+}
+
+// What this process has read from files so far, and the most memory it has
+// held at once.
+int64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string key; io >> key;) {
+        int64_t value = 0;
+        io >> value;
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+int64_t PeakMemoryBytes() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return int64_t{usage.ru_maxrss} * 1024;
+}
+
+// Qt reads an 8-bit BMP as palette indices, which become the palette's colours.
+TEST(PictureDecoderTest, PaletteBmpKeepsItsColours) {
+    TemporaryFolder folder("hinatamado-decoder");
+    QImage indexed(9, 7, QImage::Format_Indexed8);
+    indexed.setColorTable({kRed, kGreen, kBlue, kYellow, qRgb(12, 34, 56)});
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) indexed.setPixel(x, y, static_cast<uint>((x + 2 * y) % 5));
+    const std::string path = folder / "palette.bmp";
+    ASSERT_TRUE(indexed.save(QString::fromStdString(path), "BMP"));
+    std::string error;
+    QImage picture = DecodePicture(path, {}, PictureFit::Cover, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(picture.size(), indexed.size());
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) EXPECT_EQ(picture.pixel(x, y), indexed.pixel(x, y)) << x << "," << y;
+}
+
+// Qt's GIF reader announces the frame's 186x255 and delivers the screen's
+// 65282x255: taken at its word, every row it delivers overruns the row
+// buffer by 260 KB.
+TEST(PictureDecoderTest, RefusesAGifDecodedLargerThanAnnounced) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const std::string path = folder / "wider.gif";
+    WriteFileBytes(path, hinatamado::testing::GifWiderThanAnnounced());
+    for (QSize target : {QSize(), QSize(64, 48), QSize(1920, 1080)}) {
+        SCOPED_TRACE(target.width());
+        std::string error;
+        EXPECT_TRUE(DecodePicture(path, target, PictureFit::Cover, error).isNull());
+        EXPECT_NE(error.find("announced 186x255 pixels but decodes 65282x255"), std::string::npos) << error;
+    }
+}
+
+TEST(PictureDecoderTest, ShowsATopDownBmpTheRightWayUp) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const std::string path = folder / "top-down.bmp";
+    WriteFileBytes(path, hinatamado::testing::TopDownBmp(8, 6));
+    for (QSize target : {QSize(), QSize(80, 60)}) {
+        SCOPED_TRACE(target.width());
+        std::string error;
+        QImage picture = DecodePicture(path, target, PictureFit::Stretch, error);
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(picture.size(), target.isValid() ? target : QSize(8, 6));
+        const QRgb top = picture.pixel(1, 0), bottom = picture.pixel(1, picture.height() - 1);
+        EXPECT_TRUE(Near(top, kRed)) << std::hex << top;
+        EXPECT_TRUE(Near(bottom, kBlue)) << std::hex << bottom;
+    }
+}
+
+// Each scan of a progressive JPEG is a pass over the picture, however few
+// bytes it takes in the file; here every scan past the sixth passes over it
+// all once more.
+TEST(PictureDecoderTest, RefusesAProgressiveJpegOfTooManyScans) {
+    TemporaryFolder folder("hinatamado-decoder");
+    struct ScanCase {
+        int scans;
+        bool shown;
+    };
+    for (ScanCase c : {ScanCase{6, true}, ScanCase{24, true}, ScanCase{40, false}, ScanCase{1000, false}}) {
+        SCOPED_TRACE(c.scans);
+        const std::string path = folder / (std::to_string(c.scans) + ".jpg");
+        const std::string bytes = hinatamado::testing::ProgressiveJpegWithScans(512, 512, c.scans);
+        ASSERT_FALSE(bytes.empty());
+        WriteFileBytes(path, bytes);
+        std::string error;
+        QImage picture = DecodePicture(path, {64, 64}, PictureFit::Cover, error);
+        EXPECT_EQ(picture.isNull(), !c.shown) << error;
+        if (c.shown) EXPECT_EQ(qGray(picture.pixel(10, 10)), 128);
+        if (!c.shown) EXPECT_NE(error.find("scans"), std::string::npos) << error;
+    }
+}
+
+// Thirty zTXt chunks of 8 MB of text each, in 230 KB of file: the decoder
+// needs none of them and must not inflate or keep them.
+TEST(PictureDecoderTest, LeavesTextChunksUninflated) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const int64_t before = PeakMemoryBytes();
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced);
+        const std::string path = folder / "text.png";
+        WriteFileBytes(path, hinatamado::testing::PngWithInflatingText(30, interlaced));
+        std::string error;
+        QImage picture = DecodePicture(path, {16, 16}, PictureFit::Stretch, error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(qGray(picture.pixel(5, 5)), 128);
+    }
+    EXPECT_LT(PeakMemoryBytes() - before, int64_t{48} << 20);
+}
+
+// A JPEG start followed by 2 GB of zeros (a sparse file): libjpeg looks for
+// the next marker byte by byte through all of it unless told otherwise.
+TEST(PictureDecoderTest, RefusesAJpegFollowedByGarbageWithoutReadingItAll) {
+    TemporaryFolder folder("hinatamado-decoder");
+    std::string picture = hinatamado::testing::ProgressiveJpegWithScans(64, 64, 6);
+    ASSERT_GT(picture.size(), 2u);
+    const std::string cases[][2] = {
+        {"start.jpg", "\xff\xd8\xff"},
+        {"cut.jpg", picture.substr(0, picture.size() - 2)},  // the scans, without the end marker
+    };
+    for (const auto& [name, head] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder / name;
+        WriteFileBytes(path, head);
+        std::filesystem::resize_file(path, int64_t{2} << 30);
+        const int64_t before = BytesRead();
+        std::string error;
+        EXPECT_TRUE(DecodePicture(path, {64, 48}, PictureFit::Cover, error).isNull());
+        EXPECT_NE(error.find("garbage"), std::string::npos) << error;
+        EXPECT_LT(BytesRead() - before, int64_t{64} << 20);
     }
 }
 

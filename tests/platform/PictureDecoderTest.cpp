@@ -181,9 +181,9 @@ TEST(PictureDecoderTest, PaletteBmpKeepsItsColours) {
         for (int x = 0; x < indexed.width(); ++x) indexed.setPixel(x, y, static_cast<uint>((x + 2 * y) % 5));
     const std::string path = folder / "palette.bmp";
     ASSERT_TRUE(indexed.save(QString::fromStdString(path), "BMP"));
-    std::string error;
-    QImage picture = DecodePicture(path, {}, PictureFit::Cover, error);
-    ASSERT_EQ(error, "");
+    Status failure;
+    QImage picture = DecodePicture(path, {}, PictureFit::Cover, failure);
+    ASSERT_TRUE(failure) << failure.message();
     ASSERT_EQ(picture.size(), indexed.size());
     for (int y = 0; y < indexed.height(); ++y)
         for (int x = 0; x < indexed.width(); ++x) EXPECT_EQ(picture.pixel(x, y), indexed.pixel(x, y)) << x << "," << y;
@@ -198,9 +198,9 @@ TEST(PictureDecoderTest, RefusesAGifDecodedLargerThanAnnounced) {
     WriteFileBytes(path, hinatamado::testing::GifWiderThanAnnounced());
     for (QSize target : {QSize(), QSize(64, 48), QSize(1920, 1080)}) {
         SCOPED_TRACE(target.width());
-        std::string error;
-        EXPECT_TRUE(DecodePicture(path, target, PictureFit::Cover, error).isNull());
-        EXPECT_NE(error.find("announced 186x255 pixels but decodes 65282x255"), std::string::npos) << error;
+        Status failure;
+        EXPECT_TRUE(DecodePicture(path, target, PictureFit::Cover, failure).isNull());
+        EXPECT_NE(failure.message().find("announced 186x255 pixels but decodes 65282x255"), std::string::npos) << failure.message();
     }
 }
 
@@ -210,9 +210,9 @@ TEST(PictureDecoderTest, ShowsATopDownBmpTheRightWayUp) {
     WriteFileBytes(path, hinatamado::testing::TopDownBmp(8, 6));
     for (QSize target : {QSize(), QSize(80, 60)}) {
         SCOPED_TRACE(target.width());
-        std::string error;
-        QImage picture = DecodePicture(path, target, PictureFit::Stretch, error);
-        ASSERT_EQ(error, "");
+        Status failure;
+        QImage picture = DecodePicture(path, target, PictureFit::Stretch, failure);
+        ASSERT_TRUE(failure) << failure.message();
         ASSERT_EQ(picture.size(), target.isValid() ? target : QSize(8, 6));
         const QRgb top = picture.pixel(1, 0), bottom = picture.pixel(1, picture.height() - 1);
         EXPECT_TRUE(Near(top, kRed)) << std::hex << top;
@@ -235,11 +235,11 @@ TEST(PictureDecoderTest, RefusesAProgressiveJpegOfTooManyScans) {
         const std::string bytes = hinatamado::testing::ProgressiveJpegWithScans(512, 512, c.scans);
         ASSERT_FALSE(bytes.empty());
         WriteFileBytes(path, bytes);
-        std::string error;
-        QImage picture = DecodePicture(path, {64, 64}, PictureFit::Cover, error);
-        EXPECT_EQ(picture.isNull(), !c.shown) << error;
+        Status failure;
+        QImage picture = DecodePicture(path, {64, 64}, PictureFit::Cover, failure);
+        EXPECT_EQ(picture.isNull(), !c.shown) << failure.message();
         if (c.shown) EXPECT_EQ(qGray(picture.pixel(10, 10)), 128);
-        if (!c.shown) EXPECT_NE(error.find("scans"), std::string::npos) << error;
+        if (!c.shown) EXPECT_NE(failure.message().find("scans"), std::string::npos) << failure.message();
     }
 }
 
@@ -252,9 +252,9 @@ TEST(PictureDecoderTest, LeavesTextChunksUninflated) {
         SCOPED_TRACE(interlaced);
         const std::string path = folder / "text.png";
         WriteFileBytes(path, hinatamado::testing::PngWithInflatingText(30, interlaced));
-        std::string error;
-        QImage picture = DecodePicture(path, {16, 16}, PictureFit::Stretch, error);
-        ASSERT_EQ(error, "");
+        Status failure;
+        QImage picture = DecodePicture(path, {16, 16}, PictureFit::Stretch, failure);
+        ASSERT_TRUE(failure) << failure.message();
         EXPECT_EQ(qGray(picture.pixel(5, 5)), 128);
     }
     EXPECT_LT(PeakMemoryBytes() - before, int64_t{48} << 20);
@@ -276,9 +276,9 @@ TEST(PictureDecoderTest, RefusesAJpegFollowedByGarbageWithoutReadingItAll) {
         WriteFileBytes(path, head);
         std::filesystem::resize_file(path, int64_t{2} << 30);
         const int64_t before = BytesRead();
-        std::string error;
-        EXPECT_TRUE(DecodePicture(path, {64, 48}, PictureFit::Cover, error).isNull());
-        EXPECT_NE(error.find("garbage"), std::string::npos) << error;
+        Status failure;
+        EXPECT_TRUE(DecodePicture(path, {64, 48}, PictureFit::Cover, failure).isNull());
+        EXPECT_NE(failure.message().find("garbage"), std::string::npos) << failure.message();
         EXPECT_LT(BytesRead() - before, int64_t{64} << 20);
     }
 }

@@ -14,6 +14,7 @@
 
 namespace {
 
+using hinatamado::Status;
 using namespace hinatamado::platform::freedesktop;
 
 void Check(bool condition, const char* what) {
@@ -45,7 +46,7 @@ struct Output {
 
 void Decode(const std::string& path, PictureSize target, PictureFit fit) {
     Output out;
-    const std::string error = DecodePictureRows(
+    const Status status = DecodePictureRows(
         path, target, fit,
         [&](PictureSize size) {
             Check(!out.started, "the output size is told once");
@@ -70,8 +71,8 @@ void Decode(const std::string& path, PictureSize target, PictureFit fit) {
             }
             ++out.rows;
         });
-    if (error.empty()) Check(out.started && out.rows == out.size.height, "a decoded picture has all its rows");
-    if (error == kRefusedHere) Check(out.rows == 0, "no row comes after the output is refused");
+    if (status) Check(out.started && out.rows == out.size.height, "a decoded picture has all its rows");
+    if (!status && status.message() == kRefusedHere) Check(out.rows == 0, "no row comes after the output is refused");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/win32/FullScreenView.h"
 #include "ui/win32/GroupEditDialog.h"
 #include "ui/win32/PicSetDialog.h"
+#include "ui/win32/PictureDecoding.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using platform::win32::Wide;
 
 constexpr UINT kPreviewDecoded = WM_APP + 1;
+constexpr UINT kFullScreenDecoded = WM_APP + 2;
 
 bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -34,6 +36,7 @@ DeskTopBMPWindow::DeskTopBMPWindow() : LayoutDialog(layout::kDeskTopBMP) {
 
 DeskTopBMPWindow::~DeskTopBMPWindow() {
     worker_.reset();
+    fullScreenWorker_.reset();
     if (Handle() && IsWindow(Handle())) DestroyWindow(Handle());
     if (preview_) DeleteObject(preview_);
 }
@@ -46,6 +49,7 @@ void DeskTopBMPWindow::Create() {
 
 void DeskTopBMPWindow::Built() {
     worker_ = std::make_unique<PreviewWorker>(Handle(), kPreviewDecoded);
+    fullScreenWorker_ = std::make_unique<PreviewWorker>(Handle(), kFullScreenDecoded);
     dropTarget_ = new FileDropTarget([this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); });
     // OLE is initialised on this thread by whoever runs the window.
     RegisterDragDrop(Control("List1"), dropTarget_);
@@ -110,7 +114,10 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     GetClientRect(Control("Image1"), &area);
     // Decoded away from the window; an unreadable picture leaves the
     // preview as it was when its turn comes.
-    previewRequest_ = worker_->Request(file, area.right - area.left, area.bottom - area.top);
+    previewRequest_ = worker_->Request(
+        [file, width = area.right - area.left, height = area.bottom - area.top] {
+            return DecodeStretched(file, width, height);
+        });
     return true;
 }
 
@@ -157,7 +164,16 @@ void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(edito
 
 void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
     refusal.clear();
-    FullScreenView::Open(Handle(), path, ColourFromText(colour));
+    const COLORREF background = ColourFromText(colour);
+    // The view opens in its colour at once; its picture follows from the
+    // worker, so a huge one never holds the window.
+    HWND view = FullScreenView::Open(Handle(), background);
+    if (!view || path.empty()) return;
+    RECT area;
+    GetClientRect(view, &area);
+    fullScreenView_ = view;
+    fullScreenRequest_ = fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom,
+                                                     background] { return DecodeNatural(file, width, height, background); });
 }
 
 void DeskTopBMPWindow::EndProgram() {
@@ -212,6 +228,17 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
         } else if (bitmap) {
             DeleteObject(bitmap);
         }
+        result = 0;
+        return true;
+    }
+    case kFullScreenDecoded: {
+        auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
+        // A view closed before its picture came gets nothing.
+        if (static_cast<unsigned>(wParam) == fullScreenRequest_ && bitmap &&
+            FullScreenView::ShowPicture(fullScreenView_, bitmap))
+            ++fullScreenPicturesShown_;
+        else if (bitmap)
+            DeleteObject(bitmap);
         result = 0;
         return true;
     }

@@ -33,6 +33,8 @@ public:
     // The preview's bitmap and how many decoded pictures it has shown.
     HBITMAP PreviewBitmap() const { return preview_; }
     int PreviewsShown() const { return previewsShown_; }
+    // How many decoded pictures the full-screen views have shown.
+    int FullScreenPicturesShown() const { return fullScreenPicturesShown_; }
     // The drop target registered on the picture list.
     IDropTarget* DropTarget() const;
 
@@ -66,6 +68,10 @@ private:
     unsigned previewRequest_ = 0;
     HBITMAP preview_ = nullptr;
     int previewsShown_ = 0;
+    std::unique_ptr<PreviewWorker> fullScreenWorker_;
+    unsigned fullScreenRequest_ = 0;
+    HWND fullScreenView_ = nullptr;
+    int fullScreenPicturesShown_ = 0;
     FileDropTarget* dropTarget_ = nullptr;
 };
 

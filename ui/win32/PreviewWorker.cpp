@@ -1,6 +1,6 @@
 #include "ui/win32/PreviewWorker.h"
 
-#include "ui/win32/PictureDecoding.h"
+#include <objbase.h>
 
 namespace hinatamado::win32view {
 
@@ -18,31 +18,34 @@ PreviewWorker::~PreviewWorker() {
     thread_.join();
 }
 
-unsigned PreviewWorker::Request(const std::wstring& path, int width, int height) {
+unsigned PreviewWorker::Request(Decode decode) {
     unsigned number;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         number = ++requests_;
-        next_ = Job{path, width, height, number};
+        next_ = Job{std::move(decode), number};
     }
     wake_.notify_one();
     return number;
 }
 
 void PreviewWorker::Run() {
+    // WIC's objects live in this thread's apartment for as long as it runs.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     for (;;) {
         Job job;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || next_; });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(*next_);
             next_.reset();
         }
-        HBITMAP bitmap = DecodeStretched(job.path, job.width, job.height);
+        HBITMAP bitmap = job.decode();
         if (!PostMessageW(window_, message_, job.number, reinterpret_cast<LPARAM>(bitmap)) && bitmap)
             DeleteObject(bitmap);
     }
+    if (SUCCEEDED(com)) CoUninitialize();
 }
 
 }  // namespace hinatamado::win32view

@@ -408,6 +408,7 @@ TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
     HWND view = FindWindowW(L"HinatamadoView", nullptr);
     ASSERT_TRUE(view);
     // The view is up at once; its picture follows from the worker.
+    EXPECT_EQ(window_->FullScreenPicturesShown(), 0);
     Pump([&] { return window_->FullScreenPicturesShown() == 1; });
     EXPECT_EQ(window_->FullScreenPicturesShown(), 1);
     EXPECT_EQ(GetWindow(view, GW_OWNER), Main());

@@ -6,7 +6,6 @@
 
 #include <objidl.h>
 #include <gdiplus.h>
-#include <wincodec.h>
 
 namespace hinatamado::win32view {
 namespace {
@@ -21,19 +20,6 @@ constexpr UINT kMaxSide = 65535;
 bool Believable(UINT width, UINT height) {
     return width <= kMaxSide && height <= kMaxSide && uint64_t{width} * height <= kMaxPixels;
 }
-
-// WIC's decoding at a smaller size than the picture's own (its JPEG decoder
-// scales in the DCT, decoding only a fraction of the pixels). The toolchain's
-// wincodec.h does not declare it; the layout is WIC's, since Windows XP SP2.
-struct ScalingSource : IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
-                                                 WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
-                                                 UINT stride, UINT size, BYTE* pixels) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
-    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
-};
-constexpr GUID kScalingSource = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
 // A COM reference released when it goes.
 template <class Interface>
@@ -149,21 +135,22 @@ UINT BytesPerPixel(const WICPixelFormatGUID& format) {
     return 0;
 }
 
-// The picture decoded by its decoder at the smallest size it can give that
-// still covers width x height, as a bitmap in memory; nothing when the
-// decoder cannot scale (then the whole picture is decoded after all).
-bool DecodeAtScale(const WicPicture& picture, UINT width, UINT height, Reference<IWICBitmap>& decoded) {
-    Reference<ScalingSource> scaling;
-    if (FAILED(picture.Frame()->QueryInterface(kScalingSource, scaling.OutVoid()))) return false;
+// The frame decoded by its decoder at the smallest size it can give that
+// still covers width x height, as a bitmap in memory; false when the decoder
+// cannot scale (then the whole picture is decoded after all).
+bool DecodeAtScale(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, UINT naturalWidth, UINT naturalHeight,
+                   UINT width, UINT height, Reference<IWICBitmap>& decoded) {
+    Reference<WicScalingSource> scaling;
+    if (FAILED(frame->QueryInterface(kWicScalingSource, scaling.OutVoid()))) return false;
     // JPEG scales by 1/2, 1/4 and 1/8; the smallest that still covers the
     // target is asked for, and taken only if the decoder gives exactly it.
     for (UINT denominator : {8u, 4u, 2u}) {
-        UINT scaledWidth = (picture.Width() + denominator - 1) / denominator;
-        UINT scaledHeight = (picture.Height() + denominator - 1) / denominator;
+        UINT scaledWidth = (naturalWidth + denominator - 1) / denominator;
+        UINT scaledHeight = (naturalHeight + denominator - 1) / denominator;
         if (scaledWidth < width || scaledHeight < height) continue;
         const UINT wantedWidth = scaledWidth, wantedHeight = scaledHeight;
-        if (FAILED(scaling->GetClosestSize(&scaledWidth, &scaledHeight)) || scaledWidth < width ||
-            scaledHeight < height || scaledWidth > wantedWidth || scaledHeight > wantedHeight)
+        if (FAILED(scaling->GetClosestSize(&scaledWidth, &scaledHeight)) || scaledWidth != wantedWidth ||
+            scaledHeight != wantedHeight)
             continue;
         WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
         if (FAILED(scaling->GetClosestPixelFormat(&format))) return false;
@@ -174,9 +161,9 @@ bool DecodeAtScale(const WicPicture& picture, UINT width, UINT height, Reference
         if (FAILED(scaling->CopyPixels(nullptr, scaledWidth, scaledHeight, &format, WICBitmapTransformRotate0, stride,
                                        static_cast<UINT>(pixels.size()), pixels.data())))
             return false;
-        return SUCCEEDED(picture.Factory()->CreateBitmapFromMemory(scaledWidth, scaledHeight, format, stride,
-                                                                  static_cast<UINT>(pixels.size()), pixels.data(),
-                                                                  decoded.Out()));
+        return SUCCEEDED(factory->CreateBitmapFromMemory(scaledWidth, scaledHeight, format, stride,
+                                                         static_cast<UINT>(pixels.size()), pixels.data(),
+                                                         decoded.Out()));
     }
     return false;
 }
@@ -193,24 +180,33 @@ bool CopyOverBlack(IWICImagingFactory* factory, IWICBitmapSource* source, const 
 
 enum class Decoded { Done, Refused, NotHere };
 
-Decoded WicStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
-    WicPicture picture(path);
-    if (!picture.Opened()) return Decoded::NotHere;
-    if (!picture.SizeBelievable()) return Decoded::Refused;
+Decoded StretchWithWic(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, int width, int height,
+                       HBITMAP& bitmap) {
+    UINT naturalWidth = 0, naturalHeight = 0;
+    if (FAILED(frame->GetSize(&naturalWidth, &naturalHeight)) || naturalWidth == 0 || naturalHeight == 0)
+        return Decoded::NotHere;
+    if (!Believable(naturalWidth, naturalHeight)) return Decoded::Refused;
     const UINT shownWidth = static_cast<UINT>(width), shownHeight = static_cast<UINT>(height);
     Reference<IWICBitmap> scaled;
-    IWICBitmapSource* source = picture.Frame();
-    if (DecodeAtScale(picture, shownWidth, shownHeight, scaled)) source = scaled.Get();
+    IWICBitmapSource* source = frame;
+    if (DecodeAtScale(factory, frame, naturalWidth, naturalHeight, shownWidth, shownHeight, scaled))
+        source = scaled.Get();
     Reference<IWICBitmapScaler> scaler;
-    if (FAILED(picture.Factory()->CreateBitmapScaler(scaler.Out())) ||
+    if (FAILED(factory->CreateBitmapScaler(scaler.Out())) ||
         FAILED(scaler->Initialize(source, shownWidth, shownHeight, WICBitmapInterpolationModeFant)))
         return Decoded::NotHere;
     Canvas canvas(width, height);
     if (!canvas.Valid()) return Decoded::Refused;
-    if (!CopyOverBlack(picture.Factory(), scaler.Get(), nullptr, shownWidth, shownHeight, canvas.Pixels()))
+    if (!CopyOverBlack(factory, scaler.Get(), nullptr, shownWidth, shownHeight, canvas.Pixels()))
         return Decoded::NotHere;
     bitmap = canvas.Release();
     return Decoded::Done;
+}
+
+Decoded WicStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
+    WicPicture picture(path);
+    if (!picture.Opened()) return Decoded::NotHere;
+    return StretchWithWic(picture.Factory(), picture.Frame(), width, height, bitmap);
 }
 
 Decoded WicNatural(const std::wstring& path, int width, int height, COLORREF background, HBITMAP& bitmap) {
@@ -311,6 +307,16 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
               static_cast<int>(naturalHeight), Gdiplus::InterpolationModeHighQualityBilinear))
         return nullptr;
     return canvas.Release();
+}
+
+HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
+    Reference<IWICImagingFactory> factory;
+    HBITMAP bitmap = nullptr;
+    if (width > 0 && height > 0 &&
+        SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   factory.OutVoid())))
+        StretchWithWic(factory.Get(), frame, width, height, bitmap);
+    return bitmap;
 }
 
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <wincodec.h>
 
 #include <string>
 
@@ -32,5 +33,24 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
 // The picture at its natural size over `background`, cut to width x height
 // (the part a screen can show); nullptr when it cannot be read.
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
+
+// The first frame of a picture, from WIC's decoder or a stand-in for one,
+// stretched to width x height as DecodeStretched does; nullptr when it
+// cannot be read. COM must be initialised on the calling thread.
+HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height);
+
+// WIC's decoding at a smaller size than the picture's own, offered by a
+// frame whose decoder can (the JPEG decoder scales in the DCT, decoding only
+// a fraction of the pixels). The toolchain's wincodec.h does not declare it;
+// the layout is WIC's own, since Windows XP SP2.
+struct WicScalingSource : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
+                                                 WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
+                                                 UINT stride, UINT size, BYTE* pixels) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
+};
+inline constexpr GUID kWicScalingSource = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
 }  // namespace hinatamado::win32view

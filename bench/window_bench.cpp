@@ -86,14 +86,17 @@ void BM_FirstPaintOfAlbum(benchmark::State& state) {
 BENCHMARK(BM_FirstPaintOfAlbum)->Arg(kAlbumSize)->Arg(10 * kAlbumSize)->Unit(benchmark::kMillisecond);
 
 // What a Qt programmer would write for such a list: a dialog with one list
-// widget filled with the rows' names at once, to its first paint.
+// widget filled with the rows' names at once, to its first paint; as it
+// comes (0) and told that its rows are of one size (1).
 void BM_FirstPaintOfMinimalDialogWithSuchAList(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
+    const bool uniform = state.range(1) != 0;
     std::vector<std::string> names;
     for (int i = 1; i <= size; ++i) names.push_back("picture-" + std::to_string(i) + ".jpg");
     for (auto _ : state) {
         auto dialog = std::make_unique<QDialog>();
         auto* list = new QListWidget(dialog.get());
+        list->setUniformItemSizes(uniform);
         (new QVBoxLayout(dialog.get()))->addWidget(list);
         QStringList rows;
         rows.reserve(size);
@@ -105,7 +108,9 @@ void BM_FirstPaintOfMinimalDialogWithSuchAList(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstPaintOfMinimalDialogWithSuchAList)->Arg(kAlbumSize)->Arg(10 * kAlbumSize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintOfMinimalDialogWithSuchAList)
+    ->ArgsProduct({{kAlbumSize, 10 * kAlbumSize}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_StoreAlbumOf10000PicturesAfterOneChange(benchmark::State& state) {
     WriteLargeAlbum();

@@ -2,18 +2,21 @@
 #include <string>
 
 #include "app/WindowEntry.h"
+#include "core/CommandLine.h"
 #include "core/Startup.h"
 #include "platform/NativeFacilities.h"
 
 int main(int argc, char** argv) {
-    auto native = hinatamado::platform::CreateNativePlatform();
-    hinatamado::platform::Install(native.get());
-
     std::string argumentText;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) argumentText += ' ';
         argumentText += argv[i];
     }
+    // Answered before the platform exists: neither changes anything.
+    if (hinatamado::AnswerInformationRequest(argumentText, std::cout)) return 0;
+
+    auto native = hinatamado::platform::CreateNativePlatform();
+    hinatamado::platform::Install(native.get());
     int code = hinatamado::Main(argumentText, [&] { return hinatamado::OpenAlbumManagerWindow(argc, argv); }, std::cerr);
     hinatamado::platform::Install(nullptr);
     return code;

@@ -150,10 +150,9 @@ void BM_PreviewOfPhoto(benchmark::State& state) {
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;  // alternate so every selection is a change
-        const qint64 before = window.Image1->pixmap().cacheKey();
         window.List1->setCurrentRow(row);
-        while (window.Image1->pixmap().cacheKey() == before)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        // The preview is decoded away from the window: the time is until it shows.
+        while (window.Decoding()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["file_MB"] = static_cast<double>(QFile(QString::fromStdString(path)).size()) / 1e6;
     state.counters["shown_w"] = window.Image1->width();

@@ -23,7 +23,10 @@ int Main(const std::string& argumentText, const std::function<int()>& openWindow
         // An unattended start while any instance runs changes nothing.
         if (current.process().RegisterInstance()) return 0;
         RandomChangeResult change = ChangeWallpaperAtRandom();
-        if (!change.status) failures << FailureLine(change.status.message()) << std::flush;
+        if (!change.status) {
+            failures << FailureLine(change.status.message()) << std::flush;
+            return 1;
+        }
         return 0;
     }
     current.process().RegisterInstance();

@@ -1,6 +1,7 @@
 // Any bytes as the open dialog's buffer are read without fault; a buffer
-// built from a folder and names comes back as their paths joined by "|",
-// unless a name holds "|" and is refused.
+// built from a folder and names comes back as their paths joined by "|" (a
+// name that is a full path as it is), unless a name holds "|" and is
+// refused.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -60,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string base = folder.back() == separator ? folder : folder + separator;
     for (const std::string& name : names) {
         if (refused.empty() && name.find('|') != std::string::npos) refused = name;
-        expected += (expected.empty() ? "" : "|") + base + name;
+        expected += (expected.empty() ? "" : "|") + (hinatamado::platform::IsFullPath(name) ? name : base + name);
     }
     if (!refused.empty())
         Check(selection.refusedName == refused && selection.fileName.empty(), "a name holding | is refused");

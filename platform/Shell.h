@@ -8,6 +8,7 @@
 namespace hinatamado::platform {
 
 inline constexpr int32_t CSIDL_STARTUP = 7;
+inline constexpr int32_t CSIDL_MYPICTURES = 0x27;
 inline constexpr uint32_t SLR_UPDATE = 4;
 
 // Shaped like the shell's link object with its persist-file interface: one

@@ -6,16 +6,24 @@ packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the session manager of the end-of-session test
+  libsm-dev libice-dev
   # fuzz targets: clang with libFuzzer
   clang-14 libclang-rt-14-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
+  dconf-gsettings-backend
   faketime fonts-noto-cjk desktop-file-utils
   # Qt's own dialog texts in the user's language; the SVG icon's renderer
   qt6-translations-l10n libqt6svg6
+  # the Windows icon, rendered from the same SVG
+  librsvg2-bin
+  # Qt's own dialog texts in the user's language; the SVG icon's renderer;
+  # the window on X11 and on Wayland
+  qt6-translations-l10n libqt6svg6 qt6-qpa-plugins qt6-wayland
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
-  cinnamon-desktop-data mate-desktop-common
+  cinnamon-desktop-data mate-desktop-common grim
   # the Debian package and its checks
   dpkg-dev file lintian appstream
   # the Windows program: cross compiler, GoogleTest sources, Wine, a Japanese locale
@@ -35,9 +43,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Wine takes its ANSI code page (932) from this locale.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  "${sudo[@]}" sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
-  "${sudo[@]}" locale-gen
-fi
+# Wine takes its ANSI code page from the locale: 932 from the Japanese one,
+# 1252 from the American one (the Western system of the code-page tests).
+for wanted in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$wanted\.utf-\?8\$"; then
+    "${sudo[@]}" sed -i "s/^# *\($wanted\.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$wanted\.UTF-8 UTF-8" /etc/locale.gen || echo "$wanted.UTF-8 UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    regenerate=1
+  fi
+done
+if [ -n "${regenerate:-}" ]; then "${sudo[@]}" locale-gen; fi

@@ -23,6 +23,23 @@ std::string CurrentFolder() {
     return error ? std::string() : std::string(folder.begin(), folder.end());
 }
 
+// Where a file dialog starts when its caller names no folder: the current
+// folder, except that on a system whose programs open their first dialog in
+// the pictures folder, that is where it starts until a dialog has chosen.
+std::string DefaultDialogFolder() {
+    if (platform::kFirstFileDialogInPictures && !FileDialogFolderChosen) {
+        std::string pictures = platform::Current().shell().SpecialFolderPath(platform::CSIDL_MYPICTURES);
+        if (!pictures.empty()) return pictures;
+    }
+    return CurrentFolder();
+}
+
+// The dialogs leave the process's current folder at a confirmed choice
+// unless told not to.
+void NoteConfirmedChoice(uint32_t flags) {
+    if (!(flags & platform::OFN_NOCHANGEDIR)) FileDialogFolderChosen = true;
+}
+
 // "desc|pattern|" becomes "desc\0pattern\0"; the string's terminator adds
 // the closing NUL of the list.
 std::string DialogFilter(const std::string& filter) {
@@ -56,7 +73,7 @@ platform::OpenFileName CommonOpenFileName(intptr_t owner, const std::string& fil
 
 std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir) {
     const std::string& filter = strFilter.empty() ? Filter : strFilter;
-    std::string folder = strDefDir.empty() ? CurrentFolder() : strDefDir;
+    std::string folder = strDefDir.empty() ? DefaultDialogFolder() : strDefDir;
     Cancel = false;
 
     platform::OpenFileName ofn = CommonOpenFileName(lngHWnd, filter, folder, Title);
@@ -72,6 +89,7 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
         Cancel = true;
         return {};
     }
+    NoteConfirmedChoice(ofn.Flags);
 
     // "|" separates the files of a selection in FileName, so a name holding
     // one would come back as two files.
@@ -88,7 +106,7 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
 
 std::string FileDlg::ShowSave(intptr_t lngHWnd, const std::string& strFilter, const std::string& strDefDir) {
     const std::string& filter = strFilter.empty() ? Filter : strFilter;
-    std::string folder = strDefDir.empty() ? CurrentFolder() : strDefDir;
+    std::string folder = strDefDir.empty() ? DefaultDialogFolder() : strDefDir;
     Cancel = false;
 
     platform::OpenFileName ofn = CommonOpenFileName(lngHWnd, filter, folder, Title);
@@ -102,6 +120,7 @@ std::string FileDlg::ShowSave(intptr_t lngHWnd, const std::string& strFilter, co
         Cancel = true;
         return {};
     }
+    NoteConfirmedChoice(ofn.Flags);
     FileName = TrimNull(ofn.lpstrFile);
     return FileName;
 }

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SystemConventions.h"
 
 namespace hinatamado {
 
 std::string BrowseStartDir;
+bool FileDialogFolderChosen = false;
 
 int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t, intptr_t) {
     if (uMsg == platform::BFFM_INITIALIZED)
@@ -31,7 +33,10 @@ OpenFileSelection ParseOpenFileBuffer(std::string_view buffer) {
     }
     std::string folder = AddBackslash(parts.front());
     std::vector<std::string> paths;
-    for (size_t i = 1; i < parts.size(); ++i) paths.push_back(folder + parts[i]);
+    // A name typed as a full path stands for itself, whatever folder the
+    // dialog was showing.
+    for (size_t i = 1; i < parts.size(); ++i)
+        paths.push_back(platform::IsFullPath(parts[i]) ? parts[i] : folder + parts[i]);
     selection.fileName = JoinAll(paths, "|");
     return selection;
 }

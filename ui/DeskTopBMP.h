@@ -55,6 +55,9 @@ public:
     // A request to close the window (its close box, the end of the session):
     // stores the selected album and the start-up entry.
     void CloseRequested();
+    // Tells the user why a picture could not be shown, when the view gave a
+    // reason; a view that decodes later calls it itself once it knows.
+    void ReportRefusedPicture(const std::string& path, const std::string& refusal);
 
     const std::vector<std::string>& AlbumNames() const { return albumNames_; }
     int SelectedAlbum() const { return selectedAlbum_; }
@@ -74,9 +77,6 @@ private:
     void ClearRows();
     void SelectRow(int row);
     void ShowSelectedRow();
-    // Tells the user why a picture could not be shown, when the view gave
-    // a reason.
-    void ReportRefusedPicture(const std::string& path, const std::string& refusal);
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;

@@ -32,7 +32,10 @@ public:
     // stretched to the area; false, with the previous picture kept, when it
     // cannot be shown. `refusal` then says why when the picture was refused
     // for its claimed size (the user is told), "" when it is just no
-    // picture the decoder reads (nothing is said).
+    // picture the decoder reads (nothing is said). A view that decodes away
+    // from the window answers true at once, keeps the previous picture when
+    // the decode fails, and hands a refusal to ReportRefusedPicture then,
+    // while the picture is still the newest asked for.
     virtual bool ShowPreview(const std::string& path, std::string& refusal) = 0;
     virtual void ShowPath(const std::string& text) = 0;
     virtual void ShowPreviewSwitch(bool on) = 0;
@@ -45,7 +48,7 @@ public:
     virtual void RunAlbumEditor(GroupEdit& editor) = 0;
     // The full-screen view of `path` over `colour` ("#rrggbb"), open until
     // the user closes it; an empty or unreadable picture shows the colour,
-    // `refusal` as for ShowPreview.
+    // `refusal` as for ShowPreview (late, while the view is open).
     virtual void ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) = 0;
     // Ends the program at once.
     virtual void EndProgram() = 0;

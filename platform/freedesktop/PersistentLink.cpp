@@ -1,12 +1,15 @@
 #include "platform/freedesktop/PersistentLink.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/freedesktop/RuntimeFolder.h"
 
@@ -19,63 +22,149 @@ bool IsPlainExtension(const std::string& extension) {
     return true;
 }
 
-bool MakeFolders(const std::string& folder) {
+// The name of the link made for `path`: a key of the whole path, so that
+// what a link points at tells whether this program made it. A name of its
+// own for every picture, too: a desktop does nothing when told the name it
+// already shows.
+std::string LinkName(const std::string& path, const std::string& prefix) {
+    std::string extension;
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && path.find('/', dot) == std::string::npos && IsPlainExtension(path.substr(dot)))
+        extension = path.substr(dot);
+    return prefix + PathKey(path) + extension;
+}
+
+std::string Because(int error) { return std::string(": ") + std::strerror(error); }
+
+bool MakeFolders(const std::string& folder, std::string& failure) {
     for (size_t at = 1; at <= folder.size(); ++at) {
         if (at < folder.size() && folder[at] != '/') continue;
         std::string part = folder.substr(0, at);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0700) == 0) continue;
+        if (errno != EEXIST) {
+            failure = "cannot make the folder " + part + Because(errno);
+            return false;
+        }
+        struct stat st {};
+        if (stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            failure = "cannot make the wallpaper link's folder: " + part + " is not a folder";
+            return false;
+        }
     }
-    struct stat st {};
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return true;
 }
 
 // The desktop keeps the name in its configuration and shows it again at the
 // next login, so the link lives with the user's data, not in the runtime
-// folder that is emptied at logout.
-std::string LinkFolder() {
+// folder that is emptied at logout. The folder above is the user's own
+// arrangement, links and all; the program's folder itself is opened without
+// following a link, which could lead to another folder whose links would
+// then be replaced or deleted. -1 with `failure` set when there is none.
+int OpenLinkFolder(std::string& folder, std::string& failure) {
     const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
     std::string base;
     if (data && *data == '/') base = data;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::string(home) + "/.local/share";
-    if (base.empty()) return {};
-    std::string folder = base + "/hinatamado";
-    return MakeFolders(folder) ? folder : std::string();
+    else if (home && *home == '/') base = std::string(home) + "/.local/share";
+    if (base.empty()) {
+        failure = "no folder for the wallpaper link: neither XDG_DATA_HOME nor HOME is set";
+        return -1;
+    }
+    if (!MakeFolders(base, failure)) return -1;
+    folder = base + "/hinatamado";
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        failure = "cannot make the folder " + folder + Because(errno);
+        return -1;
+    }
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        failure = errno == ELOOP || errno == ENOTDIR ? folder + " is not a folder but a link or a file; it is left as it is"
+                                                     : "cannot open the folder " + folder + Because(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
+        close(fd);
+        failure = "the folder " + folder + " is not the user's own";
+        return -1;
+    }
+    return fd;
+}
+
+// What the link `name` of the folder points at; "" when it is no link.
+std::string LinkTarget(int folder, const std::string& name) {
+    std::vector<char> buffer(PATH_MAX + 1);
+    ssize_t length = readlinkat(folder, name.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return {};
+    return std::string(buffer.data(), static_cast<size_t>(length));
+}
+
+bool Exists(int folder, const std::string& name) {
+    struct stat st {};
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// A link this program made, or began to make: named for what it points at.
+bool IsOwnLink(int folder, const std::string& name, const std::string& prefix) {
+    std::string target = LinkTarget(folder, name);
+    if (target.empty()) return false;
+    std::string made = LinkName(target, prefix);
+    return name == made || name == made + ".new";
+}
+
+Status PlaceLink(int folder, const std::string& path, const std::string& prefix, const std::string& name,
+                 const std::string& link) {
+    if (LinkTarget(folder, name) == path) return Status::Ok();
+    if (Exists(folder, name) && !IsOwnLink(folder, name, prefix))
+        return Status::Failure(link + " is already there and is not a link this program made; it is left as it is");
+    // Made beside it and renamed over it, so the desktop never meets a
+    // missing link. One left from an interrupted change is ours to remove.
+    const std::string fresh = name + ".new";
+    if (Exists(folder, fresh)) {
+        if (!IsOwnLink(folder, fresh, prefix))
+            return Status::Failure(link + ".new is already there and is not a link this program made; it is left as it is");
+        unlinkat(folder, fresh.c_str(), 0);
+    }
+    if (symlinkat(path.c_str(), folder, fresh.c_str()) != 0)
+        return Status::Failure("cannot make the wallpaper link " + link + ".new" + Because(errno));
+    if (renameat(folder, fresh.c_str(), folder, name.c_str()) != 0) {
+        int error = errno;
+        unlinkat(folder, fresh.c_str(), 0);
+        return Status::Failure("cannot make the wallpaper link " + link + Because(error));
+    }
+    return Status::Ok();
 }
 
 }  // namespace
 
 void RemoveOtherPersistentLinks(const std::string& prefix, const std::string& keep) {
-    std::string folder = LinkFolder();
-    if (folder.empty()) return;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        std::string path = folder + "/" + name;
-        struct stat st {};
-        if (name.rfind(prefix, 0) == 0 && path != keep && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-            unlink(path.c_str());
+    std::string folder, failure;
+    int fd = OpenLinkFolder(folder, failure);
+    if (fd < 0) return;
+    const std::string kept = keep.substr(keep.rfind('/') + 1);
+    std::vector<std::string> names;
+    if (int listing = dup(fd); listing >= 0) {
+        if (DIR* dir = fdopendir(listing)) {
+            while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+            closedir(dir);
+        } else {
+            close(listing);
+        }
     }
-    closedir(dir);
+    for (const std::string& name : names)
+        if (name.rfind(prefix, 0) == 0 && name != kept && IsOwnLink(fd, name, prefix)) unlinkat(fd, name.c_str(), 0);
+    close(fd);
 }
 
 Status MakePersistentLink(const std::string& path, const std::string& prefix, std::string& link) {
-    std::string folder = LinkFolder();
-    if (folder.empty()) return Status::Failure("no folder for the wallpaper link (HOME is not set)");
-    std::string extension;
-    size_t dot = path.rfind('.');
-    if (dot != std::string::npos && path.find('/', dot) == std::string::npos && IsPlainExtension(path.substr(dot)))
-        extension = path.substr(dot);
-    // A name of its own for every picture: a desktop does nothing when told
-    // the name it already shows.
-    link = folder + "/" + prefix + PathKey(path) + extension;
-    std::string fresh = link + ".new";
-    unlink(fresh.c_str());
-    if (symlink(path.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {
-        unlink(fresh.c_str());
-        return Status::Failure("cannot make the wallpaper link " + link);
-    }
-    return Status::Ok();
+    std::string folder, failure;
+    int fd = OpenLinkFolder(folder, failure);
+    if (fd < 0) return Status::Failure(failure);
+    const std::string name = LinkName(path, prefix);
+    link = folder + "/" + name;
+    Status placed = PlaceLink(fd, path, prefix, name, link);
+    close(fd);
+    return placed;
 }
 
 }  // namespace hinatamado::platform::freedesktop

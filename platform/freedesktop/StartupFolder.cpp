@@ -20,6 +20,7 @@ public:
     // A folder that cannot be made is still named, so that writing into it
     // fails with the system's own reason instead of landing elsewhere.
     std::string SpecialFolderPath(int32_t csidl) override {
+        if (csidl == CSIDL_MYPICTURES) return PicturesFolder();
         if (csidl != CSIDL_STARTUP) return {};
         std::string config = ConfigHome();
         if (config.empty()) return {};

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <string_view>
 
 #include "platform/freedesktop/PathText.h"
 
@@ -15,6 +17,46 @@ namespace {
 std::string AbsoluteVariable(const char* name) {
     const char* value = std::getenv(name);
     return value && *value == '/' ? value : std::string();
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// One line of user-dirs.dirs as xdg-user-dirs writes it and a shell reads it:
+// NAME="$HOME/relative" or NAME="/absolute", where a backslash keeps the
+// next ", \, $ or ` literal. "" when the line does not assign `name` so.
+std::string AssignedFolder(const std::string& line, const std::string& name, const std::string& home) {
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line.compare(at, name.size(), name) != 0) return {};
+    at = line.find_first_not_of(" \t", at + name.size());
+    if (at == std::string::npos || line[at] != '=') return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line[at] != '"') return {};
+    std::string value;
+    bool closed = false;
+    for (size_t i = at + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '\\' && i + 1 < line.size() && std::string_view("\"\\$`").find(line[i + 1]) != std::string_view::npos) {
+            value += line[++i];
+        } else if (c == '"') {
+            closed = true;
+            break;
+        } else {
+            value += c;
+        }
+    }
+    if (!closed) return {};
+    std::string folder;
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+        folder = home + value.substr(5);
+    else if (!value.empty() && value.front() == '/')
+        folder = value;
+    else
+        return {};
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
 }
 
 }  // namespace
@@ -42,6 +84,33 @@ std::string DataHome() {
     if (std::string data = AbsoluteVariable("XDG_DATA_HOME"); !data.empty()) return data;
     std::string home = HomeFolder();
     return home.empty() ? home : home + "/.local/share";
+}
+
+std::string UserDirsFolder(const std::string& text, const std::string& name, const std::string& home) {
+    std::string assigned;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (std::string folder = AssignedFolder(text.substr(start, end - start), name, home); !folder.empty())
+            assigned = folder;
+        start = end + 1;
+    }
+    return assigned;
+}
+
+std::string PicturesFolder() {
+    const std::string home = HomeFolder();
+    const std::string config = ConfigHome();
+    std::string pictures;
+    if (!config.empty() && !home.empty()) {
+        std::ifstream dirs(config + "/user-dirs.dirs", std::ios::binary);
+        // A few lines; anything far larger is not such a file.
+        std::string text(64 * 1024, '\0');
+        dirs.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(dirs.gcount()));
+        pictures = UserDirsFolder(text, "XDG_PICTURES_DIR", home);
+    }
+    return !pictures.empty() && IsFolder(pictures) ? pictures : home;
 }
 
 Status CreateFolderChain(const std::string& path) {

@@ -16,6 +16,17 @@ std::string ConfigHome();
 // $XDG_DATA_HOME when absolute, else HOME/.local/share; "" without a home.
 std::string DataHome();
 
+// The folder that user-dirs.dirs `text` assigns to `name` (as
+// "XDG_PICTURES_DIR"), read as a shell reads the file, "$HOME" standing for
+// `home`; the last assignment counts. "" when none is written in the form
+// xdg-user-dirs uses: NAME="$HOME/relative" or NAME="/absolute".
+std::string UserDirsFolder(const std::string& text, const std::string& name, const std::string& home);
+
+// The user's pictures folder: XDG_PICTURES_DIR of
+// CONFIG_HOME/user-dirs.dirs when it names an existing folder, else the home
+// folder; "" without a home.
+std::string PicturesFolder();
+
 // Creates `path` and every missing folder above it. Folders the program makes
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);

@@ -1,6 +1,10 @@
 #include <gio/gio.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/freedesktop/WallpaperRoutes.h"
 
@@ -53,6 +57,60 @@ SchemaPointer LookUpSchema(const char* schemaId) {
     return SchemaPointer(source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr);
 }
 
+// dconf tells of a write it could not deliver (no session bus, no dconf
+// service) only by a GLib warning from its own thread, often after
+// g_settings_sync has returned. The program reports its failures in its own
+// words, so those warnings are kept for that report instead of printed.
+class DconfWarnings {
+public:
+    static DconfWarnings& Instance() {
+        static DconfWarnings* warnings = [] {
+            auto* created = new DconfWarnings;
+            g_log_set_writer_func(&DconfWarnings::Write, created, nullptr);
+            return created;
+        }();
+        return *warnings;
+    }
+
+    unsigned long Count() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return count_;
+    }
+
+    // The first warning after `seen` warnings, waiting a moment for it; ""
+    // when none comes.
+    std::string After(unsigned long seen) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        arrived_.wait_for(hold, std::chrono::seconds(2), [&] { return count_ > seen; });
+        return count_ > seen ? last_ : std::string();
+    }
+
+private:
+    static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+        const char* domain = nullptr;
+        const char* message = nullptr;
+        for (gsize i = 0; i < count; ++i) {
+            if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+            if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+        }
+        if (!domain || std::strcmp(domain, "dconf") != 0 || !(level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)))
+            return g_log_writer_default(level, fields, count, data);
+        auto* self = static_cast<DconfWarnings*>(data);
+        {
+            std::lock_guard<std::mutex> hold(self->mutex_);
+            self->last_ = message ? message : "";
+            ++self->count_;
+        }
+        self->arrived_.notify_all();
+        return G_LOG_WRITER_HANDLED;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    unsigned long count_ = 0;
+    std::string last_;
+};
+
 }  // namespace
 
 std::string ReadGSettingsText(const char* schemaId, const char* key) {
@@ -87,6 +145,8 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
         value = path;
     }
 
+    DconfWarnings& warnings = DconfWarnings::Instance();
+    const unsigned long warningsBefore = warnings.Count();
     std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
     // All keys go to the settings store as one change: one message, one write.
     g_settings_delay(settings.get());
@@ -103,8 +163,16 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
 
     ShowPictureIfHidden(settings.get(), schema.get());
     g_settings_apply(settings.get());
-    // The unattended change ends right after this; the value must be stored first.
+    // The unattended change ends right after this; the value must be stored
+    // first. A store that cannot be reached (dconf without a session bus)
+    // drops the change and only then does the value read back unchanged.
     g_settings_sync();
+    settings.reset();
+    if (ReadGSettingsText(schemaId, key) != value) {
+        std::string reason = warnings.After(warningsBefore);
+        return Status::Failure(std::string(schemaId) + " " + key + " was not stored" +
+                               (reason.empty() ? std::string() : ": " + reason));
+    }
     return Status::Ok();
 }
 

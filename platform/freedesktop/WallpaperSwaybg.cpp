@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <glib.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 
+#include "platform/freedesktop/DescriptorWrite.h"
 #include "platform/freedesktop/DesktopProcesses.h"
 #include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
@@ -30,13 +33,19 @@ StartedSwaybg ReadStarted(const std::string& file) {
 bool WriteStarted(const std::string& file, pid_t pid) {
     std::optional<ProcessIdentity> identity = IdentityOfOwnProcess(pid);
     if (!identity) return false;
+    // Made anew, never opened through a link that stands in its place; one
+    // left by an interrupted change is removed first (the link itself).
     std::string fresh = file + ".new";
-    {
-        std::ofstream out(fresh, std::ios::trunc);
-        out << pid << ' ' << identity->startTime << '\n';
-        if (!out.flush()) return false;
+    if (unlink(fresh.c_str()) != 0 && errno != ENOENT) return false;
+    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, std::to_string(pid) + ' ' + identity->startTime + '\n');
+    if (close(fd) != 0) written = false;
+    if (!written || std::rename(fresh.c_str(), file.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return false;
     }
-    return std::rename(fresh.c_str(), file.c_str()) == 0;
+    return true;
 }
 
 void EndIfStillOurs(const StartedSwaybg& started) {

@@ -20,8 +20,9 @@ struct WindowModule {
     std::unique_ptr<WholePicture> (*openPicture)(int fd, WholePictureFormat format, std::string& error);
 };
 
-// The module's file, looked for along the executable's library search path
-// (its run path names the build folder, or lib/hinatamado once installed).
+// The module's file, looked for in the folders of the executable's own run
+// path (the build folder, or lib/hinatamado once installed), and loaded only
+// when no one but root and the user running the program can change it.
 inline constexpr const char* kWindowModuleFile = "hinatamado-window.so";
 
 // The module, loaded on the first call; nullptr with `error` set when it

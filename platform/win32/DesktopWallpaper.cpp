@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cwchar>
+#include <utility>
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
@@ -18,13 +20,44 @@ namespace {
 const CLSID kActiveDesktopClass = {0x75048700, 0xEF1F, 0x11D0, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
 const IID kActiveDesktopInterface = {0xF490EB00, 0x1240, 0x11D1, {0x98, 0x88, 0x00, 0x60, 0x97, 0xDE, 0xAC, 0xF9}};
 
+// The form of a picture's path that the wallpaper takes. The parameter
+// holds fewer than MAX_PATH characters and silently keeps only the start of
+// a longer path, which names no file. A longer path goes as its short form
+// when the volume keeps one; otherwise it is refused.
+Status WallpaperForm(const std::string& path, std::wstring& form) {
+    form = Wide(path);
+    if (form.size() < MAX_PATH) return Status::Ok();
+    // Only the long-path form of a name reaches past MAX_PATH.
+    std::wstring longName = form;
+    if (longName.rfind(L"\\\\?\\", 0) != 0)
+        longName = longName.rfind(L"\\\\", 0) == 0 ? L"\\\\?\\UNC\\" + longName.substr(2) : L"\\\\?\\" + longName;
+    std::wstring shortName = ShortPathForm(longName);
+    if (shortName.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        shortName = L"\\\\" + shortName.substr(8);
+    else if (shortName.rfind(L"\\\\?\\", 0) == 0)
+        shortName = shortName.substr(4);
+    if (shortName.empty() || shortName.size() >= MAX_PATH)
+        return Status::Failure("パスが長すぎるため壁紙にできません (" + std::to_string(form.size()) +
+                               " 文字。Windows の壁紙は " + std::to_string(MAX_PATH - 1) + " 文字まで): " + path);
+    form = std::move(shortName);
+    return Status::Ok();
+}
+
 // The wallpaper parameter for this logon: broadcast, not written to the
-// user profile.
+// user profile. Read back, so that a path the system cut is never reported
+// as applied.
 Status SetWallpaperParameter(const std::string& path) {
-    std::string ansi;
-    if (Status converted = ToAnsi(path, ansi); !converted) return converted;
-    if (!SystemParametersInfoA(SPI_SETDESKWALLPAPER, 0, ansi.data(), SPIF_SENDWININICHANGE))
+    std::wstring form;
+    if (Status formed = WallpaperForm(path, form); !formed) return formed;
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, form.data(), SPIF_SENDWININICHANGE))
         return Status::Failure(ErrorText(path, GetLastError()));
+    wchar_t now[MAX_PATH + 1] = {};
+    if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, now, 0)) {
+        size_t length = wcslen(now);
+        if (length > 0 && length < form.size() &&
+            CompareStringOrdinal(now, static_cast<int>(length), form.c_str(), static_cast<int>(length), TRUE) == CSTR_EQUAL)
+            return Status::Failure("Windows が壁紙のパスを途中で切りました: " + path);
+    }
     return Status::Ok();
 }
 
@@ -40,14 +73,22 @@ public:
     ~Win32ActiveDesktop() override { desktop_->Release(); }
 
     Status ApplyChanges(uint32_t flags) override {
+        if (!refusal_.ok()) return std::exchange(refusal_, Status::Ok());
         HRESULT result = desktop_->ApplyChanges(flags);
         if (result == E_NOTIMPL) return pendingWallpaper_.empty() ? Status::Ok() : SetWallpaperParameter(pendingWallpaper_);
         pendingWallpaper_.clear();
         return SUCCEEDED(result) ? Status::Ok() : ComFailure("IActiveDesktop::ApplyChanges", result);
     }
 
+    // A refused path is also the outcome of the next ApplyChanges, which
+    // applies it: the caller may not look at this one's.
     Status SetWallpaper(const std::string& path, uint32_t reserved) override {
-        HRESULT result = desktop_->SetWallpaper(Wide(path).c_str(), reserved);
+        std::wstring form;
+        if (Status formed = WallpaperForm(path, form); !formed) {
+            refusal_ = formed;
+            return formed;
+        }
+        HRESULT result = desktop_->SetWallpaper(form.c_str(), reserved);
         if (result == E_NOTIMPL || SUCCEEDED(result)) pendingWallpaper_ = path;
         return SUCCEEDED(result) || result == E_NOTIMPL ? Status::Ok() : ComFailure("IActiveDesktop::SetWallpaper", result);
     }
@@ -80,6 +121,7 @@ public:
 private:
     IActiveDesktop* desktop_;
     std::string pendingWallpaper_;
+    Status refusal_ = Status::Ok();
 };
 
 class Win32Desktop final : public Desktop {

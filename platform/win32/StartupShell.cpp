@@ -1,3 +1,6 @@
+#include <optional>
+#include <utility>
+
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/WideText.h"
@@ -12,9 +15,54 @@
 namespace hinatamado::platform::win32 {
 namespace {
 
-// The shell's link object through its wide interface (the saved .lnk is the
-// same as through the ANSI one, and any folder name fits), obtained and
-// released within one use.
+// The target as a second link object loads it from the file.
+std::wstring StoredTarget(const std::wstring& file) {
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
+        return {};
+    std::wstring target(32768, L'\0');
+    IPersistFile* persist = nullptr;
+    if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist)))) {
+        if (FAILED(persist->Load(file.c_str(), STGM_READ)) ||
+            FAILED(link->GetPath(target.data(), static_cast<int>(target.size()), nullptr, SLGP_RAWPATH)))
+            target[0] = L'\0';
+        persist->Release();
+    } else {
+        target[0] = L'\0';
+    }
+    link->Release();
+    target.resize(wcslen(target.c_str()));
+    return target;
+}
+
+// The file a path names, as its volume and its number there; nothing for a
+// path that names none.
+std::optional<std::pair<DWORD, ULONGLONG>> FileIdentity(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information{};
+    BOOL known = GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    if (!known) return std::nullopt;
+    return std::pair{information.dwVolumeSerialNumber,
+                     static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+// Whether the link kept its target: the same name (without case, as the file
+// system compares names), or another name of the same file, as a shell that
+// resolves the link may store.
+bool KeptTarget(const std::wstring& stored, const std::wstring& target) {
+    if (CompareStringOrdinal(stored.c_str(), static_cast<int>(stored.size()), target.c_str(),
+                             static_cast<int>(target.size()), TRUE) == CSTR_EQUAL)
+        return true;
+    std::optional<std::pair<DWORD, ULONGLONG>> file = stored.empty() ? std::nullopt : FileIdentity(stored);
+    return file && file == FileIdentity(target);
+}
+
+// The shell's link object through its wide interface, so that every name
+// reaches the shell as it is; obtained and released within one use.
 class Win32ShellLink final : public ShellLink {
 public:
     Win32ShellLink(IShellLinkW* link, IPersistFile* file) : link_(link), file_(file) {}
@@ -23,7 +71,10 @@ public:
         link_->Release();
     }
 
-    Status SetPath(const std::string& target) override { return Check("SetPath", link_->SetPath(Wide(target).c_str())); }
+    Status SetPath(const std::string& target) override {
+        target_ = Wide(target);
+        return Check("SetPath", link_->SetPath(target_.c_str()));
+    }
     Status SetWorkingDirectory(const std::string& folder) override {
         return Check("SetWorkingDirectory", link_->SetWorkingDirectory(Wide(folder).c_str()));
     }
@@ -42,8 +93,31 @@ public:
     Status Resolve(uint32_t flags) override {
         return Check("Resolve", link_->Resolve(nullptr, flags | SLR_NO_UI | (1000u << 16)));
     }
+    // A shell may keep the target in the file in the ANSI code page only
+    // (Wine's does, whatever interface wrote it): a folder name the code page
+    // lacks comes back as "?" and the link starts nothing at the next logon.
+    // So the saved file is read back; when it lost the target, the target's
+    // short form, which the code page holds, is written instead, and a link
+    // that holds neither is a failure rather than a silent dead shortcut.
     Status Save(const std::string& file) override {
         std::wstring path = Wide(file);
+        if (Status saved = SaveAndFlush(path, file); !saved) return saved;
+        if (target_.empty() || KeptTarget(StoredTarget(path), target_)) return Status::Ok();
+        std::wstring shortTarget = ShortPathForm(target_);
+        if (!shortTarget.empty() && shortTarget != target_ && ToAnsi(Utf8(shortTarget))) {
+            if (Status set = Check("SetPath", link_->SetPath(shortTarget.c_str())); !set) return set;
+            if (Status saved = SaveAndFlush(path, file); !saved) return saved;
+            if (KeptTarget(StoredTarget(path), shortTarget)) return Status::Ok();
+        }
+        return Status::Failure("ショートカットにプログラムのパスを保存できません (コードページ " + std::to_string(GetACP()) +
+                               "): " + Utf8(target_));
+    }
+
+private:
+    static Status Check(const char* what, HRESULT result) {
+        return SUCCEEDED(result) ? Status::Ok() : ComFailure(what, result);
+    }
+    Status SaveAndFlush(const std::wstring& path, const std::string& file) {
         if (Status saved = Check("Save", file_->Save(path.c_str(), TRUE)); !saved) return saved;
         HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -54,12 +128,9 @@ public:
         return flushed ? Status::Ok() : Status::Failure(ErrorText(file, error));
     }
 
-private:
-    static Status Check(const char* what, HRESULT result) {
-        return SUCCEEDED(result) ? Status::Ok() : ComFailure(what, result);
-    }
     IShellLinkW* link_;
     IPersistFile* file_;
+    std::wstring target_;
 };
 
 std::wstring FolderOf(const std::wstring& path) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace hinatamado::platform {
 inline constexpr char kPathSeparator = '\\';
@@ -7,4 +8,14 @@ inline constexpr const char* kShortcutExtension = ".lnk";
 inline constexpr const char* kNewLine = "\r\n";
 // MAX_PATH: the ANSI shell functions write no longer path.
 inline constexpr unsigned kPathBufferChars = 260;
+// A path that names its file without a folder to start from: on a drive
+// (C:\a.jpg) or a share (\\server\a.jpg).
+constexpr bool IsFullPath(std::string_view path) {
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    return (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2])) ||
+           (path.size() >= 2 && separator(path[0]) && separator(path[1]));
+}
+// The file dialogs start in the process's current folder.
+inline constexpr bool kFirstFileDialogInPictures = false;
 }  // namespace hinatamado::platform

@@ -20,6 +20,10 @@ std::string FromAnsi(std::string_view ansi);
 // As ToAnsi, with the refusal as a failed status naming the text.
 Status ToAnsi(std::string_view utf8, std::string& ansi);
 
+// The short (8.3) form of an existing path, "" when the volume keeps none:
+// for a name that the ANSI code page or a MAX_PATH buffer cannot hold.
+std::wstring ShortPathForm(const std::wstring& path);
+
 // The system's description of an error code, with the path it concerns.
 std::string ErrorText(const std::string& path, unsigned long error);
 

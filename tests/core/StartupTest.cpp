@@ -66,11 +66,11 @@ TEST_F(StartupTest, AnEarlierInstanceStopsTheUnattendedChangeButNotTheWindow) {
 }
 
 // Nobody watches the logon change, so its failure goes to standard error,
-// one line each, and the exit code stays that of a finished run.
+// one line each, and the exit code tells the session it failed.
 TEST_F(StartupTest, AFailedUnattendedChangeLeavesOneLineForTheJournal) {
     platform.recordingDesktop.log.applyFails = true;
     WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/a.png\n");
-    EXPECT_EQ(Start("/start"), 0);
+    EXPECT_EQ(Start("/start"), 1);
     EXPECT_EQ(failures.str(), "hinatamado: apply failed\n");
 
     platform.recordingDesktop.log.applyFails = false;

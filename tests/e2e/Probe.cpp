@@ -6,6 +6,9 @@
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
 //   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
+//   e2e_probe mapped CLASS                       (0 when a top-level window of that WM_CLASS is mapped)
+//   e2e_probe close CLASS                        (asks that window to close, as a close box does;
+//                                                 1 when there is none)
 //   e2e_probe apply PATH                         (the program's own wallpaper routine, for names a
 //                                                 settings file cannot hold)
 #include <QColor>
@@ -115,6 +118,46 @@ int SettingsValue(const char* file, const char* key) {
     return 0;
 }
 
+// The mapped top-level window whose WM_CLASS instance is `wantedClass`; 0 when
+// there is none. No window manager runs, so top-level windows are the root's
+// children.
+Window MappedWindow(Display* display, const char* wantedClass) {
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        XClassHint hint{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+            !XGetClassHint(display, children[i], &hint))
+            continue;
+        if (hint.res_name && std::strcmp(hint.res_name, wantedClass) == 0) found = children[i];
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    XFree(children);
+    return found;
+}
+
+int Mapped(const char* wantedClass, bool close) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    const Window window = MappedWindow(display, wantedClass);
+    if (window && close) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+    }
+    XCloseDisplay(display);
+    return window ? 0 : 1;
+}
+
 int Apply(const char* path) {
     // "Status" is a macro of Xlib here.
     auto status = hinatamado::platform::freedesktop::SetSessionWallpaper(path);
@@ -135,8 +178,10 @@ int main(int argc, char** argv) {
     if (command == "rootpmap" && argc == 2) return RootPixmap();
     if (command == "qsettings" && argc == 4) return SettingsValue(argv[2], argv[3]);
     if (command == "apply" && argc == 3) return Apply(argv[2]);
+    if (command == "mapped" && argc == 3) return Mapped(argv[2], false);
+    if (command == "close" && argc == 3) return Mapped(argv[2], true);
     std::fprintf(stderr,
                  "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | "
-                 "rootpmap | qsettings FILE KEY | apply PATH\n");
+                 "rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS\n");
     return 64;
 }

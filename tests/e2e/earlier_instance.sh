@@ -4,10 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
-export XDG_CURRENT_DESKTOP=GNOME
-mkdir -p "$WORK/plain"
-"$PROBE" picture "$WORK/plain/red.png" 16 12 '#ff0000'
-write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/plain/red.png"
+one_red_picture_on_gnome
 before=$(wallpaper_uri)
 
 # The window runs in one session; the unattended starts come from another

@@ -16,3 +16,29 @@ uri=$(wallpaper_uri)
 [ "$uri" = "'file://$WORK/plain/red.png'" ] || fail "picture-uri is $uri"
 grep -q "picture-uri=" "$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" || fail "nothing was written to the keyfile"
 echo "ok: picture-uri is $uri"
+
+# dconf, the store GNOME really uses, with no session bus to reach it: the
+# change is lost, and the program says so in its own one line with a
+# failing exit code (dconf's own warning is not printed besides).
+giomodules=$(pkg-config --variable=giomoduledir gio-2.0)
+[ -e "$giomodules/libdconfsettings.so" ] || { echo "skipped: no dconf GSettings backend" >&2; exit 77; }
+# With its session bus the same change is stored and read back from dconf.
+(
+  start_session_bus
+  export GSETTINGS_BACKEND=dconf
+  rc=$(run_unattended /start 2>"$WORK/stderr")
+  [ "$rc" -eq 0 ] || fail "hinatamado /start with dconf ended with $rc: $(cat "$WORK/stderr")"
+  [ ! -s "$WORK/stderr" ] || fail "hinatamado /start with dconf reported: $(cat "$WORK/stderr")"
+  uri=$(wallpaper_uri)
+  [ "$uri" = "'file://$WORK/plain/red.png'" ] || fail "dconf's picture-uri is $uri"
+  [ -s "$XDG_CONFIG_HOME/dconf/user" ] || fail "dconf wrote no database"
+  echo "ok: dconf with its session bus stores $uri"
+  kill "${STARTED_PIDS[@]}"
+)
+rm -f "$XDG_CONFIG_HOME/dconf/user"
+rc=$(GSETTINGS_BACKEND=dconf DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus" run_unattended /start 2>"$WORK/stderr")
+[ "$rc" -eq 1 ] || fail "hinatamado /start without a session bus ended with $rc: $(cat "$WORK/stderr")"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
+grep -q '^hinatamado: org.gnome.desktop.background picture-uri was not stored' "$WORK/stderr" ||
+  fail "standard error says: $(cat "$WORK/stderr")"
+echo "ok: without a session bus: $(cat "$WORK/stderr")"

@@ -48,6 +48,16 @@ write_settings() {
   printf '%s\r\n' "$@" >"$APP/QOVA.ini"
 }
 
+# A GNOME session (keyfile backend) and a settings file whose one album
+# holds one red picture, $WORK/plain/red.png: `/start` would make it the
+# wallpaper.
+one_red_picture_on_gnome() {
+  export XDG_CURRENT_DESKTOP=GNOME
+  mkdir -p "$WORK/plain"
+  "$PROBE" picture "$WORK/plain/red.png" 16 12 '#ff0000'
+  write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/plain/red.png"
+}
+
 wallpaper_uri() {
   gsettings get org.gnome.desktop.background picture-uri
 }
@@ -67,8 +77,10 @@ start_window() {
   STARTED_PIDS+=("$WINDOW_PID")
 }
 
+# Ends the window at once, storing nothing (SIGTERM would close it, and so
+# store, as at the end of a session).
 stop_window() {
-  kill "$WINDOW_PID" 2>/dev/null || true
+  kill -KILL "$WINDOW_PID" 2>/dev/null || true
   wait "$WINDOW_PID" 2>/dev/null || true
 }
 
@@ -125,13 +137,13 @@ apply_picture() {
   [ ! -s "$WORK/stderr" ] || fail "hinatamado /start reported: $(cat "$WORK/stderr")"
 }
 
-# The logon change with no desktop to take the picture: exit code 0, and one
+# The logon change with no desktop to take the picture: exit code 1, and one
 # line on standard error that contains `$1`.
 expect_one_failure_line() {
   local rc
   write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=${HOSTILE_PATHS[0]}"
   rc=$(run_unattended /start 2>"$WORK/stderr")
-  [ "$rc" -eq 0 ] || fail "hinatamado /start ended with $rc"
+  [ "$rc" -eq 1 ] || fail "hinatamado /start ended with $rc"
   [ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
   grep -q "^hinatamado: .*$1" "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
 }

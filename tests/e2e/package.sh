@@ -4,7 +4,9 @@
 # installed or changed): lintian finds no error, the menu entry and the
 # metainfo validate, and /usr/bin/hinatamado /start, run from that tree by a
 # user who cannot write its folder, reads the per-user settings file; its
-# window opens from that tree.
+# window opens from that tree. A copy of that program elsewhere loads no
+# window module that anyone but root or its user could have put where it
+# looks, nor one from the current folder, and still changes the wallpaper.
 # Usage: package.sh HINATAMADO E2E_PROBE BUILD_FOLDER
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -16,17 +18,35 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 
 deb=$(compgen -G "$WORK/package/hinatamado_*.deb") || fail "no package was made"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends has no Qt 6 ($depends)"
+# Qt's platform plug-ins, which dpkg-shlibdeps cannot see: X11 and Wayland.
+for plugins in qt6-qpa-plugins qt6-wayland; do
+  [[ ", $depends," == *", $plugins,"* ]] || fail "Depends has no $plugins ($depends)"
+done
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
+  # Nothing to say: any tag it prints (its notes on running as root go to
+  # standard error) fails.
+  lintian --fail-on error,warning "$deb" >"$WORK/lintian.log" 2>"$WORK/lintian.err" ||
+    fail "lintian: $(cat "$WORK/lintian.log" "$WORK/lintian.err")"
+  [ ! -s "$WORK/lintian.log" ] || fail "lintian: $(cat "$WORK/lintian.log")"
 fi
 
-ROOT="$WORK/root"
+# Unpacked where only root (or the user running the test) can write, as an
+# installation is: in the build folder, not under the shared /tmp.
+TREE=$(mktemp -d "$BUILD/e2e-package.XXXXXX")
+SHARED=$(mktemp -d /tmp/hinatamado-planted.XXXXXX)
+chmod 755 "$TREE"
+trap 'chmod -R u+w "$TREE"; rm -rf "$TREE" "$SHARED"; cleanup' EXIT
+ROOT="$TREE/root"
 dpkg -x "$deb" "$ROOT"
 for file in usr/bin/hinatamado usr/share/applications/hinatamado.desktop \
-  usr/share/icons/hicolor/scalable/apps/hinatamado.svg usr/share/doc/hinatamado/copyright; do
+  usr/share/icons/hicolor/scalable/apps/hinatamado.svg usr/share/doc/hinatamado/copyright \
+  usr/share/man/man1/hinatamado.1.gz usr/share/man/ja/man1/hinatamado.1.gz; do
   [ -e "$ROOT/$file" ] || fail "the package has no /$file"
 done
 desktop-file-validate "$ROOT/usr/share/applications/hinatamado.desktop" || fail "the menu entry does not validate"
+# Each manual page names the command and its options in its own language.
+zcat "$ROOT/usr/share/man/man1/hinatamado.1.gz" | grep -q '^\.SH OPTIONS' || fail "the English manual page"
+zcat "$ROOT/usr/share/man/ja/man1/hinatamado.1.gz" | grep -q '^\.SH オプション' || fail "the Japanese manual page"
 grep -qx 'Name=ひなたまど' "$ROOT/usr/share/applications/hinatamado.desktop" || fail "the menu entry's name"
 metainfo=$(compgen -G "$ROOT/usr/share/metainfo/*.metainfo.xml") || fail "the package has no metainfo"
 appstreamcli validate --no-net "$metainfo" >"$WORK/appstream.log" 2>&1 || fail "metainfo: $(cat "$WORK/appstream.log")"
@@ -45,7 +65,6 @@ if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
 else
   chmod -R a-w "$ROOT/usr"
-  trap 'chmod -R u+w "$ROOT"; cleanup' EXIT
 fi
 env_user=(env HOME="$WORK/user" XDG_CONFIG_HOME="$WORK/user/config" XDG_RUNTIME_DIR= GSETTINGS_BACKEND=keyfile
   XDG_CURRENT_DESKTOP=GNOME)
@@ -64,4 +83,97 @@ rc=0
 "${as_user[@]}" "${env_user[@]}" QT_QPA_PLATFORM=offscreen timeout 3 "$ROOT/usr/bin/hinatamado" </dev/null \
   >"$WORK/window.log" 2>&1 || rc=$?
 [ "$rc" -eq 124 ] || fail "the window of /usr/bin/hinatamado ended with $rc: $(cat "$WORK/window.log")"
-echo "ok: the package validates, and its /usr/bin/hinatamado /start uses the per-user settings file"
+
+# Copies of the package's program with a module planted where each looks for
+# its own, run by the user running the test (root in CI, as in the attack).
+# A planted module that is loaded leaves a mark.
+need cc convert
+chmod -R u+w "$ROOT/usr"
+module_dir=$(cd "$ROOT/usr" && { compgen -G "lib/hinatamado" || compgen -G "lib/*/hinatamado"; })
+printf '%s\n' '#include <fcntl.h>' '#include <unistd.h>' \
+  "__attribute__((constructor)) static void mark(void) { close(open(\"$WORK/mark\", O_CREAT | O_WRONLY, 0644)); }" \
+  >"$WORK/planted.c"
+cc -shared -fPIC -o "$WORK/planted.so" "$WORK/planted.c" || fail "cannot build the planted module"
+copy_with_planted_module() {
+  mkdir -p "$1/bin" "$1/$module_dir"
+  cp "$ROOT/usr/bin/hinatamado" "$1/bin/"
+  cp "$WORK/planted.so" "$1/$module_dir/hinatamado-window.so"
+}
+for folder in trusted group every other other-folder; do copy_with_planted_module "$TREE/$folder"; done
+copy_with_planted_module "$SHARED/X"
+copy_with_planted_module "$SHARED/Y"
+# The copy under /tmp finds a module folder someone else made there, as in
+# the attack; a folder of one's own under the sticky /tmp is safe.
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$SHARED/X/lib"
+  shared_reason="belongs to another user"
+else
+  chmod o+w "$SHARED/X/lib"
+  shared_reason="the folder $SHARED/X/lib is writable by every user"
+fi
+chmod g+w "$TREE/group/$module_dir"
+# A link in a safe folder to the module of the copy under /tmp.
+mkdir -p "$TREE/linked/bin" "$(dirname "$TREE/linked/$module_dir")"
+cp "$ROOT/usr/bin/hinatamado" "$TREE/linked/bin/"
+ln -s "$SHARED/X/$module_dir" "$TREE/linked/$module_dir"
+chmod o+w "$TREE/every/$module_dir/hinatamado-window.so"
+# No module of its own; the current folder holds one, and the library search
+# path has an empty entry, which the dynamic loader takes for the current
+# folder.
+mkdir -p "$TREE/bare/bin" "$TREE/bare/cwd"
+cp "$ROOT/usr/bin/hinatamado" "$TREE/bare/bin/"
+cp "$WORK/planted.so" "$TREE/bare/cwd/hinatamado-window.so"
+rows=("$SHARED/X|$shared_reason"
+  "$TREE/linked|$shared_reason"
+  "$TREE/group|the folder $TREE/group/$module_dir is writable by its group"
+  "$TREE/every|the file $TREE/every/$module_dir/hinatamado-window.so is writable by every user"
+  "$TREE/bare|hinatamado-window.so is in none of the program's folders")
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody "$TREE/other/$module_dir/hinatamado-window.so" "$TREE/other-folder/$module_dir"
+  rows+=("$TREE/other|hinatamado-window.so belongs to another user"
+    "$TREE/other-folder|the folder $TREE/other-folder/$module_dir belongs to another user")
+else
+  echo "not root: the rows of a module owned by another user are left out (only root can give it away)"
+fi
+for row in "${rows[@]}"; do
+  copy=${row%%|*} reason=${row#*|}
+  rm -f "$WORK/mark"
+  rc=0
+  (cd "$TREE/bare/cwd" && LD_LIBRARY_PATH=":$TREE/bare/none" QT_QPA_PLATFORM=offscreen \
+    timeout 10 "$copy/bin/hinatamado" </dev/null >"$WORK/window.log" 2>&1) || rc=$?
+  [ ! -e "$WORK/mark" ] || fail "$copy/bin/hinatamado loaded a planted module"
+  [ "$rc" -eq 1 ] || fail "the window of $copy/bin/hinatamado ended with $rc: $(cat "$WORK/window.log")"
+  { [ "$(wc -l <"$WORK/window.log")" -eq 1 ] && grep -qF "$reason" "$WORK/window.log"; } ||
+    fail "the window of $copy/bin/hinatamado said: $(cat "$WORK/window.log")"
+done
+# Where no one else can change it, the same module is loaded: the mark shows.
+for copy in "$TREE/trusted" "$SHARED/Y"; do
+  rm -f "$WORK/mark"
+  rc=0
+  QT_QPA_PLATFORM=offscreen timeout 10 "$copy/bin/hinatamado" </dev/null >"$WORK/window.log" 2>&1 || rc=$?
+  { [ -e "$WORK/mark" ] && [ "$rc" -eq 1 ]; } || fail "the safe copy $copy did not load its module: $(cat "$WORK/window.log")"
+done
+
+# The logon change of the copy under /tmp, on plain X where a GIF needs the
+# module: a PNG still becomes the wallpaper; a GIF fails with its reason.
+start_xvfb 320x240x24
+"$PROBE" picture "$WORK/user/pictures/red.png" 16 12 '#ff0000'
+convert "$WORK/user/pictures/red.png" "$WORK/user/pictures/red.gif"
+rm -f "$WORK/mark"
+for picture in red.png red.gif; do
+  printf '%s\r\n' '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/user/pictures/$picture" >"$SHARED/X/bin/QOVA.ini"
+  before=$("$PROBE" rootpmap)
+  rc=0
+  timeout -k 5 30 "$SHARED/X/bin/hinatamado" /start </dev/null 2>"$WORK/stderr" || rc=$?
+  [ "$rc" -eq 0 ] || fail "/start of $picture from the copy under /tmp ended with $rc"
+  if [ "$picture" = red.png ]; then
+    [ ! -s "$WORK/stderr" ] || fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
+    [ "$("$PROBE" rootpmap)" != "$before" ] || fail "$picture did not become the wallpaper"
+  else
+    { [ "$(wc -l <"$WORK/stderr")" -eq 1 ] && grep -qF "no reader for this picture: " "$WORK/stderr" &&
+      grep -qF "$shared_reason" "$WORK/stderr"; } ||
+      fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
+  fi
+done
+[ ! -e "$WORK/mark" ] || fail "the logon change loaded a planted module"
+echo "ok: the package validates, its /usr/bin/hinatamado /start uses the per-user settings file, copies load no planted module"

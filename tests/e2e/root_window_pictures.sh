@@ -91,7 +91,8 @@ truncate -s 8G "$PICTURES/sparse.jpg"
 for refused in huge.png fifo.jpg sparse.jpg; do
   use_picture "$PICTURES/$refused"
   rc=$(run_bounded)
-  [ "$rc" -eq 0 ] || fail "hinatamado /start with $refused ended with $rc"
+  # A refused picture is a failed change.
+  [ "$rc" -eq 1 ] || fail "hinatamado /start with $refused ended with $rc"
   [ "$("$PROBE" rootpmap)" = "$before" ] || fail "$refused replaced the wallpaper"
 done
 expect_quadrants "after the refused files"

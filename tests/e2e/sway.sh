@@ -35,6 +35,7 @@ SWAY_PID=$!
 STARTED_PIDS+=("$SWAY_PID")
 wait_until "sway's socket" compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*" >/dev/null
 SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*")
+SWAY_SOCKET=$SWAYSOCK
 WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*.lock")" .lock)
 export SWAYSOCK WAYLAND_DISPLAY
 make_hostile_pictures
@@ -88,4 +89,22 @@ done
 running=$(ps -u "$(id -u)" -o stat=,comm= | awk '$1 !~ /Z/ && $2 == "swaybg"' | wc -l)
 [ "$running" -eq 2 ] || fail "$running swaybg processes run: $(pgrep -a -x swaybg)"
 nothing_executed
-echo "ok: sway and a swaybg of our own show every picture"
+
+# The album manager window on Wayland alone (no Xwayland): it opens through
+# Qt's Wayland plug-in, carries the desktop entry's name as its app_id, and
+# is drawn.
+need grim identify
+QT_QPA_PLATFORM=wayland "$APP/hinatamado" </dev/null >"$WORK/window.log" 2>&1 &
+WINDOW_PID=$!
+STARTED_PIDS+=("$WINDOW_PID")
+window_shown() {
+  kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window ended: $(cat "$WORK/window.log")"
+  swaymsg -s "$SWAY_SOCKET" -t get_tree | grep -q '"app_id": "hinatamado"'
+}
+wait_until "the window on sway" window_shown
+sleep 0.5
+grim "$WORK/window.png" || fail "grim could not take the screen"
+colours=$(identify -format '%k' "$WORK/window.png")
+[ "$colours" -gt 16 ] || fail "the screen shows $colours colours: the window is not drawn"
+stop_window
+echo "ok: sway and a swaybg of our own show every picture; the window opens on Wayland ($colours colours)"

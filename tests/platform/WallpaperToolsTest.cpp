@@ -320,6 +320,38 @@ TEST_F(WallpaperToolsTest, OtherWaylandCompositorsGetASwaybgOfTheirOwn) {
     EXPECT_NE(unsupported.message().find("not supported"), std::string::npos) << unsupported.message();
 }
 
+// The note of the swaybg started is written anew beside the old one and
+// renamed over it: whatever stands at the fresh note's name, a link to
+// another file or a note left by an interrupted change, is replaced, and
+// what a link names stays as it was.
+TEST_F(WallpaperToolsTest, TheSwaybgNoteIsNeverWrittenThroughALink) {
+    setenv("XDG_CURRENT_DESKTOP", "Wayfire", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-9", 1);
+    const std::string folder = folder_ / "run/hinatamado";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    const std::string fresh = folder + "/swaybg.pid.new", target = folder_ / "someone's file";
+    struct Case {
+        const char* name;
+        bool link;
+    };
+    for (const Case& c : {Case{"a link to another file", true}, Case{"a note left by an interrupted change", false}}) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(target, "untouched");
+        std::filesystem::remove(fresh);
+        if (c.link) std::filesystem::create_symlink(target, fresh);
+        else WriteFileBytes(fresh, "1 2\n");
+        Status status = CreateNativeDesktop()->SetWallpaperBitmap(picture_);
+        ASSERT_TRUE(status.ok()) << status.message();
+        EXPECT_EQ(ReadFileBytes(target), "untouched");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(fresh)));
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + "/swaybg.pid")));
+        pid_t started = StartedSwaybg();
+        EXPECT_GT(started, 0);
+        EXPECT_TRUE(started > 0 && Runs(started));
+    }
+}
+
 TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
     setenv("XDG_CURRENT_DESKTOP", "sway", 1);
     std::string plain = folder_ / "plain_picture-1.png";

@@ -51,6 +51,7 @@ TEST_F(FileDlgTest, ShowOpenFillsTheRequest) {
 }
 
 TEST_F(FileDlgTest, EmptyArgumentsTakeTheFilterPropertyAndTheCurrentFolder) {
+    FileDialogFolderChosen = true;  // the first dialog has its own start, below
     dlg_.Filter = "画像|*.png|";
     dlg_.ShowOpen(0, "", "");
     dlg_.ShowSave(0, "", "");
@@ -58,6 +59,38 @@ TEST_F(FileDlgTest, EmptyArgumentsTakeTheFilterPropertyAndTheCurrentFolder) {
         EXPECT_EQ(r.lpstrFilter, "画像\0*.png\0"s);
         EXPECT_EQ(r.lpstrInitialDir, fs::current_path().string());
     }
+}
+
+// Until a dialog has chosen (and so made its folder the current one), a
+// dialog without a folder of its own starts in the user's pictures folder,
+// not wherever the launcher started the program.
+TEST_F(FileDlgTest, TheFirstDialogStartsInThePicturesFolder) {
+    testing::TemporaryFolder home;
+    testing::ScopedEnvironment homeVariable("HOME", home.path());
+    testing::ScopedEnvironment configVariable("XDG_CONFIG_HOME", std::nullopt);
+    fs::create_directories(fs::path(home / ".config"));
+    fs::create_directory(fs::path(home / "写真 it's"));
+    testing::WriteFileBytes(home / ".config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/写真 it's\"\n");
+    FileDialogFolderChosen = false;
+
+    dialogs_.fileAnswer.reset();
+    dlg_.ShowOpen(0, "", "");  // cancelled: still no folder chosen
+    dlg_.ShowOpen(0, "", "/given");
+    dialogs_.fileAnswer = "/pics/a.bmp\0"s;
+    dlg_.ShowOpen(0, "", "");
+    dlg_.ShowOpen(0, "", "");
+    ASSERT_EQ(dialogs_.fileRequests.size(), 4u);
+    EXPECT_EQ(dialogs_.fileRequests[0].lpstrInitialDir, home / "写真 it's");
+    EXPECT_EQ(dialogs_.fileRequests[1].lpstrInitialDir, "/given");
+    EXPECT_EQ(dialogs_.fileRequests[2].lpstrInitialDir, home / "写真 it's");
+    EXPECT_EQ(dialogs_.fileRequests[3].lpstrInitialDir, fs::current_path().string());
+
+    // A dialog told to leave the current folder alone chooses no folder.
+    FileDialogFolderChosen = false;
+    dlg_.Flags = static_cast<int32_t>(platform::OFN_NOCHANGEDIR);
+    dlg_.ShowSave(0, "", "");
+    dlg_.ShowSave(0, "", "");
+    EXPECT_EQ(dialogs_.fileRequests[5].lpstrInitialDir, home / "写真 it's");
 }
 
 TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
@@ -70,6 +103,7 @@ TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
         {"several", "/pics\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
         {"several in the root", "/\0a.bmp\0b.jpg\0c.png\0\0"s, "/a.bmp|/b.jpg|/c.png"},
         {"folder with separator", "/pics/\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
+        {"names typed as full paths", "/pics\0/a/x.jpg\0b.jpg\0/b/y.jpg\0\0"s, "/a/x.jpg|/pics/b.jpg|/b/y.jpg"},
     };
     for (const auto& c : cases) {
         dialogs_.fileAnswer = c.buffer;

@@ -105,6 +105,14 @@ TEST_F(Win32DialogsTest, ShowOpenReturnsOneFileSeveralFilesOrNothingOnCancel) {
         EXPECT_EQ(dialog.ShowOpen(0, filter, folder.path()), folder / "a.bmp" + "|" + folder / "表示.png");
     }
     EXPECT_FALSE(dialog.Cancel);
+    // Full paths typed in another folder's dialog name their own files.
+    testing::TemporaryFolder other{"ほかの フォルダ"};
+    testing::WriteFileBytes(other / "x.jpg", "x");
+    {
+        Answerer answer(TypeAndConfirm("\"" + other / "x.jpg" + "\" \"" + folder / "a.bmp" + "\""));
+        EXPECT_EQ(dialog.ShowOpen(0, filter, folder.path()), other / "x.jpg" + "|" + folder / "a.bmp");
+    }
+    EXPECT_FALSE(dialog.Cancel);
     const std::string before = dialog.FileName;
     {
         Answerer answer([](HWND window) { Press(window, IDCANCEL); });

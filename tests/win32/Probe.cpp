@@ -32,8 +32,6 @@ int Fail(const std::string& text) {
     return 1;
 }
 
-std::string FromAnsiBuffer(const char* text) { return hinatamado::testing::FromAnsiText(text); }
-
 int ProfileWrite(const std::vector<std::string>& a) {
     if (a.size() != 4) return Fail("profile-write FILE SECTION KEY VALUE");
     return hinatamado::testing::ProfileWrite(a[1], a[2], a[3], a[0]) ? 0 : Fail("WritePrivateProfileStringA failed");
@@ -52,27 +50,28 @@ int SetWallpaper(const std::vector<std::string>& a) {
     return SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, path.data(), SPIF_SENDWININICHANGE) ? 0 : Fail("failed");
 }
 
-// The shortcut as the shell loads it through the ANSI interface, and the show
-// command as stored in the file's header (the loaded one says 1 for 0).
+// The shortcut as the shell loads it through its wide interface (the ANSI
+// one would show "?" for what the code page lacks), and the show command as
+// stored in the file's header (the loaded one says 1 for 0).
 int Link(const std::vector<std::string>& a) {
     if (a.size() != 1) return Fail("link FILE");
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IShellLinkA* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+    IShellLinkW* link = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
         return Fail("no shell link object");
     IPersistFile* file = nullptr;
     link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
     if (!file || FAILED(file->Load(Wide(a[0]).c_str(), STGM_READ))) return Fail("cannot load " + a[0]);
-    char text[1024] = {};
-    link->GetPath(text, sizeof text, nullptr, SLGP_RAWPATH);
-    Print("target=" + FromAnsiBuffer(text));
+    wchar_t text[1024] = {};
+    link->GetPath(text, 1024, nullptr, SLGP_RAWPATH);
+    Print("target=" + Utf8(text));
     text[0] = 0;
-    link->GetArguments(text, sizeof text);
-    Print("arguments=" + FromAnsiBuffer(text));
+    link->GetArguments(text, 1024);
+    Print("arguments=" + Utf8(text));
     text[0] = 0;
-    link->GetWorkingDirectory(text, sizeof text);
-    Print("working=" + FromAnsiBuffer(text));
+    link->GetWorkingDirectory(text, 1024);
+    Print("working=" + Utf8(text));
     WORD hotKey = 1;
     link->GetHotkey(&hotKey);
     Print("hotkey=" + std::to_string(hotKey));
@@ -83,6 +82,71 @@ int Link(const std::vector<std::string>& a) {
     uint32_t show = 0;
     for (int i = 3; i >= 0; --i) show = show << 8 | static_cast<unsigned char>(bytes[0x3C + i]);
     Print("show=" + std::to_string(show));
+    return 0;
+}
+
+// Opens a file the way the shell starts the Startup folder's items; when the
+// shell hands back the process it started, waits for it and ends with its
+// exit code.
+int Open(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("open FILE");
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::wstring file = Wide(a[0]);
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) return Fail("cannot open " + a[0] + ": error " + std::to_string(GetLastError()));
+    // A link started through its shell extension leaves no handle to wait for.
+    if (!info.hProcess) return 0;
+    WaitForSingleObject(info.hProcess, 60000);
+    DWORD code = 1;
+    GetExitCodeProcess(info.hProcess, &code);
+    CloseHandle(info.hProcess);
+    return static_cast<int>(code);
+}
+
+// The long form of a path (a short one spelt out), as the file system has it.
+int LongPath(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("long-path PATH");
+    wchar_t path[32768] = {};
+    if (!GetLongPathNameW(Wide(a[0]).c_str(), path, 32768)) return Fail("no such path " + a[0]);
+    Print(Utf8(path));
+    return 0;
+}
+
+// The pixel sizes of a program's first icon group, the one the shell shows.
+int IconSizes(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("icon-sizes EXE");
+    HMODULE module = LoadLibraryExW(Wide(a[0]).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return Fail("cannot load " + a[0]);
+    LPWSTR first = nullptr;
+    EnumResourceNamesW(
+        module, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<LPWSTR*>(found) = name;  // a number, or a name that lives with the module
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    HRSRC resource = first ? FindResourceW(module, first, RT_GROUP_ICON) : nullptr;
+    const auto* bytes = resource ? static_cast<const unsigned char*>(LockResource(LoadResource(module, resource))) : nullptr;
+    if (!bytes) return Fail("no icon group in " + a[0]);
+    // The group's header (reserved, type, count) and a 14-byte entry per
+    // image, whose first byte is the width (0 for 256).
+    const unsigned count = bytes[4] | bytes[5] << 8;
+    std::string sizes;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned width = bytes[6 + 14 * i];
+        sizes += (sizes.empty() ? "" : " ") + std::to_string(width ? width : 256);
+    }
+    Print(sizes);
+    FreeLibrary(module);
+    return 0;
+}
+
+int CodePage() {
+    Print(std::to_string(GetACP()));
     return 0;
 }
 
@@ -178,6 +242,10 @@ int main() {
     if (command == "wallpaper") return Wallpaper();
     if (command == "set-wallpaper") return SetWallpaper(args);
     if (command == "link") return Link(args);
+    if (command == "open") return Open(args);
+    if (command == "code-page") return CodePage();
+    if (command == "icon-sizes") return IconSizes(args);
+    if (command == "long-path") return LongPath(args);
     if (command == "startup-folder") return StartupFolder();
     if (command == "save-state") return SaveState(args);
     if (command == "answer") return Answer(args);

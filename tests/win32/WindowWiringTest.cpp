@@ -399,6 +399,32 @@ TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTool
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), withTooltip);
 }
 
+// Every window: the program's icon in its caption and task bar button, a
+// close box, neither a minimise nor a maximise button, a fixed size.
+TEST_F(WindowWiringTest, EveryWindowHasTheProgramIconAndOnlyACloseBox) {
+    OpenTwoPictures();
+    Choose("List1", LBN_SELCHANGE, 0);
+    std::vector<std::string> checked;
+    auto check = [&](HWND window) {
+        const std::string caption = win32view::WindowText(window);
+        checked.push_back(caption);
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        EXPECT_EQ(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0) << caption;
+        EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), WS_CAPTION | WS_SYSMENU) << caption;
+        EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_BIG, 0)) << caption;
+        EXPECT_TRUE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0)) << caption;
+    };
+    check(Main());
+    for (std::string_view opener : {"Command7", "Command3"})
+        EXPECT_TRUE(ModalScript()
+            .Then([&](HWND dialog) {
+                check(dialog);
+                SendMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            })
+            .Run([&] { Click(Control(opener)); }));
+    EXPECT_EQ(checked, (std::vector<std::string>{"ひなたまど 壁紙設定", "壁紙表示の設定", "アルバムの編集"}));
+}
+
 TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
     platform_.desktop.log.backgroundColour = "#123456";
     OpenTwoPictures();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The start-up shortcut that SaveState writes in the real Startup folder,
-# loaded back by a second process through IShellLinkA, for a program in a
+# loaded back by a second process through IShellLinkW, for a program in a
 # Japanese folder with blanks; and removed again.
 set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"

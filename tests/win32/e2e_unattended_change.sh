@@ -16,6 +16,9 @@ for text in 'Microsoft.Windows.Common-Controls" version="6.0.0.0"' 'PerMonitorV2
 done
 LC_ALL=C grep -aPq 'O\x00r\x00i\x00g\x00i\x00n\x00a\x00l\x00F\x00i\x00l\x00e\x00n\x00a\x00m\x00e' "$APP/hinatamado.exe" ||
   fail "no version resource"
+# Its icon, as the first icon group, at every size the shell asks for.
+icons=$(probe icon-sizes "$(win "$APP")\\hinatamado.exe" | tr -d '\r') || fail "no icon"
+[ "$icons" = "16 20 24 32 40 48 64 256" ] || fail "the icon's sizes: $icons"
 
 PICTURES="$WORK/写真 フォルダ"
 mkdir -p "$PICTURES"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/freedesktop/QtTermination.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
@@ -17,7 +18,17 @@ int RunAlbumManager(int argc, char** argv) {
     if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
     QApplication::setStyle(new CrispMessageIconsStyle);
     QApplication::setWindowIcon(ProgramIcon());
+    // The window as the menu entry names it, so that a Wayland compositor
+    // shows the entry's name and icon for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("hinatamado"));
     DeskTopBMPWindow window;
+    // A session without a session manager ends its programs with SIGTERM:
+    // the window closes then as by its close box, and so stores, and the
+    // program ends even from inside one of its dialogs.
+    platform::freedesktop::TerminationRequests termination([&window] {
+        window.close();
+        QCoreApplication::exit(0);
+    });
     window.show();
     return app.exec();
 }

@@ -2,6 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
 #include <QSignalBlocker>
 
 #include "platform/freedesktop/PictureDecoder.h"
@@ -25,13 +28,14 @@ std::string Refusal(const std::string& error) {
 
 }  // namespace
 
-DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
+DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      fullScreenWork_(new PictureWork(decode, this)) {
     quit = [] { QCoreApplication::exit(0); };
-    LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [](const layout::Control& control, QWidget* parent) {
+    LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [&](const layout::Control& control, QWidget* parent) {
         if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
-        if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(parent));
+        if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(decode, parent));
         if (control.name == "Label3") {
             auto* path = new PathLabel(parent);
             path->setWordWrap(true);
@@ -63,6 +67,11 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     // Its dialogs and boxes take the icon from their owner.
     setWindowIcon(ProgramIcon());
 
+    // A session manager ending the session asks for the program's data
+    // first and may end it afterwards without a close: the window stores
+    // then as a close would.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { behaviour_.CloseRequested(); });
     connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
     connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
         const QList<QListWidgetItem*> selected = List1->selectedItems();
@@ -71,6 +80,9 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent)
     List1->onDropFiles = [this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); };
     List1->onDoubleClick = [this] { behaviour_.EditSchedule(); };
     Image1->onClick = [this] { behaviour_.ShowFullScreen(); };
+    Image1->onFailed = [this](const std::string& path, const std::string& error) {
+        behaviour_.ReportRefusedPicture(path, Refusal(error));
+    };
     connect(Check1, &QCheckBox::clicked, this, [this](bool on) { behaviour_.PreviewClicked(on); });
     connect(Check2, &QCheckBox::clicked, this, [this](bool on) { behaviour_.StartupClicked(on); });
     connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.AddPictures(); });
@@ -128,10 +140,10 @@ void DeskTopBMPWindow::ShowSelectedRow(int row) {
 }
 
 bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal) {
-    std::string error;
-    const bool shown = Image1->ShowPicture(path, error);
-    refusal = Refusal(error);
-    return shown;
+    // Decoded away from the window; a refusal is told when its turn comes.
+    refusal.clear();
+    Image1->ShowPicture(path);
+    return true;
 }
 
 void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QString::fromStdString(text)); }
@@ -153,10 +165,21 @@ void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) {
 }
 
 void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour, std::string& refusal) {
+    refusal.clear();
     auto* view = new FullScreenView(this);
-    std::string error;
-    view->ShowPicture(path, QColor(QString::fromStdString(colour)), error);
-    refusal = Refusal(error);
+    view->Open(QColor(QString::fromStdString(colour)));
+    if (path.empty()) {
+        fullScreenWork_->Drop();
+        return;
+    }
+    fullScreenWork_->Request(path, FullScreenView::VisiblePixels(), platform::freedesktop::PictureFit::Clip,
+                             [this, view = QPointer<FullScreenView>(view)](DecodedPicture decoded) {
+                                 // A view closed before its picture came needs nothing more.
+                                 if (!view) return;
+                                 if (decoded.picture.isNull())
+                                     behaviour_.ReportRefusedPicture(decoded.path, Refusal(decoded.error));
+                                 else view->ShowPicture(std::move(decoded.picture));
+                             });
 }
 
 void DeskTopBMPWindow::EndProgram() {

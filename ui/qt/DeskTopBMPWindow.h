@@ -20,9 +20,12 @@ class DeskTopBMPWindow : public QDialog, public DeskTopBMPView {
     Q_OBJECT
 
 public:
-    explicit DeskTopBMPWindow(QWidget* parent = nullptr);
+    // `decode` reads the pictures of the preview and the full-screen view.
+    explicit DeskTopBMPWindow(QWidget* parent = nullptr, PictureDecoding decode = WindowDecoding());
 
     DeskTopBMP& behaviour() { return behaviour_; }
+    // Whether a picture asked for is still being decoded.
+    bool Decoding() const { return Image1->Decoding() || fullScreenWork_->Pending(); }
 
     // What "終了" runs to end the program at once, without storing anything.
     std::function<void()> quit;
@@ -72,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    PictureWork* fullScreenWork_;
     DeskTopBMP behaviour_{*this};
 };
 

@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "platform/freedesktop/QtPictures.h"
-
 namespace hinatamado {
 
 FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint) {
@@ -15,26 +13,26 @@ FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAutoFillBackground(true);
 }
 
-void FullScreenView::ShowPicture(const std::string& path, const QColor& colour, std::string& error) {
+QSize FullScreenView::VisiblePixels() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() * screen->devicePixelRatio() : QSize();
+}
+
+void FullScreenView::Open(const QColor& colour) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colour);
     setPalette(colours);
-    picture_ = QImage();
-    error.clear();
-    if (!path.empty()) {
-        // Only the part that fits on the screen is ever seen, so a huge
-        // picture is decoded no further than that.
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const QSize visible = screen ? screen->size() * screen->devicePixelRatio() : QSize();
-        picture_ = platform::freedesktop::DecodePicture(path, visible, platform::freedesktop::PictureFit::Clip, error);
-    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
-    // Natural size means one picture pixel to one device pixel.
-    picture_.setDevicePixelRatio(devicePixelRatioF());
     showFullScreen();
     // The keys go to the view, not to the window behind it.
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void FullScreenView::ShowPicture(QImage picture) {
+    picture_ = std::move(picture);
+    // Natural size means one picture pixel to one device pixel.
+    picture_.setDevicePixelRatio(devicePixelRatioF());
     update();
 }
 

@@ -14,10 +14,14 @@ class FullScreenView : public QWidget {
 public:
     explicit FullScreenView(QWidget* parent = nullptr);
 
-    // Shows `path` over `colour`; a picture that cannot be shown leaves only
-    // the background, with `error` saying why.
-    void ShowPicture(const std::string& path, const QColor& colour, std::string& error);
+    // Covers the screen in `colour` at once; the picture follows when it
+    // has been decoded.
+    void Open(const QColor& colour);
+    void ShowPicture(QImage picture);
     const QImage& picture() const { return picture_; }
+    // Only the part that fits on the screen is ever seen, so a huge picture
+    // is decoded no further than that.
+    static QSize VisiblePixels();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

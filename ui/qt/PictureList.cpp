@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QUrl>
 
 #include "ui/DeskTopBMP.h"
@@ -37,6 +38,14 @@ PictureList::PictureList(QWidget* parent) : QListWidget(parent) {
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
+    MakeRoomForTheRing();
+}
+
+// A band between the border and the rows holds the focus ring, also while
+// the list has no focus, so that nothing moves when it comes.
+void PictureList::MakeRoomForTheRing() {
+    const int ring = RingWidth();
+    setViewportMargins(ring, ring, ring, ring);
 }
 
 bool PictureList::OffersFileList(const QMimeData* data) { return data && data->hasUrls(); }
@@ -72,27 +81,38 @@ void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 // The style's own focus mark on a list is a faint frame; a list that has the
-// keyboard shows a ring in the selection colour inside its border.
-void PictureList::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    if (!hasFocus()) return;
-    QPainter painter(viewport());
-    const int width = std::max(2, fontMetrics().height() / 8);
-    QPen ring(palette().color(QPalette::Active, QPalette::Highlight), width);
-    ring.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(ring);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+// keyboard shows a ring in the selection colour inside its border. The ring
+// is the list's own, around the rows: drawn on the scrolled rows it would
+// scroll with them and leave pieces of itself among them.
+int PictureList::RingWidth() const { return std::max(2, fontMetrics().height() / 8); }
+
+bool PictureList::event(QEvent* event) {
+    // The ring's width follows the font (and so the display's scale).
+    if (event->type() == QEvent::FontChange) MakeRoomForTheRing();
+    const bool handled = QListWidget::event(event);
+    // The list's own paint events (its frame) come here; those of the rows
+    // go to paintEvent through the viewport.
+    if (event->type() == QEvent::Paint) PaintRingBand();
+    return handled;
+}
+
+void PictureList::PaintRingBand() {
+    const QRect rows = viewport()->geometry();
+    const QRegion band = QRegion(rows.marginsAdded(viewportMargins())).subtracted(rows);
+    QPainter painter(this);
+    const QColor colour = hasFocus() ? palette().color(QPalette::Active, QPalette::Highlight)
+                                     : palette().color(QPalette::Base);
+    for (const QRect& part : band) painter.fillRect(part, colour);
 }
 
 void PictureList::focusInEvent(QFocusEvent* event) {
     QListWidget::focusInEvent(event);
-    viewport()->update();
+    update();
 }
 
 void PictureList::focusOutEvent(QFocusEvent* event) {
     QListWidget::focusOutEvent(event);
-    viewport()->update();
+    update();
 }
 
 }  // namespace hinatamado

@@ -3,28 +3,34 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "platform/freedesktop/QtPictures.h"
-
 namespace hinatamado {
 
-PreviewArea::PreviewArea(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
+PreviewArea::PreviewArea(PictureDecoding decode, QWidget* parent)
+    : QLabel(parent), work_(new PictureWork(std::move(decode), this)) {
+    setScaledContents(true);
+}
 
-bool PreviewArea::ShowPicture(const std::string& path, std::string& error) {
-    error.clear();
+void PreviewArea::ShowPicture(const std::string& path) {
     if (path.empty()) {
+        work_->Drop();
         setPixmap(QPixmap());
-        return true;
+        return;
     }
     const qreal ratio = devicePixelRatioF();
-    // Decoding at the shown size keeps a very large picture from stalling
-    // the window: JPEG is then decoded only at a fraction of its pixels.
-    QImage picture = platform::freedesktop::DecodePicture(path, size() * ratio,
-                                                          platform::freedesktop::PictureFit::Stretch, error);
-    if (picture.isNull()) return false;
-    QPixmap pixmap = QPixmap::fromImage(std::move(picture));
+    // Decoding at the shown size keeps a very large picture quick: JPEG is
+    // then decoded only at a fraction of its pixels.
+    work_->Request(path, size() * ratio, platform::freedesktop::PictureFit::Stretch,
+                   [this, ratio](DecodedPicture decoded) { Decoded(std::move(decoded), ratio); });
+}
+
+void PreviewArea::Decoded(DecodedPicture decoded, qreal ratio) {
+    if (decoded.picture.isNull()) {
+        if (onFailed) onFailed(decoded.path, decoded.error);
+        return;
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(decoded.picture));
     pixmap.setDevicePixelRatio(ratio);
     setPixmap(pixmap);
-    return true;
 }
 
 void PreviewArea::mouseReleaseEvent(QMouseEvent* event) {

@@ -103,7 +103,7 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     // GDI+ gives no reason worth telling: an unreadable picture is just none.
     refusal.clear();
     if (path.empty()) {
-        ++previewRequest_;  // a decode still running is too late now
+        worker_->Drop();
         SetPreview(nullptr);
         return true;
     }
@@ -114,10 +114,9 @@ bool DeskTopBMPWindow::ShowPreview(const std::string& path, std::string& refusal
     GetClientRect(Control("Image1"), &area);
     // Decoded away from the window; an unreadable picture leaves the
     // preview as it was when its turn comes.
-    previewRequest_ = worker_->Request(
-        [file, width = area.right - area.left, height = area.bottom - area.top] {
-            return DecodeStretched(file, width, height);
-        });
+    worker_->Request([file, width = area.right - area.left, height = area.bottom - area.top] {
+        return DecodeStretched(file, width, height);
+    });
     return true;
 }
 
@@ -168,12 +167,16 @@ void DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string
     // The view opens in its colour at once; its picture follows from the
     // worker, so a huge one never holds the window.
     HWND view = FullScreenView::Open(Handle(), background);
-    if (!view || path.empty()) return;
+    fullScreenView_ = view;
+    if (!view || path.empty()) {
+        fullScreenWorker_->Drop();
+        return;
+    }
     RECT area;
     GetClientRect(view, &area);
-    fullScreenView_ = view;
-    fullScreenRequest_ = fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom,
-                                                     background] { return DecodeNatural(file, width, height, background); });
+    fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom, background] {
+        return DecodeNatural(file, width, height, background);
+    });
 }
 
 void DeskTopBMPWindow::EndProgram() {
@@ -222,7 +225,7 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
         auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
         // Only the newest selection's picture is shown; an unreadable one
         // keeps what was there.
-        if (static_cast<unsigned>(wParam) == previewRequest_ && bitmap) {
+        if (bitmap && worker_ && worker_->IsNewest(static_cast<unsigned>(wParam))) {
             SetPreview(bitmap);
             ++previewsShown_;
         } else if (bitmap) {
@@ -234,7 +237,7 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
     case kFullScreenDecoded: {
         auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
         // A view closed before its picture came gets nothing.
-        if (static_cast<unsigned>(wParam) == fullScreenRequest_ && bitmap &&
+        if (bitmap && fullScreenWorker_ && fullScreenWorker_->IsNewest(static_cast<unsigned>(wParam)) &&
             FullScreenView::ShowPicture(fullScreenView_, bitmap))
             ++fullScreenPicturesShown_;
         else if (bitmap)

@@ -65,11 +65,9 @@ private:
 
     DeskTopBMP behaviour_{*this};
     std::unique_ptr<PreviewWorker> worker_;
-    unsigned previewRequest_ = 0;
     HBITMAP preview_ = nullptr;
     int previewsShown_ = 0;
     std::unique_ptr<PreviewWorker> fullScreenWorker_;
-    unsigned fullScreenRequest_ = 0;
     HWND fullScreenView_ = nullptr;
     int fullScreenPicturesShown_ = 0;
     FileDropTarget* dropTarget_ = nullptr;

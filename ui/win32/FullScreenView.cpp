@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "ui/win32/LayoutDialog.h"
+
 namespace hinatamado::win32view {
 namespace {
 
@@ -24,6 +26,8 @@ HWND FullScreenView::Open(HWND owner, COLORREF colour) {
         windowClass.lpfnWndProc = Procedure;
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hIcon = ProgramIcon(GetSystemMetrics(SM_CXICON));
+        windowClass.hIconSm = ProgramIcon(GetSystemMetrics(SM_CXSMICON));
         windowClass.lpszClassName = kClass;
         return RegisterClassExW(&windowClass);
     }();

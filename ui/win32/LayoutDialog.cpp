@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <utility>
+
 #include "platform/win32/WideText.h"
 
 namespace hinatamado::win32view {
@@ -85,6 +87,26 @@ int WindowDpi(HWND window) {
 
 }  // namespace
 
+HICON ProgramIcon(int size) {
+    // Loaded once per size and kept for the life of the program: every window
+    // of the run shows the same few.
+    static std::vector<std::pair<int, HICON>> loaded;
+    for (const auto& [loadedSize, icon] : loaded)
+        if (loadedSize == size) return icon;
+    auto* icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON, size, size, 0));
+    if (icon) loaded.emplace_back(size, icon);
+    return icon;
+}
+
+void SetProgramIcons(HWND window, int dpi) {
+    const UINT dotsPerInch = static_cast<UINT>(dpi);
+    SendMessageW(window, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetricsForDpi(SM_CXICON, dotsPerInch))));
+    SendMessageW(window, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(ProgramIcon(GetSystemMetricsForDpi(SM_CXSMICON, dotsPerInch))));
+}
+
 std::string WindowText(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
@@ -128,7 +150,9 @@ void LayoutDialog::RunModal(HWND owner) {
 }
 
 void LayoutDialog::CreateModeless(HWND owner) {
-    EmptyTemplate dialog(kDialogStyle | WS_MINIMIZEBOX, WS_EX_APPWINDOW);
+    // The album manager window has no minimise button either: it is a
+    // dialog that is closed when done.
+    EmptyTemplate dialog(kDialogStyle, WS_EX_APPWINDOW);
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, Procedure,
                                reinterpret_cast<LPARAM>(this));
 }
@@ -170,6 +194,7 @@ INT_PTR LayoutDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);
         Place(HIWORD(wParam));
+        SetProgramIcons(window_, dpi_);
         SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return TRUE;
@@ -245,6 +270,7 @@ void LayoutDialog::Build() {
     }
 
     Place(WindowDpi(window_));
+    SetProgramIcons(window_, dpi_);
 
     // In the middle of the owner's monitor, or of the primary one.
     RECT frame;

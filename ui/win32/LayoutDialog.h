@@ -68,6 +68,15 @@ private:
     std::vector<Built_> built_;
 };
 
+// The program's icon: the executable's first icon group, which the shell
+// shows for the file.
+inline constexpr int kProgramIconId = 1;
+// That icon at `size` pixels square; nullptr in a program without it.
+HICON ProgramIcon(int size);
+// The icon of a window's caption, task bar button and Alt+Tab entry, at the
+// sizes of `dpi`.
+void SetProgramIcons(HWND window, int dpi);
+
 // UTF-16 text of a control and of a list row, as UTF-8.
 std::string WindowText(HWND window);
 

@@ -3,49 +3,32 @@
 #include <objbase.h>
 
 namespace hinatamado::win32view {
+namespace {
 
-PreviewWorker::PreviewWorker(HWND window, UINT message) : window_(window), message_(message) {
-    thread_ = std::thread([this] { Run(); });
-}
-
-PreviewWorker::~PreviewWorker() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-        next_.reset();
+// COM for the life of the worker's thread: WIC's objects live in its
+// apartment, made once rather than for every picture.
+struct ThreadApartment {
+    ThreadApartment() : result(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+    ~ThreadApartment() {
+        if (SUCCEEDED(result)) CoUninitialize();
     }
-    wake_.notify_one();
-    thread_.join();
-}
+    HRESULT result;
+};
 
-unsigned PreviewWorker::Request(Decode decode) {
-    unsigned number;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        number = ++requests_;
-        next_ = Job{std::move(decode), number};
-    }
-    wake_.notify_one();
-    return number;
-}
+}  // namespace
 
-void PreviewWorker::Run() {
-    // WIC's objects live in this thread's apartment for as long as it runs.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || next_; });
-            if (stopping_) break;
-            job = std::move(*next_);
-            next_.reset();
-        }
-        HBITMAP bitmap = job.decode();
-        if (!PostMessageW(window_, message_, job.number, reinterpret_cast<LPARAM>(bitmap)) && bitmap)
-            DeleteObject(bitmap);
-    }
-    if (SUCCEEDED(com)) CoUninitialize();
-}
+// GDI+ ends with the window's run, so a decode still running is waited for.
+PreviewWorker::PreviewWorker(HWND window, UINT message)
+    : worker_(
+          [](const Decode& decode) {
+              thread_local ThreadApartment apartment;
+              return Bitmap(decode());
+          },
+          [window, message](unsigned number, Bitmap&& bitmap) {
+              if (PostMessageW(window, message, number, reinterpret_cast<LPARAM>(bitmap.get()))) bitmap.release();
+          },
+          std::chrono::milliseconds::max()) {}
+
+unsigned PreviewWorker::Request(Decode decode) { return worker_.Request(std::move(decode)); }
 
 }  // namespace hinatamado::win32view

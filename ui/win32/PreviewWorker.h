@@ -1,11 +1,11 @@
 #pragma once
 #include <windows.h>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
+#include <memory>
+#include <type_traits>
+
+#include "ui/NewestOnlyWorker.h"
 
 namespace hinatamado::win32view {
 
@@ -15,31 +15,24 @@ namespace hinatamado::win32view {
 // bitmap or 0), which deletes what it does not keep.
 class PreviewWorker {
 public:
+    // One decoding, run on the worker's thread (COM is initialised there).
     using Decode = std::function<HBITMAP()>;
 
     PreviewWorker(HWND window, UINT message);
-    ~PreviewWorker();
-    PreviewWorker(const PreviewWorker&) = delete;
-    PreviewWorker& operator=(const PreviewWorker&) = delete;
 
     // A newer request replaces one not yet started. Returns its number.
     unsigned Request(Decode decode);
+    // A decode still running is too late now.
+    void Drop() { worker_.Drop(); }
+    bool IsNewest(unsigned number) const { return worker_.IsNewest(number); }
 
 private:
-    struct Job {
-        Decode decode;
-        unsigned number;
+    struct DeleteBitmap {
+        void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
     };
-    void Run();
+    using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
 
-    HWND window_;
-    UINT message_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::optional<Job> next_;
-    unsigned requests_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    NewestOnlyWorker<Decode, Bitmap> worker_;
 };
 
 }  // namespace hinatamado::win32view

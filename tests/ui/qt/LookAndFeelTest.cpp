@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -14,6 +16,7 @@
 #include "ui/qt/Captions.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/PicSetDialog.h"
+#include "ui/qt/PictureList.h"
 #include "ui/qt/Twips.h"
 #include "ui/qt/FullScreenView.h"
 #include "ui/qt/MessageBoxIcons.h"
@@ -26,6 +29,47 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 using LookAndFeelTest = SettingsFileTest;
+
+// What the screen shows of a window: the pixels it was last given, scrolled
+// parts included (a fresh render would hide what scrolling left behind).
+QImage OnScreen(QWidget& window) {
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The list that has the keyboard shows a ring around its rows. Scrolling by
+// keyboard moves the rows, not the ring: what the screen shows then is what
+// a full repaint draws, and the ring stands in its frame, outside the rows.
+TEST(PictureListTest, TheFocusRingStaysPutWhenTheKeyboardScrolls) {
+    QWidget window;
+    auto* list = new PictureList(&window);
+    list->setGeometry(10, 10, 200, 120);
+    for (int i = 0; i < 40; ++i) list->addItem(QStringLiteral("picture %1.png").arg(i));
+    window.resize(220, 140);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+    list->setCurrentRow(0);
+    QApplication::processEvents();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        QApplication::processEvents();
+    }
+    ASSERT_GT(list->verticalScrollBar()->value(), 0) << "the list did not scroll";
+    const QImage scrolled = OnScreen(window);
+    window.update();
+    for (QWidget* widget : window.findChildren<QWidget*>()) widget->update();
+    QApplication::processEvents();
+    const QImage repainted = OnScreen(window);
+    EXPECT_EQ(scrolled, repainted) << "scrolling left a part of the ring among the rows";
+
+    const QColor ring = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QRect rows = list->viewport()->geometry().translated(list->pos());
+    for (QPoint outside : {QPoint(rows.center().x(), rows.top() - 1), QPoint(rows.center().x(), rows.bottom() + 1),
+                           QPoint(rows.left() - 1, rows.center().y())})
+        EXPECT_EQ(QColor(repainted.pixel(outside)), ring) << outside.x() << "," << outside.y();
+}
 
 TEST(QtTranslationsTest, AJapaneseLocaleGivesJapaneseStandardButtons) {
     const std::unique_ptr<QTranslator> japanese = LoadQtTranslations(QLocale(QLocale::Japanese, QLocale::Japan));
@@ -104,6 +148,7 @@ TEST_F(LookAndFeelTest, APalettePngPreviewsInItsColours) {
         WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + path.toStdString() + "\n");
         DeskTopBMPWindow window;
         window.List1->setCurrentRow(0);
+        WaitForPictures(window);
         const QImage shown = window.Image1->pixmap().toImage();
         ASSERT_FALSE(shown.isNull());
         for (const QPoint at : {QPoint(0, 0), QPoint(shown.width() / 2, shown.height() / 2),
@@ -128,6 +173,7 @@ TEST_F(LookAndFeelTest, AnyKeyClosesTheFullScreenViewAsAClickDoes) {
         QTest::mouseClick(window.Image1, Qt::LeftButton);
         QPointer<FullScreenView> view = window.findChild<FullScreenView*>();
         ASSERT_FALSE(view.isNull());
+        WaitForPictures(window);
         EXPECT_EQ(view->picture().isNull(), c.row == 1);
         // The keys reach the view, not the window behind it.
         ASSERT_TRUE(QTest::qWaitForWindowActive(view));
@@ -218,13 +264,14 @@ TEST_F(LookAndFeelTest, ThePictureListShowsPlainlyThatItHasTheKeyboard) {
     window.List1->setFocus();
     ASSERT_TRUE(window.List1->hasFocus());
     const QImage with = window.List1->grab().toImage();
-    // A ring of the selection colour along the list's inner edge, all round.
+    // A ring of the selection colour along the list's inner edge, all round
+    // the rows.
     const QColor ring = window.List1->palette().color(QPalette::Active, QPalette::Highlight);
     const QPoint inside = window.List1->viewport()->mapTo(window.List1, QPoint(0, 0));
     const QSize area = window.List1->viewport()->size();
-    for (const QPoint at : {inside + QPoint(area.width() / 2, 0), inside + QPoint(0, area.height() / 2),
-                            inside + QPoint(area.width() / 2, area.height() - 1),
-                            inside + QPoint(area.width() - 1, area.height() / 2)}) {
+    for (const QPoint at : {inside + QPoint(area.width() / 2, -1), inside + QPoint(-1, area.height() / 2),
+                            inside + QPoint(area.width() / 2, area.height()),
+                            inside + QPoint(area.width(), area.height() / 2)}) {
         EXPECT_EQ(with.pixelColor(at), ring) << at.x() << "," << at.y();
         EXPECT_NE(without.pixelColor(at), ring) << at.x() << "," << at.y();
     }

@@ -2,16 +2,22 @@
 // keyboard order, what it shows of the behaviour, the preview decode and the
 // preference store it reaches.
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <QBuffer>
 #include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "UiTestSupport.h"
 #include "tests/support/FileBytes.h"
 #include "core/SettingsFile.h"
 #include "shell/StartupRegistration.h"
 #include "ui/qt/DeskTopBMPWindow.h"
+#include "ui/qt/FullScreenView.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -19,6 +25,93 @@ namespace {
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 using MainWindowTest = SettingsFileTest;
+
+// The window's own decoding, except that the picture at `held` takes as long
+// as the test wants: its decode waits until Release. It never waits on the
+// window's thread (the test would hang there), it notes it instead.
+class HeldDecoding {
+public:
+    explicit HeldDecoding(std::string held) : state_(std::make_shared<State>()) { state_->held = std::move(held); }
+    ~HeldDecoding() { Release(); }
+
+    PictureDecoding Decoding() const {
+        return [state = state_](const std::string& path, QSize target, platform::freedesktop::PictureFit fit,
+                                std::string& error) {
+            const bool held = path == state->held;
+            if (held) {
+                std::unique_lock<std::mutex> lock(state->mutex);
+                if (std::this_thread::get_id() == state->windowThread) {
+                    state->onWindowThread = true;
+                } else {
+                    state->started = true;
+                    state->changed.notify_all();
+                    state->changed.wait(lock, [&] { return state->released; });
+                }
+            }
+            QImage picture = WindowDecoding()(path, target, fit, error);
+            if (!held || picture.isNull()) return picture;
+            // Handed over in a buffer of its own, so the test learns when the
+            // window has let go of it.
+            auto* kept = new Kept{picture, state};
+            return QImage(kept->picture.bits(), kept->picture.width(), kept->picture.height(),
+                          kept->picture.bytesPerLine(), kept->picture.format(),
+                          [](void* info) {
+                              auto* kept = static_cast<Kept*>(info);
+                              {
+                                  std::lock_guard<std::mutex> lock(kept->state->mutex);
+                                  ++kept->state->discarded;
+                              }
+                              delete kept;
+                          },
+                          kept);
+        };
+    }
+    // Whether the held decode has begun, away from the window's thread.
+    bool WaitUntilStarted() {
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->changed.wait_for(lock, std::chrono::seconds(60),
+                                 [&] { return state_->started || state_->onWindowThread; });
+        return state_->started;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->released = true;
+        state_->changed.notify_all();
+    }
+    bool OnWindowThread() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->onWindowThread;
+    }
+    // How many decodes of the held picture have been let go of again.
+    int Discarded() const {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        return state_->discarded;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string held;
+        std::thread::id windowThread = std::this_thread::get_id();
+        bool started = false, released = false, onWindowThread = false;
+        int discarded = 0;
+    };
+    struct Kept {
+        QImage picture;
+        std::shared_ptr<State> state;
+    };
+    std::shared_ptr<State> state_;
+};
+
+std::string MakeColouredPicture(const std::string& path, QColor colour) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    EXPECT_TRUE(picture.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
+QColor ShownColour(DeskTopBMPWindow& window) { return window.Image1->pixmap().toImage().pixelColor(4, 4); }
 
 struct ControlCase {
     const char* name;
@@ -155,6 +248,7 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     DeskTopBMPWindow window;
 
     window.List1->setCurrentRow(0);
+    WaitForPictures(window);
     const QPixmap shown = window.Image1->pixmap();
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size() / shown.devicePixelRatio(), window.Image1->size());
@@ -163,6 +257,7 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     // Pictures that cannot be read keep the previous preview.
     for (int row : {1, 2}) {
         window.List1->setCurrentRow(row);
+        WaitForPictures(window);
         EXPECT_EQ(window.Image1->pixmap().cacheKey(), shown.cacheKey());
         EXPECT_EQ(window.Label3->text(), QString::fromStdString(window.behaviour().Rows()[static_cast<size_t>(row)].path));
     }
@@ -182,9 +277,103 @@ TEST_F(MainWindowTest, APictureWhoseNameIsNotUtf8IsPreviewed) {
     WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + path + "\n");
     DeskTopBMPWindow window;
     window.List1->setCurrentRow(0);
+    WaitForPictures(window);
     EXPECT_FALSE(window.Image1->pixmap().isNull());
     EXPECT_EQ(window.Image1->pixmap().toImage().pixelColor(4, 4), QColor(10, 200, 30));
     EXPECT_EQ(window.Label3->text(), QString::fromUtf8("/\\x8E\xCA\x90^.png").prepend(QString::fromStdString(Folder())));
+}
+
+// A picture that takes long to decode (a progressive JPEG of thousands of
+// scans, a huge photo) holds neither the window nor the rows chosen after
+// it, and its result, come too late, never replaces what they show.
+TEST_F(MainWindowTest, WhileASlowPictureDecodesTheWindowAnswersAndItsLateResultIsDropped) {
+    const std::string slow = MakeColouredPicture(Folder() + "/slow.png", QColor(200, 20, 20));
+    const std::string quick = MakeColouredPicture(Folder() + "/quick.png", QColor(20, 200, 20));
+    const std::string missing = Folder() + "/missing.png";
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + slow + "\n2=" + quick + "\n3=" + missing + "\n");
+    HeldDecoding held(slow);
+    DeskTopBMPWindow window(nullptr, held.Decoding());
+    window.show();
+    int quits = 0;
+    window.quit = [&] { ++quits; };
+    window.List1->setCurrentRow(1);
+    WaitForPictures(window);
+    ASSERT_EQ(ShownColour(window), QColor(20, 200, 20));
+
+    window.List1->setCurrentRow(0);
+    EXPECT_FALSE(held.OnWindowThread());
+    ASSERT_TRUE(held.WaitUntilStarted());
+    EXPECT_EQ(window.Label3->text(), QString::fromStdString(slow));
+    // The event loop goes on: a queued event, a click on another row, 終了.
+    bool queued = false;
+    QTimer::singleShot(0, &window, [&] { queued = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return queued; }));
+    QTest::mouseClick(window.List1->viewport(), Qt::LeftButton, {},
+                      window.List1->visualItemRect(window.List1->item(2)).center());
+    EXPECT_EQ(window.Label3->text(), QString::fromStdString(missing));
+    QTest::mouseClick(window.Command5, Qt::LeftButton);
+    EXPECT_EQ(quits, 1);
+
+    // The unreadable newest row keeps the preview as it was: the slow picture
+    // never shows.
+    held.Release();
+    WaitForPictures(window);
+    EXPECT_EQ(held.Discarded(), 1);
+    EXPECT_EQ(ShownColour(window), QColor(20, 200, 20));
+    EXPECT_EQ(window.Label3->text(), QString::fromStdString(missing));
+}
+
+// Closing the window does not wait for a decode nothing can interrupt: the
+// decode finishes on its own, its result going nowhere.
+TEST_F(MainWindowTest, TheWindowEndsWhileAPictureDecodes) {
+    const std::string slow = MakeColouredPicture(Folder() + "/slow.png", QColor(200, 20, 20));
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + slow + "\n");
+    HeldDecoding held(slow);
+    {
+        DeskTopBMPWindow window(nullptr, held.Decoding());
+        window.show();
+        window.List1->setCurrentRow(0);
+        ASSERT_TRUE(held.WaitUntilStarted());
+        QTest::mouseClick(window.Image1, Qt::LeftButton);  // the full-screen view decodes it too
+        ASSERT_NE(window.findChild<FullScreenView*>(), nullptr);
+        EXPECT_TRUE(window.close());
+    }
+    EXPECT_EQ(held.Discarded(), 0);
+    held.Release();
+    // The preview's decode and the full-screen view's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return held.Discarded() == 2; }, 60000));
+}
+
+// A picture whose header claims absurd sizes is named in a box once its
+// decode has refused it, in the preview as in the full-screen view.
+TEST_F(MainWindowTest, ARefusedPictureIsNamedWhenItsDecodeEnds) {
+    QByteArray jpeg;
+    {
+        QFile file(QString::fromStdString(MakePicture("huge.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        jpeg = file.readAll();
+    }
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    ASSERT_GT(frame, 0);
+    jpeg.replace(frame + 5, 4, QByteArray("\x75\x30\x75\x30", 4));  // 30000x30000
+    const std::string huge = Folder() + "/huge.jpg";
+    WriteFileBytes(huge, jpeg.toStdString());
+    WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + huge + "\n");
+    DeskTopBMPWindow window;
+    window.show();
+    const QString expected = Utf8("この画像は表示できません。\n") + QString::fromStdString(huge) +
+                             Utf8("\nthe picture claims 30000x30000 pixels, more than any camera makes");
+    for (bool fullScreen : {false, true}) {
+        SCOPED_TRACE(fullScreen);
+        SeenBox seen;
+        ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));
+        if (fullScreen) QTest::mouseClick(window.Image1, Qt::LeftButton);
+        else window.List1->setCurrentRow(0);
+        WaitForPictures(window);
+        EXPECT_TRUE(seen.seen);
+        EXPECT_EQ(seen.text, expected);
+        EXPECT_TRUE(window.Image1->pixmap().isNull());
+    }
 }
 
 TEST_F(MainWindowTest, PreviewPreferenceIsStoredPerUser) {

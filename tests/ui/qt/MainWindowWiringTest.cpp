@@ -186,6 +186,7 @@ TEST_F(MainWindowWiringTest, RandomChangeSelectsTheAppliedRowInTheList) {
     ASSERT_EQ(window.List1->selectedItems().size(), 1);
     EXPECT_EQ(window.List1->row(window.List1->selectedItems().front()), 1);
     EXPECT_EQ(window.Label3->text(), QString::fromStdString(applied));
+    WaitForPictures(window);
     EXPECT_FALSE(window.Image1->pixmap().isNull());
 }
 
@@ -314,6 +315,7 @@ TEST_F(MainWindowWiringTest, PreviewClickOpensTheFullScreenViewUntilClicked) {
         EXPECT_TRUE(view->windowState() & Qt::WindowFullScreen);  // covers the screen, panels too
         EXPECT_EQ(view->geometry(), QGuiApplication::primaryScreen()->geometry());
         EXPECT_EQ(view->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
+        WaitForPictures(window);
         EXPECT_EQ(view->picture().isNull(), c.picture.isEmpty());
         if (!c.picture.isEmpty()) EXPECT_EQ(view->picture().size(), c.picture);
 

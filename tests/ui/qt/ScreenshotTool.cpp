@@ -142,6 +142,8 @@ int main(int argc, char** argv) {
     bool ok = true;
     hinatamado::DeskTopBMPWindow window;
     window.List1->setCurrentRow(0);
+    // The preview is decoded away from the window.
+    while (window.Decoding()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ok &= Save(window, named("main-window"));
     ok &= SaveModal([&] { window.behaviour().ClearAlbum(); }, named("clear-box"));
     ok &= SaveModal([&] { window.behaviour().AddPictures(); }, named("file-dialog"));

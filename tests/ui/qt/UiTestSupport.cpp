@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 #include "core/SettingsFile.h"
 #include "tests/support/FileBytes.h"
+#include "ui/qt/DeskTopBMPWindow.h"
 
 namespace hinatamado::testing {
 ModalAnswer::ModalAnswer(std::function<void(QWidget*)> answer, QWidget* beneath)
@@ -48,6 +50,11 @@ std::function<void(QWidget*)> PressOnMessageBox(QMessageBox::StandardButton butt
         if (QAbstractButton* target = box->button(button)) target->click();
         else box->done(button);
     };
+}
+
+void WaitForPictures(DeskTopBMPWindow& window) {
+    // Generous: the sanitized build decodes many times slower.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Decoding(); }, 60000)) << "a picture is never decoded";
 }
 
 void SettingsFileTest::SetUp() { IniFile = folder_ / "QOVA.ini"; }

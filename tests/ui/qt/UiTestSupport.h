@@ -19,6 +19,10 @@
 #include "tests/support/SubstitutePlatform.h"
 #include "tests/support/TemporaryFolder.h"
 
+namespace hinatamado {
+class DeskTopBMPWindow;
+}
+
 namespace hinatamado::testing {
 
 // The native dialogs and preference store (real Qt widgets, Qt's settings
@@ -64,6 +68,10 @@ struct SeenBox {
     bool seen = false;
 };
 std::function<void(QWidget*)> PressOnMessageBox(QMessageBox::StandardButton button, SeenBox* seen);
+
+// Runs the event loop until the pictures the window asked for are decoded
+// and shown (a failure if that never happens).
+void WaitForPictures(DeskTopBMPWindow& window);
 
 // A fresh settings file (not yet written) in a folder of its own; the
 // platform in force records the desktop.

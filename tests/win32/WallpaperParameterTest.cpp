@@ -1,0 +1,115 @@
+// The wallpaper parameter on Windows: it holds fewer than MAX_PATH
+// characters and keeps the start of a longer path, a file that does not
+// exist. A long path reaches it in a form it holds, or the change fails;
+// a cut path is never an applied one.
+#include <gtest/gtest.h>
+
+#include <utility>
+
+#include "WineSupport.h"
+#include "core/WallpaperApplier.h"
+#include "platform/Platform.h"
+#include "platform/win32/WideText.h"
+
+#include <windows.h>
+
+namespace hinatamado {
+namespace {
+
+using platform::win32::Utf8;
+using platform::win32::Wide;
+
+std::wstring LongName(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+std::string Wallpaper() {
+    wchar_t path[MAX_PATH + 1] = {};
+    EXPECT_TRUE(SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, path, 0));
+    return Utf8(path);
+}
+
+void SetWallpaper(const std::string& path) {
+    std::wstring wide = Wide(path);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, wide.data(), SPIF_SENDWININICHANGE));
+}
+
+// The file's identity on its volume, to tell whether two names name it.
+std::pair<DWORD, ULONGLONG> FileIdentity(const std::wstring& name) {
+    HANDLE file = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {0, 0};
+    BY_HANDLE_FILE_INFORMATION information{};
+    GetFileInformationByHandle(file, &information);
+    CloseHandle(file);
+    return {information.dwVolumeSerialNumber,
+            static_cast<ULONGLONG>(information.nFileIndexHigh) << 32 | information.nFileIndexLow};
+}
+
+class Win32WallpaperParameterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Six nested folders of 45 characters: the picture's path is over 300.
+        deep = folder.path();
+        for (int level = 0; level < 6; ++level) {
+            deep += "\\壁紙の写真を入れておくためのとても長い名前のフォルダ_" + std::to_string(level) + "_abcdefghijklmnopq";
+            ASSERT_TRUE(CreateDirectoryW(LongName(deep).c_str(), nullptr)) << deep;
+        }
+        ASSERT_GE(Wide(deep).size(), 300u);
+        SetWallpaper(kSentinel);
+    }
+
+    void Create(const std::string& path) {
+        HANDLE file = CreateFileW(LongName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+        DWORD written = 0;
+        WriteFile(file, "BM", 2, &written, nullptr);
+        CloseHandle(file);
+    }
+
+    static constexpr const char* kSentinel = "Z:\\nothing\\before.bmp";
+    testing::NativePlatformInstalled platform;
+    testing::TemporaryFolder folder{"ひなたまど 壁紙"};
+    std::string deep;
+};
+
+TEST_F(Win32WallpaperParameterTest, ALongPathIsAppliedAsAFormThatNamesTheSameFile) {
+    struct Case {
+        const char* name;
+        Status (*apply)(const std::string&);
+    };
+    const Case cases[] = {
+        {"夜景.bmp", [](const std::string& path) { return platform::Current().desktop().SetWallpaperBitmap(path); }},
+        {"花火.jpg", SetWallpaperByActiveDesktop},
+    };
+    for (const Case& c : cases) {
+        const std::string picture = deep + "\\" + c.name;
+        Create(picture);
+        Status applied = c.apply(picture);
+        ASSERT_TRUE(applied) << applied.message();
+        const std::string now = Wallpaper();
+        EXPECT_LT(Wide(now).size(), static_cast<size_t>(MAX_PATH)) << now;
+        EXPECT_NE(FileIdentity(Wide(now)), (std::pair<DWORD, ULONGLONG>{0, 0})) << now;
+        EXPECT_EQ(FileIdentity(Wide(now)), FileIdentity(LongName(picture))) << now;
+    }
+}
+
+TEST_F(Win32WallpaperParameterTest, ALongPathWithoutAShortFormFailsAndChangesNothing) {
+    // A file that is not there has no short form to give.
+    for (const char* name : {"ない.bmp", "ない.jpg"}) {
+        const std::string picture = deep + "\\" + name;
+        Status applied = std::string(name).ends_with(".bmp") ? platform::Current().desktop().SetWallpaperBitmap(picture)
+                                                             : SetWallpaperByActiveDesktop(picture);
+        EXPECT_FALSE(applied) << name;
+        EXPECT_NE(applied.message().find(picture), std::string::npos) << applied.message();
+        EXPECT_EQ(Wallpaper(), kSentinel);
+    }
+}
+
+TEST_F(Win32WallpaperParameterTest, APathThatFitsIsAppliedAsItIs) {
+    const std::string picture = folder / "富士山.bmp";
+    Create(picture);
+    ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(picture));
+    EXPECT_EQ(Wallpaper(), picture);
+}
+
+}  // namespace
+}  // namespace hinatamado

@@ -165,7 +165,10 @@ for picture in red.png red.gif; do
   before=$("$PROBE" rootpmap)
   rc=0
   timeout -k 5 30 "$SHARED/X/bin/hinatamado" /start </dev/null 2>"$WORK/stderr" || rc=$?
-  [ "$rc" -eq 0 ] || fail "/start of $picture from the copy under /tmp ended with $rc"
+  # A change that fails ends with 1, as every failed /start does.
+  expected=0
+  [ "$picture" = red.png ] || expected=1
+  [ "$rc" -eq "$expected" ] || fail "/start of $picture from the copy under /tmp ended with $rc"
   if [ "$picture" = red.png ]; then
     [ ! -s "$WORK/stderr" ] || fail "/start of $picture from the copy under /tmp reported: $(cat "$WORK/stderr")"
     [ "$("$PROBE" rootpmap)" != "$before" ] || fail "$picture did not become the wallpaper"

@@ -40,9 +40,15 @@ std::string DisplayText(std::string_view bytes) {
     std::string shown;
     shown.reserve(bytes.size());
     while (!bytes.empty()) {
-        if (size_t length = Utf8SequenceLength(bytes)) {
-            shown.append(bytes.substr(0, length));
-            bytes.remove_prefix(length);
+        // Valid text is taken a run at a time: an album of thousands of
+        // names is shown at once.
+        size_t run = 0;
+        while (run < bytes.size())
+            if (size_t length = Utf8SequenceLength(bytes.substr(run))) run += length;
+            else break;
+        if (run > 0) {
+            shown.append(bytes.substr(0, run));
+            bytes.remove_prefix(run);
             continue;
         }
         const auto value = static_cast<uint8_t>(bytes.front());

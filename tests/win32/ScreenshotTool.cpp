@@ -127,11 +127,15 @@ int wmain(int argc, wchar_t** argv) {
         ShowWindow(window.Handle(), SW_SHOW);
         SendMessageW(window.Control("List1"), LB_SETCURSEL, 1, 0);
         window.behaviour().RowChosen(1);
-        for (int i = 0; i < 300 && window.PreviewsShown() == 0; ++i) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            Sleep(10);
-        }
+        // The pictures are decoded away from the window: up to 3 s each.
+        const auto waitFor = [](const auto& done) {
+            for (int i = 0; i < 300 && !done(); ++i) {
+                MSG msg;
+                while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+                Sleep(10);
+            }
+        };
+        waitFor([&] { return window.PreviewsShown() > 0; });
         ok &= Capture(window.Handle(), output + L"\\win32-main-window.png");
 
         ok &= ModalScript()
@@ -151,6 +155,7 @@ int wmain(int argc, wchar_t** argv) {
         SendMessageW(window.Control("List1"), LB_SETCURSEL, 1, 0);
         window.behaviour().RowChosen(1);
         window.behaviour().ShowFullScreen();
+        waitFor([&] { return window.FullScreenPicturesShown() > 0; });
         if (HWND view = FindWindowW(L"HinatamadoView", nullptr)) {
             ok &= Capture(view, output + L"\\win32-full-screen.png");
             DestroyWindow(view);

@@ -461,6 +461,10 @@ TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
                  reinterpret_cast<LPARAM>(Control("Image1")));
     HWND view = FindWindowW(L"HinatamadoView", nullptr);
     ASSERT_TRUE(view);
+    // The view is up at once; its picture follows from the worker.
+    EXPECT_EQ(window_->FullScreenPicturesShown(), 0);
+    Pump([&] { return window_->FullScreenPicturesShown() == 1; });
+    EXPECT_EQ(window_->FullScreenPicturesShown(), 1);
     EXPECT_EQ(GetWindow(view, GW_OWNER), Main());
     EXPECT_EQ(GetWindowLongPtrW(view, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
     RECT area;

@@ -31,6 +31,9 @@ void GiveDropFeedback(QDragMoveEvent* event) {
 
 PictureList::PictureList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of text: the list lays out a long album without
+    // asking each row its size.
+    setUniformItemSizes(true);
     setSortingEnabled(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);

@@ -8,6 +8,7 @@
 #include "ui/win32/FullScreenView.h"
 #include "ui/win32/GroupEditDialog.h"
 #include "ui/win32/PicSetDialog.h"
+#include "ui/win32/PictureDecoding.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -15,6 +16,7 @@ namespace {
 using platform::win32::Wide;
 
 constexpr UINT kPreviewDecoded = WM_APP + 1;
+constexpr UINT kFullScreenDecoded = WM_APP + 2;
 
 bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
@@ -37,6 +39,7 @@ DeskTopBMPWindow::DeskTopBMPWindow() : LayoutDialog(layout::kDeskTopBMP) {
 
 DeskTopBMPWindow::~DeskTopBMPWindow() {
     worker_.reset();
+    fullScreenWorker_.reset();
     if (Handle() && IsWindow(Handle())) DestroyWindow(Handle());
     if (preview_) DeleteObject(preview_);
 }
@@ -49,6 +52,7 @@ void DeskTopBMPWindow::Create() {
 
 void DeskTopBMPWindow::Built() {
     worker_ = std::make_unique<PreviewWorker>(Handle(), kPreviewDecoded);
+    fullScreenWorker_ = std::make_unique<PreviewWorker>(Handle(), kFullScreenDecoded);
     dropTarget_ = new FileDropTarget([this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); });
     // OLE is initialised on this thread by whoever runs the window.
     RegisterDragDrop(Control("List1"), dropTarget_);
@@ -112,7 +116,9 @@ Status DeskTopBMPWindow::ShowPreview(const std::string& path) {
     GetClientRect(Control("Image1"), &area);
     // Decoded away from the window; a picture that cannot be read is told
     // when its turn comes.
-    worker_->Request(file, area.right - area.left, area.bottom - area.top);
+    worker_->Request([file, width = area.right - area.left, height = area.bottom - area.top] {
+        return DecodeStretched(file, width, height);
+    });
     return Status::Ok();
 }
 
@@ -179,7 +185,21 @@ void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).
 void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(editor).Run(Handle()); }
 
 Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::string& colour) {
-    FullScreenView::Open(Handle(), path, ColourFromText(colour));
+    const COLORREF background = ColourFromText(colour);
+    // The view opens in its colour at once; its picture follows from the
+    // worker, so a huge one never holds the window.
+    HWND view = FullScreenView::Open(Handle(), background);
+    fullScreenView_ = view;
+    fullScreenPath_ = path;
+    if (!view || path.empty()) {
+        fullScreenWorker_->Drop();
+        return Status::Ok();
+    }
+    RECT area;
+    GetClientRect(view, &area);
+    fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom, background] {
+        return DecodeNatural(file, width, height, background);
+    });
     return Status::Ok();
 }
 
@@ -242,6 +262,20 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
         } else if (newest) {
             behaviour_.PreviewFailed(Status::Failure("the picture cannot be read", FailureKind::Unreadable));
         }
+        result = 0;
+        return true;
+    }
+    case kFullScreenDecoded: {
+        auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
+        // A view closed before its picture came gets nothing.
+        const bool newest = fullScreenWorker_ && fullScreenWorker_->IsNewest(static_cast<unsigned>(wParam));
+        if (bitmap && newest && FullScreenView::ShowPicture(fullScreenView_, bitmap))
+            ++fullScreenPicturesShown_;
+        else if (bitmap)
+            DeleteObject(bitmap);
+        else if (newest && IsWindow(fullScreenView_))
+            behaviour_.FullScreenFailed(fullScreenPath_,
+                                        Status::Failure("the picture cannot be read", FailureKind::Unreadable));
         result = 0;
         return true;
     }

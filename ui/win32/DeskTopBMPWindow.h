@@ -35,6 +35,8 @@ public:
     HBITMAP PreviewBitmap() const { return preview_; }
     const std::wstring& PreviewNotice() const { return previewNotice_; }
     int PreviewsShown() const { return previewsShown_; }
+    // How many decoded pictures the full-screen views have shown.
+    int FullScreenPicturesShown() const { return fullScreenPicturesShown_; }
     // The drop target registered on the picture list.
     IDropTarget* DropTarget() const;
 
@@ -69,6 +71,10 @@ private:
     HBITMAP preview_ = nullptr;
     std::wstring previewNotice_;  // shown while there is no picture
     int previewsShown_ = 0;
+    std::unique_ptr<PreviewWorker> fullScreenWorker_;
+    HWND fullScreenView_ = nullptr;
+    std::string fullScreenPath_;
+    int fullScreenPicturesShown_ = 0;
     FileDropTarget* dropTarget_ = nullptr;
 };
 

@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/win32/WideText.h"
 #include "ui/win32/LayoutDialog.h"
-#include "ui/win32/PictureDecoding.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -21,7 +19,7 @@ COLORREF ColourFromText(const std::string& text) {
     return RGB((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
-HWND FullScreenView::Open(HWND owner, const std::string& path, COLORREF colour) {
+HWND FullScreenView::Open(HWND owner, COLORREF colour) {
     static const ATOM registered = [] {
         WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
@@ -42,11 +40,9 @@ HWND FullScreenView::Open(HWND owner, const std::string& path, COLORREF colour) 
 
     auto* view = new FullScreenView;
     view->background_ = CreateSolidBrush(colour);
-    if (!path.empty()) view->picture_ = DecodeNatural(platform::win32::Wide(path), width, height, colour);
     HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kClass, L"View", WS_POPUP, area.left, area.top, width, height,
                                   owner, nullptr, GetModuleHandleW(nullptr), view);
     if (!window) {
-        if (view->picture_) DeleteObject(view->picture_);
         DeleteObject(view->background_);
         delete view;
         return nullptr;
@@ -54,6 +50,17 @@ HWND FullScreenView::Open(HWND owner, const std::string& path, COLORREF colour) 
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;
+}
+
+bool FullScreenView::ShowPicture(HWND view, HBITMAP picture) {
+    wchar_t name[32];
+    if (!IsWindow(view) || !GetClassNameW(view, name, 32) || lstrcmpW(name, kClass) != 0) return false;
+    auto* shown = reinterpret_cast<FullScreenView*>(GetWindowLongPtrW(view, GWLP_USERDATA));
+    if (!shown) return false;
+    if (shown->picture_) DeleteObject(shown->picture_);
+    shown->picture_ = picture;
+    InvalidateRect(view, nullptr, FALSE);
+    return true;
 }
 
 LRESULT CALLBACK FullScreenView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

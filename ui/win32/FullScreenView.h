@@ -5,12 +5,18 @@
 
 namespace hinatamado::win32view {
 
-// The picture at its natural size from the top left corner of the monitor
-// `near` is on, borderless over the whole monitor in `colour`; a click or a
+// A picture at its natural size from the top left corner of the monitor
+// `owner` is on, borderless over the whole monitor in `colour`; a click or a
 // key closes it. It deletes itself when closed.
 class FullScreenView {
 public:
-    static HWND Open(HWND owner, const std::string& path, COLORREF colour);
+    // Opens the view in its colour at once; the picture, decoded away from
+    // the window, comes with ShowPicture.
+    static HWND Open(HWND owner, COLORREF colour);
+    // Gives the view `view` its picture, decoded at the size of its client
+    // area; false, with the bitmap left to the caller, when `view` is no
+    // open view (closed before its picture came).
+    static bool ShowPicture(HWND view, HBITMAP picture);
 
 private:
     FullScreenView() = default;

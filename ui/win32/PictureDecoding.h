@@ -1,12 +1,13 @@
 #pragma once
 #include <windows.h>
+#include <wincodec.h>
 
 #include <string>
 
 namespace hinatamado::win32view {
 
 // GDI+ for the life of the object: it decodes bmp, gif, png and jpg
-// (progressive too) on every Windows, and under Wine.
+// (progressive too) on every Windows, and under Wine, where WIC cannot.
 class GdiplusSession {
 public:
     GdiplusSession();
@@ -18,12 +19,38 @@ private:
     ULONG_PTR token_ = 0;
 };
 
-// The picture at `path` stretched to width x height, as a bitmap the caller
-// deletes; nullptr when it cannot be read. Safe on any thread.
+// The decoders below read the picture through WIC, which decodes a JPEG at
+// the size shown where the system's decoder can scale in the DCT, and fall
+// back to GDI+ for what WIC cannot read. A picture whose header claims more
+// pixels than any camera makes is refused before any pixel buffer exists.
+// Safe on any thread (COM is initialised for the call where the thread has
+// none); the bitmaps are 32-bit top-down sections the caller deletes.
+
+// The picture at `path` stretched to width x height; nullptr when it cannot
+// be read.
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
 
 // The picture at its natural size over `background`, cut to width x height
 // (the part a screen can show); nullptr when it cannot be read.
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
+
+// The first frame of a picture, from WIC's decoder or a stand-in for one,
+// stretched to width x height as DecodeStretched does; nullptr when it
+// cannot be read. COM must be initialised on the calling thread.
+HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height);
+
+// WIC's decoding at a smaller size than the picture's own, offered by a
+// frame whose decoder can (the JPEG decoder scales in the DCT, decoding only
+// a fraction of the pixels). The toolchain's wincodec.h does not declare it;
+// the layout is WIC's own, since Windows XP SP2.
+struct WicScalingSource : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CopyPixels(const WICRect* rect, UINT width, UINT height,
+                                                 WICPixelFormatGUID* format, WICBitmapTransformOptions transform,
+                                                 UINT stride, UINT size, BYTE* pixels) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestSize(UINT* width, UINT* height) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetClosestPixelFormat(WICPixelFormatGUID* format) = 0;
+    virtual HRESULT STDMETHODCALLTYPE DoesSupportTransform(WICBitmapTransformOptions transform, BOOL* supported) = 0;
+};
+inline constexpr GUID kWicScalingSource = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
 }  // namespace hinatamado::win32view

@@ -1,39 +1,38 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
-#include <string>
 #include <type_traits>
 
 #include "ui/NewestOnlyWorker.h"
 
 namespace hinatamado::win32view {
 
-// Decodes the preview on a thread of its own, so a huge picture never holds
+// Decodes pictures on a thread of its own, so a huge picture never holds
 // the window: only the newest request is decoded, and its bitmap is posted
 // to the window as `message` (wParam the request's number, lParam the
 // bitmap or 0), which deletes what it does not keep.
 class PreviewWorker {
 public:
+    // One decoding, run on the worker's thread (COM is initialised there).
+    using Decode = std::function<HBITMAP()>;
+
     PreviewWorker(HWND window, UINT message);
 
     // A newer request replaces one not yet started. Returns its number.
-    unsigned Request(const std::wstring& path, int width, int height);
+    unsigned Request(Decode decode);
     // A decode still running is too late now.
     void Drop() { worker_.Drop(); }
     bool IsNewest(unsigned number) const { return worker_.IsNewest(number); }
 
 private:
-    struct Job {
-        std::wstring path;
-        int width, height;
-    };
     struct DeleteBitmap {
         void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
     };
     using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, DeleteBitmap>;
 
-    NewestOnlyWorker<Job, Bitmap> worker_;
+    NewestOnlyWorker<Decode, Bitmap> worker_;
 };
 
 }  // namespace hinatamado::win32view

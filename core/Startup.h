@@ -5,10 +5,15 @@
 
 namespace hinatamado {
 
+inline constexpr const char* kProgramTitle = "ひなたまど";
+
 // The program's entry: unattended random change when the settings file exists
 // and `argumentText` is not empty, otherwise `openWindow`. Returns the exit
 // code. The unattended change shows nothing; a failure of it becomes one line
-// on `failures` (standard error, which the session's journal keeps).
+// on `failures` (standard error, which the session's journal keeps). The
+// argument "/follow" is a timed run (core/FollowChange.h); after it, and
+// after a start-up change, the next timed run is scheduled while the
+// start-up switch is on.
 int Main(const std::string& argumentText, const std::function<int()>& openWindow, std::ostream& failures);
 
 // The line written for a failed unattended change: one line whatever the

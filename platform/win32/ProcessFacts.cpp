@@ -52,15 +52,8 @@ public:
         // One named object per executable file: its full path, upper-cased as
         // the file system compares names, hashed because object names cannot
         // hold backslashes. Held until the process ends.
-        std::wstring path = ModulePath();
-        CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-        uint64_t hash = 1469598103934665603ull;
-        for (wchar_t c : path) {
-            hash ^= static_cast<uint16_t>(c);
-            hash *= 1099511628211ull;
-        }
         wchar_t name[64];
-        swprintf(name, 64, L"Local\\hinatamado-%016llx", static_cast<unsigned long long>(hash));
+        swprintf(name, 64, L"Local\\hinatamado-%016llx", static_cast<unsigned long long>(NameKey(ModulePath())));
         instance_ = CreateMutexW(nullptr, FALSE, name);
         earlier_ = instance_ && GetLastError() == ERROR_ALREADY_EXISTS;
         return earlier_;

@@ -78,15 +78,8 @@ LocalTime LocalTimeOf(int64_t utcSeconds, SYSTEMTIME* exact = nullptr) {
 // One task per executable folder, so two copies of the program keep their
 // own timed runs; a plain name, since Task Scheduler 1.0 makes a file of it.
 std::wstring TaskName(const std::string& folder) {
-    std::wstring key = Wide(folder);
-    CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
-    uint64_t hash = 1469598103934665603ull;
-    for (wchar_t c : key) {
-        hash ^= static_cast<uint16_t>(c);
-        hash *= 1099511628211ull;
-    }
     wchar_t name[64];
-    std::swprintf(name, 64, L"hinatamado-follow-%016llx", static_cast<unsigned long long>(hash));
+    std::swprintf(name, 64, L"hinatamado-follow-%016llx", static_cast<unsigned long long>(NameKey(Wide(folder))));
     return name;
 }
 

@@ -79,4 +79,14 @@ std::string ErrorText(const std::string& path, unsigned long error) {
     return path.empty() ? text : path + ": " + text;
 }
 
+uint64_t NameKey(std::wstring name) {
+    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    uint64_t hash = 1469598103934665603ull;
+    for (wchar_t c : name) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace hinatamado::platform::win32

@@ -2,6 +2,7 @@
 // The edges where text leaves the program: UTF-8 inside, UTF-16 for the wide
 // functions and the controls, the ANSI code page for the settings file and
 // the "A" functions.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::optional<std::string> ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
 // As ToAnsi, with the refusal as a failed status naming the text.
 Status ToAnsi(std::string_view utf8, std::string& ansi);
+
+// A file-system name as the file system compares names (letter case aside),
+// hashed: a key for system objects whose names cannot hold its separators.
+uint64_t NameKey(std::wstring name);
 
 // The system's description of an error code, with the path it concerns.
 std::string ErrorText(const std::string& path, unsigned long error);

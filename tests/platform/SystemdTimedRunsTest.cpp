@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <regex>
 
+#include "StandInTools.h"
 #include "platform/NativeFacilities.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -15,16 +15,13 @@
 namespace hinatamado::platform {
 namespace {
 
+using hinatamado::testing::Call;
 using hinatamado::testing::ReadFileBytes;
 using hinatamado::testing::ScopedEnvironment;
 using hinatamado::testing::TemporaryFolder;
-using hinatamado::testing::WriteFileBytes;
-using Call = std::vector<std::string>;
 
-const char* kStandInScript = R"SH(#!/bin/sh
-PATH=/usr/bin:/bin
-n=$(ls "$FAKE_TOOL_LOG" | wc -l)
-printf '%s\0' "${0##*/}" "$@" > "$FAKE_TOOL_LOG/$(printf %04d "$n")"
+// Without a user manager systemd-run says so and fails.
+const std::string kStandInScript = hinatamado::testing::kRecordingStandIn + R"SH(
 if [ "${0##*/}" = systemd-run ] && [ -n "$FAKE_NO_USER_MANAGER" ]; then
   echo "Failed to connect to bus: No medium found" >&2; exit 1
 fi
@@ -48,25 +45,10 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(folder / "bin");
         std::filesystem::create_directories(log);
-        for (const char* tool : {"systemctl", "systemd-run"}) {
-            WriteFileBytes(folder / "bin" + "/" + tool, kStandInScript);
-            chmod((folder / "bin" + "/" + tool).c_str(), 0755);
-        }
+        for (const char* tool : {"systemctl", "systemd-run"})
+            hinatamado::testing::WriteStandIn(folder / "bin", tool, kStandInScript);
     }
-    std::vector<Call> Calls() {
-        std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(log)) files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        std::vector<Call> calls;
-        for (const std::string& file : files) {
-            Call call;
-            std::string bytes = ReadFileBytes(file);
-            for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-                call.push_back(bytes.substr(start, end - start));
-            calls.push_back(call);
-        }
-        return calls;
-    }
+    std::vector<Call> Calls() { return hinatamado::testing::RecordedCalls(log); }
 };
 
 const Call kStop = {"systemctl", "--user", "stop", "hinatamado-follow-*.timer"};

@@ -4,6 +4,7 @@
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/TaskService.h"
 #include "platform/win32/WideText.h"
 
 // After the program's headers: the system's macros would rewrite the
@@ -83,11 +84,6 @@ std::wstring TaskName(const std::string& folder) {
     return name;
 }
 
-struct Run {
-    std::wstring name, program, folder;
-    int64_t at = 0;
-};
-
 // Task Scheduler 2.0: a time trigger with the local offset of its moment,
 // so it names one instant whatever the clock does in between.
 std::wstring StartBoundary(int64_t utcSeconds) {
@@ -118,7 +114,7 @@ Status ConnectedRoot(ITaskService* service, Ref<ITaskFolder>& root) {
 
 // Whether the registered task holds the trigger and the program it was
 // given: some schedulers take a registration and keep neither.
-bool KeptAsGiven(IRegisteredTask* task, const std::wstring& boundary, const Run& run) {
+bool KeptAsGiven(IRegisteredTask* task, const std::wstring& boundary, const ScheduledRun& run) {
     Ref<ITaskDefinition> definition;
     Ref<ITriggerCollection> triggers;
     Ref<ITrigger> trigger;
@@ -137,10 +133,9 @@ bool KeptAsGiven(IRegisteredTask* task, const std::wstring& boundary, const Run&
            SUCCEEDED(exec->get_Path(path.out())) && path.wide() == run.program;
 }
 
-// Registers the run with Task Scheduler 2.0 and reads it back; a failed
-// status when the scheduler refuses it or does not keep it as given (the
-// task is then removed again).
-Status RegisterWithTaskService(ITaskService* service, const Run& run) {
+}  // namespace
+
+Status RegisterWithTaskService(ITaskService* service, const ScheduledRun& run) {
     Ref<ITaskFolder> root;
     if (Status connected = ConnectedRoot(service, root); !connected) return connected;
     Ref<ITaskDefinition> definition;
@@ -189,6 +184,8 @@ Status RegisterWithTaskService(ITaskService* service, const Run& run) {
     return Status::Ok();
 }
 
+namespace {
+
 void DeleteFromTaskService(const std::wstring& name) {
     Ref<ITaskService> service;
     if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
@@ -200,7 +197,7 @@ void DeleteFromTaskService(const std::wstring& name) {
 
 // Task Scheduler 1.0: a work item with one ONCE trigger in local time, to
 // the minute; saved as the scheduler's job file.
-Status RegisterWithTaskScheduler(const Run& run) {
+Status RegisterWithTaskScheduler(const ScheduledRun& run) {
     Ref<ITaskScheduler> scheduler;
     if (HRESULT r = CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
                                      scheduler.untyped());
@@ -255,7 +252,7 @@ public:
     // 2.0 where it keeps the trigger (Windows), 1.0 where it does not (Wine).
     Status ScheduleFollow(const std::string& program, const std::string& folder, int64_t utcSeconds) override {
         EnsureComApartment();
-        const Run run{TaskName(folder), Wide(program), Wide(folder), utcSeconds};
+        const ScheduledRun run{TaskName(folder), Wide(program), Wide(folder), utcSeconds};
         Ref<ITaskService> service;
         Status status = Status::Failure("no Task Scheduler 2.0");
         if (SUCCEEDED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,

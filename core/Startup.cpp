@@ -47,6 +47,9 @@ int Main(const std::string& argumentText, const std::function<int()>& openWindow
         }
         return 0;
     }
+    // A timed run nobody asked for at that moment never opens the window,
+    // also when the settings file has gone since it was scheduled.
+    if (argumentText == kFollowArgument) return 0;
     current.process().RegisterInstance();
     return openWindow();
 }

@@ -13,7 +13,7 @@ inline constexpr const char* kProgramTitle = "ひなたまど";
 // on `failures` (standard error, which the session's journal keeps). The
 // argument "/follow" is a timed run (core/FollowChange.h); after it, and
 // after a start-up change, the next timed run is scheduled while the
-// start-up switch is on.
+// start-up switch is on; it opens no window, settings file or not.
 int Main(const std::string& argumentText, const std::function<int()>& openWindow, std::ostream& failures);
 
 // The line written for a failed unattended change: one line whatever the

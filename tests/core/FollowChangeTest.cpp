@@ -130,6 +130,15 @@ TEST_F(FollowChangeTest, WithTheStartupSwitchOffNothingIsScheduled) {
     EXPECT_EQ(timed.state, "");
 }
 
+// Without a settings file any other argument opens the window; a timer that
+// fires after the file has gone must not.
+TEST_F(FollowChangeTest, ATimedRunWithoutASettingsFileOpensNoWindow) {
+    failures.str("");
+    EXPECT_EQ(Main("/follow", [] { return 3; }, failures), 0);
+    EXPECT_TRUE(timed.calls.empty());
+    EXPECT_TRUE(platform.recordingDesktop.Wallpapers().empty());
+}
+
 TEST_F(FollowChangeTest, TheNextRunIsAtLeastFiveSecondsAheadAndAFailureIsOneLine) {
     WriteFileBytes(folder / "QOVA.ini", "[QOVA]\nSelect=0\n[標準]\n1=/p/day.bmp<<,9-14,\n");
     At(14, 59);

@@ -16,6 +16,8 @@ packages=(
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
   cinnamon-desktop-data mate-desktop-common
+  # the timed runs: the user's service manager, run in a namespace of its own by the tests
+  systemd util-linux
   # the Debian package and its checks
   dpkg-dev file lintian appstream
   # the Windows program: cross compiler, GoogleTest sources, Wine, a Japanese locale

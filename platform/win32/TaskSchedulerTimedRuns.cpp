@@ -214,7 +214,10 @@ Status RegisterWithTaskScheduler(const ScheduledRun& run) {
     if (SUCCEEDED(r)) r = task->SetFlags(TASK_FLAG_RUN_ONLY_IF_LOGGED_ON);
     if (SUCCEEDED(r)) r = task->SetMaxRunTime(5 * 60 * 1000);
     if (FAILED(r)) return Failed("the work item", r);
-    task->SetAccountInformation(L"", nullptr);  // the user logged on; not every scheduler asks
+    // As the user who is logged on, with no password: only while logged on.
+    wchar_t user[257] = {};
+    DWORD userLength = 257;
+    if (GetUserNameW(user, &userLength)) task->SetAccountInformation(user, nullptr);
 
     // Not before the moment: up to the next whole minute.
     const LocalTime local = LocalTimeOf((run.at + 59) / 60 * 60);

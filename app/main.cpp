@@ -10,15 +10,15 @@ int main(int argc, char** argv) {
     auto native = hinatamado::platform::CreateNativePlatform();
     hinatamado::platform::Install(native.get());
 
-    // Wine's Task Scheduler 1.0 starts a timed run with only its parameters
-    // as the command line: the run's argument then stands where the
-    // program's name would.
-    const int first = argc == 1 && std::string(argv[0]) == hinatamado::kFollowArgument ? 0 : 1;
     std::string argumentText;
-    for (int i = first; i < argc; ++i) {
-        if (i > first) argumentText += ' ';
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) argumentText += ' ';
         argumentText += argv[i];
     }
+    // Wine's Task Scheduler 1.0 starts a timed run with only its parameters
+    // as the command line: the run's argument then stands in the program's
+    // name.
+    if (argc == 1 && std::string(argv[0]) == hinatamado::kFollowArgument) argumentText = argv[0];
     int code = hinatamado::Main(argumentText, [&] { return hinatamado::OpenAlbumManagerWindow(argc, argv); }, std::cerr);
     hinatamado::platform::Install(nullptr);
     return code;

@@ -276,6 +276,28 @@ void PrintSchedulerTasks() {
     scheduler->Release();
 }
 
+// Starts PROGRAM with COMMAND_LINE as its whole command line, as Wine's Task
+// Scheduler 1.0 starts a work item (its parameters only), and waits for it:
+// its exit code, or a failure when it does not end by itself.
+int RunAsTask(const std::vector<std::string>& a) {
+    if (a.size() != 2) return Fail("run-as-task PROGRAM COMMAND_LINE");
+    std::wstring program = Wide(a[0]), line = Wide(a[1]);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return Fail("CreateProcessW failed");
+    DWORD waited = WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 1;
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (waited != WAIT_OBJECT_0) return Fail("the program did not end by itself");
+    return static_cast<int>(code);
+}
+
 int FollowTasks() {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     PrintServiceTasks();
@@ -302,5 +324,6 @@ int main() {
     if (command == "save-state") return SaveState(args);
     if (command == "answer") return Answer(args);
     if (command == "follow-tasks") return FollowTasks();
+    if (command == "run-as-task") return RunAsTask(args);
     return Fail("unknown command " + command);
 }

@@ -53,4 +53,11 @@ $tasks"
 clear_switch || fail "save-state failed"
 tasks=$(probe follow-tasks | tr -d '\r')
 [ -z "$tasks" ] || fail "still scheduled: $tasks"
+
+# Wine starts the work item with "/follow" alone as its command line: that
+# is still a timed run (which schedules the next), not the window.
+: >"$startup_here/ひなたまど.lnk"
+probe run-as-task "$(win "$APP")\\hinatamado.exe" /follow || fail "the timed run as Wine starts it"
+[ "$(probe follow-tasks | tr -d '\r')" = "$expected" ] || fail "the timed run scheduled no next run"
+clear_switch || fail "save-state failed"
 echo "ok"

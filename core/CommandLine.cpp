@@ -9,6 +9,8 @@ constexpr const char* kUsage =
     "  /start        選択中のアルバムのうち今表示してよい画像を一枚ランダムに選んで\n"
     "                壁紙にし、ウィンドウを出さずに終了します（ログオン時の自動起動）。\n"
     "                設定ファイル QOVA.ini がなければウィンドウを開きます。\n"
+    "  /follow       表示の条件が切り替わる時刻に自動で起動され、壁紙を条件に合わせて\n"
+    "                替えます（自動起動がオンのあいだ）。\n"
     "  --help        この説明を表示します。\n"
     "  --version     バージョンを表示します。\n"
     "ほかの引数はどれも /start と同じに扱います。\n"
@@ -18,6 +20,8 @@ constexpr const char* kUsage =
     "  /start         make one picture of the selected album that may show now the\n"
     "                 wallpaper, at random, and end without a window (the logon\n"
     "                 change); without a settings file QOVA.ini the window opens.\n"
+    "  /follow        the timed run at each moment the schedules change, which\n"
+    "                 follows them with the wallpaper (while start-up is on).\n"
     "  --help         show this text.\n"
     "  --version      show the version.\n"
     "Any other argument acts as /start.\n";

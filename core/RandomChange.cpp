@@ -34,35 +34,39 @@ public:
 
 }  // namespace
 
+std::vector<PictureEntry> SelectedAlbumEntries() {
+    const std::vector<std::string> albums = ReadAlbumNames();
+    const int32_t selected = SelectedIndexFromText(ReadSelectedIndexText());
+    // An index that names no album has nothing to offer.
+    if (selected < 0 || static_cast<size_t>(selected) >= albums.size()) return {};
+    return ReadAlbum(albums[static_cast<size_t>(selected)]);
+}
+
+size_t PickAtRandom(size_t count) {
+    std::mt19937_64 generator = SeededGenerator();
+    std::uniform_int_distribution<size_t> pick(0, count - 1);
+    return pick(generator);
+}
+
 RandomChangeResult ChangeWallpaperAtRandom() {
     BusyPointer busy;
     RandomChangeResult result;
 
-    const std::vector<std::string> albums = ReadAlbumNames();
-    const int32_t selected = SelectedIndexFromText(ReadSelectedIndexText());
-
-    struct Eligible {
-        int row;
-        std::string path;
-    };
-    std::vector<Eligible> eligible;
-    // An index that names no album has nothing to offer.
-    if (selected >= 0 && static_cast<size_t>(selected) < albums.size()) {
-        const std::vector<PictureEntry> entries = ReadAlbum(albums[static_cast<size_t>(selected)]);
-        const platform::LocalTime now = platform::Current().process().Now();
-        for (size_t row = 0; row < entries.size(); ++row)
-            if (IsShowableNow(entries[row].schedule, now))
-                eligible.push_back({static_cast<int>(row), entries[row].path});
-    }
+    std::vector<int> rows;
+    const std::vector<PictureEntry> entries = SelectedAlbumEntries();
+    const platform::LocalTime now = platform::Current().process().Now();
+    for (size_t row = 0; row < entries.size(); ++row)
+        if (IsShowableNow(entries[row].schedule, now)) {
+            rows.push_back(static_cast<int>(row));
+            result.eligible.push_back(entries[row].path);
+        }
 
     RandomIndex = 0;
-    if (!eligible.empty()) {
-        std::mt19937_64 generator = SeededGenerator();
-        std::uniform_int_distribution<size_t> pick(0, eligible.size() - 1);
-        size_t chosen = pick(generator);
+    if (!rows.empty()) {
+        size_t chosen = PickAtRandom(rows.size());
         RandomIndex = static_cast<int32_t>(chosen);
-        result.albumRow = eligible[chosen].row;
-        result.path = eligible[chosen].path;
+        result.albumRow = rows[chosen];
+        result.path = result.eligible[chosen];
     }
     result.randomIndex = RandomIndex;
 

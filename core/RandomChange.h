@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/SettingsFile.h"
 #include "platform/Status.h"
 
 namespace hinatamado {
@@ -16,7 +18,14 @@ struct RandomChangeResult {
     std::string path;     // the picture handed to the applier; "" when none
     bool applied = false;
     Status status;        // failure of the applier, for callers that tell the user
+    std::vector<std::string> eligible;  // the eligible pictures' paths, in album order
 };
+
+// The entries of the selected album; none when the index names no album.
+std::vector<PictureEntry> SelectedAlbumEntries();
+
+// A position in 0 ... count - 1 drawn at random; count must not be 0.
+size_t PickAtRandom(size_t count);
 
 // Reads the selected album, keeps the pictures whose schedule allows them
 // now, applies one of them at random.

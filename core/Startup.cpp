@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 
+#include "core/FollowChange.h"
 #include "core/RandomChange.h"
 #include "core/SettingsFile.h"
 #include "platform/Platform.h"
@@ -20,15 +21,39 @@ int Main(const std::string& argumentText, const std::function<int()>& openWindow
     auto& current = platform::Current();
     IniFile = LocateSettingsFile();
     if (current.files().IsOrdinaryFile(IniFile) && !argumentText.empty()) {
-        // An unattended start while any instance runs changes nothing.
-        if (current.process().RegisterInstance()) return 0;
-        RandomChangeResult change = ChangeWallpaperAtRandom();
-        if (!change.status) {
-            failures << FailureLine(change.status.message()) << std::flush;
-            return 1;
+        // An unattended start while any instance runs changes nothing; a
+        // timed run then still keeps the chain of timed runs going.
+        const bool earlier = current.process().RegisterInstance();
+        if (argumentText == kFollowArgument) {
+            // The start-up switch is the user's consent to unattended
+            // changes: without it a timed run left behind does nothing.
+            if (!StartupSwitchOn()) return 0;
+            bool failed = false;
+            if (!earlier) {
+                FollowChangeResult change = ChangeToFollowSchedules();
+                if (!change.status) {
+                    failures << FailureLine(change.status.message()) << std::flush;
+                    failed = true;
+                }
+            }
+            ScheduleNextFollow(failures);
+            return failed ? 1 : 0;
         }
-        return 0;
+        if (earlier) return 0;
+        RandomChangeResult change = ChangeWallpaperAtRandom();
+        if (!change.status) failures << FailureLine(change.status.message()) << std::flush;
+        if (StartupSwitchOn()) {
+            if (change.applied) {
+                Status stored = StoreFollowState(change.path, change.eligible);
+                if (!stored) failures << FailureLine(stored.message()) << std::flush;
+            }
+            ScheduleNextFollow(failures);
+        }
+        return change.status ? 0 : 1;
     }
+    // A timed run nobody asked for at that moment never opens the window,
+    // also when the settings file has gone since it was scheduled.
+    if (argumentText == kFollowArgument) return 0;
     current.process().RegisterInstance();
     // One window per settings file: a second would store its albums over
     // the first one's.

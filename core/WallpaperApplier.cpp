@@ -16,11 +16,11 @@ WallpaperRoute WallpaperRouteOf(const std::string& path) {
     return WallpaperRoute::None;
 }
 
-ApplyOutcome ApplyWallpaper(const std::string& path) {
+ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions) {
     ApplyOutcome outcome;
     switch (WallpaperRouteOf(path)) {
     case WallpaperRoute::ActiveDesktop:
-        outcome.status = SetWallpaperByActiveDesktop(path);
+        outcome.status = SetWallpaperByActiveDesktop(path, questions);
         break;
     case WallpaperRoute::Bitmap:
         outcome.status = platform::Current().desktop().SetWallpaperBitmap(path);
@@ -32,7 +32,7 @@ ApplyOutcome ApplyWallpaper(const std::string& path) {
     return outcome;
 }
 
-Status SetWallpaperByActiveDesktop(const std::string& path) {
+Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions) {
     auto& current = platform::Current();
     Status status;
     std::unique_ptr<platform::ActiveDesktop> desktop = current.desktop().CreateActiveDesktop(status);
@@ -41,7 +41,7 @@ Status SetWallpaperByActiveDesktop(const std::string& path) {
     platform::ComponentsOpt options;
     options.dwSize = 12;
     desktop->GetDesktopItemOptions(options, 0);
-    if (options.fEnableComponents == 0) {
+    if (options.fEnableComponents == 0 && questions == Questions::Ask) {
         int answer = current.dialogs().MessageBox(0, "ActiveDesktopが有効になっていません。\r\n有効にしますか？", "ひなたまど",
                                                   platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {

@@ -16,7 +16,12 @@ struct ApplyOutcome {
     Status status;         // failure of the route taken
 };
 
-ApplyOutcome ApplyWallpaper(const std::string& path);
-Status SetWallpaperByActiveDesktop(const std::string& path);
+// Whether the applier may ask the user a question on the way. A timed run
+// nobody waits for never asks: the Active Desktop question is then left
+// unasked, as if answered No, and the wallpaper is set all the same.
+enum class Questions { Ask, Never };
+
+ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions = Questions::Ask);
+Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions = Questions::Ask);
 
 }  // namespace hinatamado

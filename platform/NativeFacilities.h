@@ -19,6 +19,8 @@ std::unique_ptr<Shell> CreateNativeShell();
 std::unique_ptr<Desktop> CreateNativeDesktop();
 std::unique_ptr<Dialogs> CreateNativeDialogs();
 std::unique_ptr<Preferences> CreateNativePreferences();
+// The scheduler of the timed runs: it hands the session's display on to them.
+std::unique_ptr<TimedRuns> CreateNativeTimedRuns();
 
 // All of them together.
 std::unique_ptr<Platform> CreateNativePlatform();

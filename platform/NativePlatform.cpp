@@ -11,6 +11,7 @@ public:
     Shell& shell() override { return *shell_; }
     Dialogs& dialogs() override { return *dialogs_; }
     Preferences& preferences() override { return *preferences_; }
+    TimedRuns& timedRuns() override { return *timedRuns_; }
 
 private:
     std::unique_ptr<Process> process_ = CreateNativeProcess();
@@ -19,6 +20,7 @@ private:
     std::unique_ptr<Shell> shell_ = CreateNativeShell();
     std::unique_ptr<Dialogs> dialogs_ = CreateNativeDialogs();
     std::unique_ptr<Preferences> preferences_ = CreateNativePreferences();
+    std::unique_ptr<TimedRuns> timedRuns_ = CreateNativeTimedRuns();
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Preferences.h"
 #include "platform/Process.h"
 #include "platform/Shell.h"
+#include "platform/TimedRuns.h"
 
 namespace hinatamado::platform {
 
@@ -23,6 +24,7 @@ public:
     virtual Shell& shell() = 0;
     virtual Dialogs& dialogs() = 0;
     virtual Preferences& preferences() = 0;
+    virtual TimedRuns& timedRuns() = 0;
 };
 
 // The platform in force: the one installed last. Main installs the native

@@ -14,8 +14,6 @@ packages=(
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
   dconf-gsettings-backend
   faketime fonts-noto-cjk desktop-file-utils
-  # Qt's own dialog texts in the user's language; the SVG icon's renderer
-  qt6-translations-l10n libqt6svg6
   # the Windows icon, rendered from the same SVG
   librsvg2-bin
   # Qt's own dialog texts in the user's language; the SVG icon's renderer;
@@ -24,6 +22,8 @@ packages=(
   # the desktops' own components, driven for real by the tests
   libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
   cinnamon-desktop-data mate-desktop-common grim
+  # the timed runs: the user's service manager, run in a namespace of its own by the tests
+  systemd util-linux
   # the Debian package and its checks
   dpkg-dev file lintian appstream
   # the Windows program: cross compiler, GoogleTest sources, Wine, a Japanese locale

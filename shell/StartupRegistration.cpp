@@ -1,5 +1,8 @@
 #include "shell/StartupRegistration.h"
 
+#include <iostream>
+
+#include "core/FollowChange.h"
 #include "core/SettingsFile.h"
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
@@ -50,11 +53,7 @@ std::string GetSpecialFolderPath(int32_t csidl) {
 
 // Without a known Startup folder there is no entry: a bare file name would
 // land in whatever the current directory happens to be.
-std::string StartupShortcutPath() {
-    std::string folder = GetSpecialFolderPath(platform::CSIDL_STARTUP);
-    if (folder.empty()) return {};
-    return folder + kProgramTitle + platform::kShortcutExtension;
-}
+std::string StartupShortcutPath() { return StartupEntryPath(); }
 
 bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, const std::string& workingDirectory,
                     const std::string& arguments, const std::string& iconPath, int32_t iconIndex,
@@ -84,9 +83,10 @@ Status SaveState(int16_t selectedAlbum, bool startupWanted) {
     if (startupWanted) {
         std::string folder = AddBackslash(current.process().ExecutableFolder());
         std::string target = folder + current.process().ExecutableBaseName() + platform::kExecutableExtension;
-        CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0);
-    } else if (!linkPath.empty()) {
-        current.files().Remove(linkPath);  // most often there is none: nothing to tell
+        if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) ScheduleNextFollow(std::cerr);
+    } else {
+        if (!linkPath.empty()) current.files().Remove(linkPath);  // most often there is none: nothing to tell
+        CancelNextFollow();
     }
     return stored;
 }

@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Startup.h"
 #include "platform/Status.h"
 
 namespace hinatamado {
-
-inline constexpr const char* kProgramTitle = "ひなたまど";
 
 // Path of a shell special folder (a CSIDL_ number) ending in the path
 // separator, "" when the shell does not know it.
@@ -23,7 +22,8 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
                     int32_t showCommand, int32_t hotKey);
 
 // Stores the selected album index, then creates or removes the start-up
-// entry. The status is that of storing the index.
+// entry, and with it schedules or removes the next timed run. The status is
+// that of storing the index.
 Status SaveState(int16_t selectedAlbum, bool startupWanted);
 
 }  // namespace hinatamado

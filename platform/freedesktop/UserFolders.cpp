@@ -113,6 +113,12 @@ std::string PicturesFolder() {
     return !pictures.empty() && IsFolder(pictures) ? pictures : home;
 }
 
+std::string StateHome() {
+    if (std::string state = AbsoluteVariable("XDG_STATE_HOME"); !state.empty()) return state;
+    std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.local/state";
+}
+
 Status CreateFolderChain(const std::string& path) {
     if (path.empty()) return Status::Ok();
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {

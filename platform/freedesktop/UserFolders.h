@@ -27,6 +27,9 @@ std::string UserDirsFolder(const std::string& text, const std::string& name, con
 // folder; "" without a home.
 std::string PicturesFolder();
 
+// $XDG_STATE_HOME when absolute, else HOME/.local/state; "" without a home.
+std::string StateHome();
+
 // Creates `path` and every missing folder above it. Folders the program makes
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);

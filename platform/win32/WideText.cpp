@@ -1,5 +1,7 @@
 #include "platform/win32/WideText.h"
 
+#include <cwchar>
+
 #include <windows.h>
 
 
@@ -87,6 +89,18 @@ std::string ErrorText(const std::string& path, unsigned long error) {
     }
     if (message) LocalFree(message);
     return path.empty() ? text : path + ": " + text;
+}
+
+std::wstring PathObjectName(const std::wstring& prefix, std::wstring path) {
+    CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the UTF-16 units
+    for (wchar_t c : path) {
+        hash ^= static_cast<uint16_t>(c);
+        hash *= 1099511628211ull;
+    }
+    wchar_t text[17];
+    swprintf(text, 17, L"%016llx", static_cast<unsigned long long>(hash));
+    return prefix + text;
 }
 
 }  // namespace hinatamado::platform::win32

@@ -52,18 +52,6 @@ bool Owned(DWORD waited) { return waited == WAIT_OBJECT_0 || waited == WAIT_ABAN
 
 }  // namespace
 
-std::wstring PathObjectName(const std::wstring& prefix, std::wstring path) {
-    CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the UTF-16 units
-    for (wchar_t c : path) {
-        hash ^= static_cast<uint16_t>(c);
-        hash *= 1099511628211ull;
-    }
-    wchar_t text[17];
-    swprintf(text, 17, L"%016llx", static_cast<unsigned long long>(hash));
-    return prefix + text;
-}
-
 WindowClaim ClaimAlbumManagerWindow(const std::string& settingsFile) {
     if (heldMutex) return WindowClaim::Claimed;
     const std::wstring path = FullPath(settingsFile);

@@ -21,9 +21,4 @@ void PublishAlbumManagerWindow(intptr_t window);
 // restored and brought to the front (or the dialog open over it).
 bool AnswerWindowRequest(intptr_t window, unsigned message);
 
-// A name for a kernel object or property that stands for `path`: the prefix
-// and a hash of the path as the file system compares names (upper case),
-// since such names cannot hold backslashes.
-std::wstring PathObjectName(const std::wstring& prefix, std::wstring path);
-
 }  // namespace hinatamado::platform::win32

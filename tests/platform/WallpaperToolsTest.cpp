@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "HostileNames.h"
+#include "StandInTools.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
@@ -26,12 +27,9 @@ using hinatamado::testing::DangerousName;
 using hinatamado::testing::ReadFileBytes;
 using hinatamado::testing::TemporaryFolder;
 using hinatamado::testing::WriteFileBytes;
-using Call = std::vector<std::string>;
+using hinatamado::testing::Call;
 
-const char* kStandInScript = R"SH(#!/bin/sh
-PATH=/usr/bin:/bin
-n=$(ls "$FAKE_TOOL_LOG" | wc -l)
-printf '%s\0' "${0##*/}" "$@" > "$FAKE_TOOL_LOG/$(printf %04d "$n")"
+const std::string kStandInScript = hinatamado::testing::kRecordingStandIn + R"SH(
 if [ "${0##*/}" = xfconf-query ] && [ "$*" = "-c xfce4-desktop -l" ]; then cat "$FAKE_XFCONF_LIST"; fi
 if [ "${0##*/}" = xfconf-query ] && [ $# -eq 4 ]; then echo "${FAKE_XFCONF_VALUE:-}"; fi
 if [ "${0##*/}" = swaybg ]; then trap 'kill $!; exit 0' TERM; sleep 900 & wait; fi
@@ -52,11 +50,7 @@ protected:
         std::filesystem::permissions(folder_ / "run", std::filesystem::perms::owner_all);
         for (const char* tool :
              {"plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm", "swaymsg", "xfconf-query", "swaybg"}) {
-            std::string script = tools_ + "/" + tool;
-            WriteFileBytes(script, kStandInScript);
-            std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                                     std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                                     std::filesystem::perms::others_exec);
+            hinatamado::testing::WriteStandIn(tools_, tool, kStandInScript);
         }
         witness_ = folder_ / "executed";
         std::string pictures = folder_ / DangerousName(witness_);
@@ -137,20 +131,7 @@ protected:
         return active->ApplyChanges(AD_APPLY_ALL);
     }
 
-    std::vector<Call> Calls() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(log_)) names.push_back(entry.path().string());
-        std::sort(names.begin(), names.end());
-        std::vector<Call> calls;
-        for (const std::string& name : names) {
-            std::string bytes = ReadFileBytes(name);
-            Call call;
-            for (size_t start = 0, end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
-                call.push_back(bytes.substr(start, end - start));
-            calls.push_back(call);
-        }
-        return calls;
-    }
+    std::vector<Call> Calls() const { return hinatamado::testing::RecordedCalls(log_); }
 
     bool Executed() const { return std::filesystem::exists(witness_); }
 

@@ -194,7 +194,12 @@ TEST_F(StartupEntryTest, SaveStateTickedWritesSelectThenCreatesOrReplacesTheEntr
         EXPECT_NE(text.find("\nPath=" + AddBackslash(platform_.process().ExecutableFolder()) + "\n"),
                   std::string::npos);
         EXPECT_EQ(AutostartFiles(), std::vector<std::string>{"ひなたまど.desktop"});
+        // With the entry, the next timed run (no schedule here: the horizon).
+        auto& timed = platform_.recordingTimedRuns;
+        EXPECT_EQ(timed.calls.back(), "follow " + program + " " + AddBackslash(platform_.process().ExecutableFolder()) +
+                                          " " + std::to_string(timed.utcNow + 8 * 24 * 3600));
     }
+    EXPECT_EQ(platform_.recordingTimedRuns.calls.size(), 2u);
 }
 
 TEST_F(StartupEntryTest, SaveStateClearWritesSelectAndRemovesTheEntryIfAny) {
@@ -206,6 +211,9 @@ TEST_F(StartupEntryTest, SaveStateClearWritesSelectAndRemovesTheEntryIfAny) {
     ASSERT_TRUE(SaveState(1, false));  // nothing left to remove: still quiet
     EXPECT_EQ(SelectOnDisk(), "1");
     EXPECT_TRUE(platform_.scriptedDialogs.shown.empty());
+    // Each time the timed run goes too.
+    const std::string program = AddBackslash(platform_.process().ExecutableFolder()) + platform_.process().ExecutableBaseName();
+    EXPECT_EQ(platform_.recordingTimedRuns.calls, std::vector<std::string>(2, "cancel " + program));
 }
 
 TEST(StartupFolder, UnwritableAutostartFolderGivesTheWarningBoxAfterSelectIsStored) {
@@ -226,6 +234,7 @@ TEST(StartupFolder, UnwritableAutostartFolderGivesTheWarningBoxAfterSelectIsStor
     EXPECT_NE(box.text.find(std::strerror(ENOTDIR)), std::string::npos) << box.text;
     EXPECT_EQ(selectWhileBoxShown, "5");
     EXPECT_FALSE(fs::exists(StartupShortcutPath()));
+    EXPECT_TRUE(platform.recordingTimedRuns.calls.empty());  // no entry, no timed run
     IniFile.clear();
 }
 

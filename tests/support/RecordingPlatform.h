@@ -1,9 +1,10 @@
 #pragma once
 // The system's real process, files and shell with a recording desktop,
-// scripted dialogs and preferences in memory: what the core, shell and
+// scripted dialogs, preferences in memory and recorded timed runs: what the core, shell and
 // window behaviour tests run on, with no window system.
 #include "tests/support/MemoryPreferences.h"
 #include "tests/support/RecordingDesktop.h"
+#include "tests/support/RecordingTimedRuns.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SubstitutePlatform.h"
 
@@ -15,10 +16,12 @@ public:
         desktop_ = &recordingDesktop;
         dialogs_ = &scriptedDialogs;
         preferences_ = &memoryPreferences;
+        timedRuns_ = &recordingTimedRuns;
     }
     RecordingDesktop recordingDesktop;
     ScriptedDialogs scriptedDialogs;
     MemoryPreferences memoryPreferences;
+    RecordingTimedRuns recordingTimedRuns;
 };
 
 }  // namespace hinatamado::testing

@@ -3,7 +3,7 @@
 // the system's real process, files and shell facilities unless a derived
 // platform puts its own in, and the desktop, dialogs and preferences that the
 // derived platform gives (a test that needs the real ones takes them from
-// CreateNativeDesktop and the like).
+// CreateNativeDesktop and the like), and the same for the timed runs.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,6 +38,7 @@ public:
     platform::Desktop& desktop() override { return Given(desktop_, "desktop"); }
     platform::Dialogs& dialogs() override { return Given(dialogs_, "dialogs"); }
     platform::Preferences& preferences() override { return Given(preferences_, "preferences"); }
+    platform::TimedRuns& timedRuns() override { return Given(timedRuns_, "timed runs"); }
 
 protected:
     // Set by a derived platform to its own facility.
@@ -47,6 +48,7 @@ protected:
     platform::Desktop* desktop_ = nullptr;
     platform::Dialogs* dialogs_ = nullptr;
     platform::Preferences* preferences_ = nullptr;
+    platform::TimedRuns* timedRuns_ = nullptr;
 
 private:
     template <class Facility>

@@ -16,6 +16,9 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <mstask.h>
+#include <oleauto.h>
+#include <taskschd.h>
 
 namespace {
 
@@ -293,6 +296,145 @@ int Answer(const std::vector<std::string>& a) {
     return 0;
 }
 
+// The program's timed runs as the Task Scheduler keeps them: 2.0 tasks of
+// the root folder with a trigger, then 1.0 work items, those named like the
+// program's, one block of lines each.
+void PrintTask(const char* scheduler, const std::wstring& name, const std::wstring& program,
+               const std::wstring& arguments, const std::wstring& folder, const std::wstring& start) {
+    Print(std::string("scheduler=") + scheduler);
+    Print("name=" + Utf8(name));
+    Print("program=" + Utf8(program));
+    Print("arguments=" + Utf8(arguments));
+    Print("working=" + Utf8(folder));
+    Print("start=" + Utf8(start));
+}
+
+bool IsFollowTask(const std::wstring& name) { return name.rfind(L"hinatamado-follow-", 0) == 0; }
+
+std::wstring Taken(BSTR text) {
+    std::wstring value = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return value;
+}
+
+void PrintServiceTasks() {
+    ITaskService* service = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
+                                reinterpret_cast<void**>(&service))))
+        return;
+    VARIANT none;
+    VariantInit(&none);
+    ITaskFolder* root = nullptr;
+    IRegisteredTaskCollection* tasks = nullptr;
+    BSTR rootName = SysAllocString(L"\\");
+    LONG count = 0;
+    if (SUCCEEDED(service->Connect(none, none, none, none)) && SUCCEEDED(service->GetFolder(rootName, &root)) &&
+        SUCCEEDED(root->GetTasks(TASK_ENUM_HIDDEN, &tasks)) && SUCCEEDED(tasks->get_Count(&count))) {
+        for (LONG i = 1; i <= count; ++i) {
+            VARIANT index;
+            VariantInit(&index);
+            index.vt = VT_I4;
+            index.lVal = i;
+            IRegisteredTask* task = nullptr;
+            ITaskDefinition* definition = nullptr;
+            ITriggerCollection* triggers = nullptr;
+            IActionCollection* actions = nullptr;
+            ITrigger* trigger = nullptr;
+            IAction* action = nullptr;
+            IExecAction* exec = nullptr;
+            BSTR name = nullptr, start = nullptr, path = nullptr, arguments = nullptr, folder = nullptr;
+            LONG triggerCount = 0;
+            if (SUCCEEDED(tasks->get_Item(index, &task)) && SUCCEEDED(task->get_Name(&name)) &&
+                IsFollowTask(name) && SUCCEEDED(task->get_Definition(&definition)) &&
+                SUCCEEDED(definition->get_Triggers(&triggers)) && SUCCEEDED(triggers->get_Count(&triggerCount)) &&
+                triggerCount > 0 && SUCCEEDED(triggers->get_Item(1, &trigger)) &&
+                SUCCEEDED(trigger->get_StartBoundary(&start)) && SUCCEEDED(definition->get_Actions(&actions)) &&
+                SUCCEEDED(actions->get_Item(1, &action)) &&
+                SUCCEEDED(action->QueryInterface(IID_IExecAction, reinterpret_cast<void**>(&exec)))) {
+                exec->get_Path(&path);
+                exec->get_Arguments(&arguments);
+                exec->get_WorkingDirectory(&folder);
+                PrintTask("2.0", std::wstring(name), Taken(path), Taken(arguments), Taken(folder), Taken(start));
+            }
+            SysFreeString(name);
+            for (IUnknown* held : std::initializer_list<IUnknown*>{exec, action, trigger, actions, triggers, definition, task})
+                if (held) held->Release();
+        }
+    }
+    SysFreeString(rootName);
+    if (tasks) tasks->Release();
+    if (root) root->Release();
+    service->Release();
+}
+
+void PrintSchedulerTasks() {
+    ITaskScheduler* scheduler = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
+                                reinterpret_cast<void**>(&scheduler))))
+        return;
+    IEnumWorkItems* items = nullptr;
+    if (SUCCEEDED(scheduler->Enum(&items))) {
+        LPWSTR* names = nullptr;
+        ULONG fetched = 0;
+        while (items->Next(1, &names, &fetched) == S_OK && fetched == 1) {
+            std::wstring name = names[0];
+            CoTaskMemFree(names[0]);
+            CoTaskMemFree(names);
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, L".job") == 0) name.resize(name.size() - 4);
+            ITask* task = nullptr;
+            if (!IsFollowTask(name) ||
+                FAILED(scheduler->Activate(name.c_str(), IID_ITask, reinterpret_cast<IUnknown**>(&task))))
+                continue;
+            LPWSTR program = nullptr, arguments = nullptr, folder = nullptr;
+            task->GetApplicationName(&program);
+            task->GetParameters(&arguments);
+            task->GetWorkingDirectory(&folder);
+            ITaskTrigger* trigger = nullptr;
+            TASK_TRIGGER once {};
+            once.cbTriggerSize = sizeof once;
+            wchar_t start[40] = L"none";
+            if (SUCCEEDED(task->GetTrigger(0, &trigger)) && SUCCEEDED(trigger->GetTrigger(&once)))
+                swprintf(start, 40, L"%04u-%02u-%02u %02u:%02u%ls", once.wBeginYear, once.wBeginMonth, once.wBeginDay,
+                         once.wStartHour, once.wStartMinute, once.TriggerType == TASK_TIME_TRIGGER_ONCE ? L" once" : L"");
+            PrintTask("1.0", name, program ? program : L"", arguments ? arguments : L"", folder ? folder : L"", start);
+            for (LPWSTR text : {program, arguments, folder}) CoTaskMemFree(text);
+            if (trigger) trigger->Release();
+            task->Release();
+        }
+        items->Release();
+    }
+    scheduler->Release();
+}
+
+// Starts PROGRAM with COMMAND_LINE as its whole command line, as Wine's Task
+// Scheduler 1.0 starts a work item (its parameters only), and waits for it:
+// its exit code, or a failure when it does not end by itself.
+int RunAsTask(const std::vector<std::string>& a) {
+    if (a.size() != 2) return Fail("run-as-task PROGRAM COMMAND_LINE");
+    std::wstring program = Wide(a[0]), line = Wide(a[1]);
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return Fail("CreateProcessW failed");
+    DWORD waited = WaitForSingleObject(process.hProcess, 30000);
+    DWORD code = 1;
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (waited != WAIT_OBJECT_0) return Fail("the program did not end by itself");
+    return static_cast<int>(code);
+}
+
+int FollowTasks() {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    PrintServiceTasks();
+    PrintSchedulerTasks();
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -317,5 +459,7 @@ int main() {
     if (command == "answer") return Answer(args);
     if (command == "count") return Count(args);
     if (command == "start-over") return StartOver(args);
+    if (command == "follow-tasks") return FollowTasks();
+    if (command == "run-as-task") return RunAsTask(args);
     return Fail("unknown command " + command);
 }

@@ -14,6 +14,7 @@
 #include "shell/StartupRegistration.h"
 #include "tests/support/MemoryPreferences.h"
 #include "tests/support/RecordingDesktop.h"
+#include "tests/support/RecordingTimedRuns.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SubstitutePlatform.h"
 #include "ui/win32/DeskTopBMPWindow.h"
@@ -58,10 +59,12 @@ public:
         desktop_ = &desktop;
         dialogs_ = &dialogs;
         preferences_ = &preferences;
+        timedRuns_ = &timedRuns;
     }
     testing::RecordingDesktop desktop;
     WiringDialogs dialogs;
     testing::MemoryPreferences preferences;
+    testing::RecordingTimedRuns timedRuns;
 };
 
 HWND Child(HWND dialog, int id) { return GetDlgItem(dialog, id); }

@@ -42,6 +42,14 @@ start)
   mkdir -p "$WINEPREFIX"
   setsid "$wineserver" -p >"$session/wineserver.log" 2>&1 </dev/null
   /usr/lib/wine/wine64 wineboot -i >"$session/wineboot.log" 2>&1 </dev/null
+  # Services started while the prefix is made stay stuck (the Task
+  # Scheduler's never starts): the made prefix is booted once more, then the
+  # Task Scheduler started for the timed runs.
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w >/dev/null 2>&1 || true
+  setsid "$wineserver" -p >>"$session/wineserver.log" 2>&1 </dev/null
+  /usr/lib/wine/wine64 wineboot >>"$session/wineboot.log" 2>&1 </dev/null
+  /usr/lib/wine/wine64 net start Schedule >>"$session/wineboot.log" 2>&1 </dev/null
   # Otherwise Wine checks for an update of the prefix on every start.
   echo disable >"$WINEPREFIX/.update-timestamp"
   ;;

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "platform/NativeFacilities.h"
 #include "tests/support/RecordingDesktop.h"
+#include "tests/support/RecordingTimedRuns.h"
 #include "tests/support/SubstitutePlatform.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -34,8 +35,10 @@ public:
         desktop_ = &recorder;
         dialogs_ = dialogs.get();
         preferences_ = preferencesStore.get();
+        timedRuns_ = &timedRuns;
     }
     RecordingDesktop recorder;
+    RecordingTimedRuns timedRuns;
 
 private:
     std::unique_ptr<platform::Dialogs> dialogs;

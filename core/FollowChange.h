@@ -1,0 +1,54 @@
+#pragma once
+// The timed runs: while the start-up switch is on, the program runs itself
+// again at the next moment the selected album's schedules allow another set
+// of pictures, and changes the wallpaper then.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Status.h"
+
+namespace hinatamado {
+
+// The argument of a timed run.
+inline constexpr const char* kFollowArgument = "/follow";
+
+// The start-up entry: the Startup folder, the program title, the system's
+// shortcut extension; "" when the system knows no Startup folder.
+std::string StartupEntryPath();
+// Whether the start-up switch is on: the entry is there.
+bool StartupSwitchOn();
+
+// What the last successful change of a start-up or timed run left: the
+// picture it set and the pictures eligible then.
+struct FollowState {
+    std::string picture;
+    std::vector<std::string> eligible;
+    bool operator==(const FollowState&) const = default;
+};
+std::string FollowStateText(const FollowState& state);
+// Text that is not a state gives the empty state.
+FollowState FollowStateFrom(const std::string& text);
+
+// Stores the state after a successful change.
+Status StoreFollowState(const std::string& picture, const std::vector<std::string>& eligible);
+
+struct FollowChangeResult {
+    bool applied = false;
+    std::string path;  // the picture applied, "" when none
+    Status status;     // failure of the applier or of storing the state
+};
+
+// The change of a timed run. Changes the wallpaper only when the eligible
+// pictures are not those of the stored state, or the picture set last is no
+// longer among them; then it picks among the pictures that have just become
+// eligible, if any, else among all eligible ones. Asks nothing.
+FollowChangeResult ChangeToFollowSchedules();
+
+// Schedules the next timed run at the next change of the selected album's
+// eligible pictures; a failure becomes one line on `failures`.
+void ScheduleNextFollow(std::ostream& failures);
+// Removes the scheduled timed run.
+void CancelNextFollow();
+
+}  // namespace hinatamado

@@ -44,12 +44,12 @@ protected:
         platform.fixedProcess.now.minute = minute;
         timed.utcNow = 1124236800 + hour * 3600 + minute * 60;  // 2005-08-17 UTC
     }
-    // The wallpapers the run set.
-    std::vector<std::string> Run(const std::string& argument) {
+    // The wallpapers the run set; a run whose change fails ends with 1.
+    std::vector<std::string> Run(const std::string& argument, int status = 0) {
         failures.str("");
         platform.recordingDesktop.log.calls.clear();
         timed.calls.clear();
-        EXPECT_EQ(Main(argument, [] { return 3; }, failures), 0);
+        EXPECT_EQ(Main(argument, [] { return 3; }, failures), status);
         return platform.recordingDesktop.Wallpapers();
     }
     // The run scheduled for `hour`:`minute`, `days` after today.
@@ -85,7 +85,7 @@ TEST_F(FollowChangeTest, TheStateIsStoredOnlyAfterASuccessfulChangeAndNeverInThe
     WriteFileBytes(folder / "QOVA.ini", settings);
     At(10, 0);
     platform.recordingDesktop.log.applyFails = true;
-    EXPECT_EQ(Run("/follow"), Wallpapers{"wallpaper /p/day.png"});
+    EXPECT_EQ(Run("/follow", 1), Wallpapers{"wallpaper /p/day.png"});
     EXPECT_EQ(failures.str(), "hinatamado: apply failed\n");
     EXPECT_EQ(timed.state, "");
     platform.recordingDesktop.log.applyFails = false;

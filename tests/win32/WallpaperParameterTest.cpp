@@ -78,7 +78,7 @@ TEST_F(Win32WallpaperParameterTest, ALongPathIsAppliedAsAFormThatNamesTheSameFil
     };
     const Case cases[] = {
         {"夜景.bmp", [](const std::string& path) { return platform::Current().desktop().SetWallpaperBitmap(path); }},
-        {"花火.jpg", SetWallpaperByActiveDesktop},
+        {"花火.jpg", [](const std::string& path) { return SetWallpaperByActiveDesktop(path); }},
     };
     for (const Case& c : cases) {
         const std::string picture = deep + "\\" + c.name;

@@ -19,6 +19,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/freedesktop/OrientedPicture.h"
+#include "platform/freedesktop/WebpPicture.h"
+
 namespace hinatamado::platform::freedesktop {
 namespace {
 
@@ -31,7 +34,7 @@ constexpr int kMaxSide = 65535;
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
 constexpr const char* kTooManyPixels = "the picture claims ";
 
-enum class Format { Jpeg, Png, Gif, Bmp };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp };
 
 class FileDescriptor {
 public:
@@ -76,13 +79,27 @@ int OpenOrdinaryFile(const std::string& path, std::string& error) {
 }
 
 std::optional<Format> Sniff(int fd) {
-    unsigned char head[8] = {};
+    unsigned char head[12] = {};
     ssize_t got = pread(fd, head, sizeof head, 0);
     if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::Jpeg;
     if (got >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
     if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Format::Gif;
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
+    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Format::Webp;
     return std::nullopt;
+}
+
+// Why a file of no format read here is refused: the formats phones save
+// beside JPEG are named, so that the user learns what to convert.
+std::string RefusedFormat(int fd) {
+    unsigned char head[12] = {};
+    if (pread(fd, head, sizeof head, 0) == 12 && std::memcmp(head + 4, "ftyp", 4) == 0) {
+        const std::string brand(reinterpret_cast<const char*>(head + 8), 4);
+        if (brand == "avif" || brand == "avis") return "an AVIF picture, which this program cannot read";
+        for (const char* heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
+            if (brand == heif) return "a HEIC picture, which this program cannot read";
+    }
+    return "not a JPEG, PNG, GIF, BMP or WebP picture";
 }
 
 std::string CheckSize(int64_t width, int64_t height) {
@@ -545,11 +562,9 @@ PngResult DecodePng(int fd, PictureSize target, PictureFit fit, const PictureSta
 
 // GIF, BMP and interlaced PNG through a reader that decodes the whole
 // picture; the header is checked before it allocates it.
-std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+std::string DecodeWhole(std::unique_ptr<WholePicture> picture, PictureSize target, PictureFit fit,
                         const PictureStart& begin, const PictureRow& row) {
     std::string error;
-    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
-    if (!picture) return error;
     const PictureSize natural = picture->Size();
     if (natural.empty()) return picture->Error();
     error = CheckSize(natural.width, natural.height);
@@ -569,15 +584,20 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
     return scaler.done() ? std::string() : "the picture could not be scaled";
 }
 
-std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row) {
+std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+                        const PictureStart& begin, const PictureRow& row) {
     std::string error;
-    FileDescriptor fd(OpenOrdinaryFile(path, error));
-    if (fd.get() < 0) return error;
-    std::optional<Format> format = Sniff(fd.get());
-    if (!format) return "not a JPEG, PNG, GIF or BMP picture";
-    if (*format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
-    if (*format == Format::Png) {
+    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
+    if (!picture) return error;
+    return DecodeWhole(std::move(picture), target, fit, begin, row);
+}
+
+std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, PictureFit fit,
+                         const PictureStart& begin, const PictureRow& row) {
+    std::string error;
+    if (format == Format::Webp) return DecodeWhole(OpenWebpPicture(fd.release()), target, fit, begin, row);
+    if (format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
+    if (format == Format::Png) {
         // A second descriptor for the whole-picture reader, should the picture be interlaced.
         FileDescriptor again(dup(fd.get()));
         PngResult result = DecodePng(fd.release(), target, fit, begin, row, error);
@@ -585,8 +605,21 @@ std::string DecodeFile(const std::string& path, PictureSize target, PictureFit f
         if (again.get() < 0 || lseek(again.get(), 0, SEEK_SET) != 0) return "cannot read the picture again";
         return DecodeWhole(again.release(), WholePictureFormat::Png, target, fit, begin, row);
     }
-    return DecodeWhole(fd.release(), *format == Format::Gif ? WholePictureFormat::Gif : WholePictureFormat::Bmp, target,
+    return DecodeWhole(fd.release(), format == Format::Gif ? WholePictureFormat::Gif : WholePictureFormat::Bmp, target,
                        fit, begin, row);
+}
+
+std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                       const PictureRow& row) {
+    std::string error;
+    FileDescriptor fd(OpenOrdinaryFile(path, error));
+    if (fd.get() < 0) return error;
+    std::optional<Format> format = Sniff(fd.get());
+    if (!format) return RefusedFormat(fd.get());
+    return DecodeUpright(OrientationOfPictureFile(fd.get()), target, fit, begin, row,
+                         [&](PictureSize stored, PictureFit storedFit, const PictureStart& start, const PictureRow& out) {
+                             return DecodeStored(fd, *format, stored, storedFit, start, out);
+                         });
 }
 
 }  // namespace

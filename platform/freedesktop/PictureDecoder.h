@@ -31,9 +31,11 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // picture's own size) and hands it over row by row; no buffer of the whole
 // picture exists when its decoder can scale while it decodes (JPEG, PNG not
 // interlaced).
-// Only ordinary files are opened; a file that is no JPEG, PNG, GIF or BMP,
-// or whose header claims more pixels than any camera makes, is refused
-// before any pixel buffer exists. "" on success, otherwise what went wrong.
+// Only ordinary files are opened; a file that is no JPEG, PNG, GIF, BMP or
+// WebP, or whose header claims more pixels than any camera makes, is refused
+// before any pixel buffer exists. A picture whose Exif Orientation says it is
+// stored turned or mirrored comes out upright. "" on success, otherwise what
+// went wrong.
 std::string DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit,
                               const PictureStart& begin, const PictureRow& row);
 

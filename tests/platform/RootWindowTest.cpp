@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HostileNames.h"
+#include "PhotoFixtures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -126,6 +127,33 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
         EXPECT_EQ(height, static_cast<unsigned>(kHeight));
     }
     EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+// A phone's picture stored sideways with its Orientation, and a WebP, cover
+// the screen as upright as the band picture itself.
+TEST_F(RootWindowTest, PhonePicturesCoverTheScreenUpright) {
+    const QImage sideways = BandPicture().transformed(QTransform().rotate(-90));
+    const std::string turned = pictures_ + "/turned.jpg";
+    WriteFileBytes(turned, hinatamado::testing::WithExif(hinatamado::testing::Encoded(sideways, "jpg"), "jpg",
+                                                         hinatamado::testing::Tiff(6, false)));
+    const std::string webp = pictures_ + "/帯.webp";
+    WriteFileBytes(webp, hinatamado::testing::Encoded(BandPicture(), "webp"));
+    for (const std::string& path : {turned, webp}) {
+        SCOPED_TRACE(path);
+        XvfbServer server(kWidth, kHeight, 24);
+        ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server.display().c_str(), 1);
+        Status status = ApplyThroughActiveDesktop(path);
+        ASSERT_TRUE(status.ok()) << status.message();
+        RootScreen root(server.display());
+        ASSERT_TRUE(root.open());
+        for (const Expected& point : kBandPoints) {
+            QColor seen = Colour(root.Pixel(point.x, point.y));
+            EXPECT_TRUE(Near(seen, point.colour))
+                << "at " << point.x << "," << point.y << " saw " << seen.name().toStdString() << " wanted "
+                << point.colour.name().toStdString();
+        }
+    }
 }
 
 TEST_F(RootWindowTest, NextChangeFreesThePreviousPixmap) {

@@ -33,6 +33,7 @@ bool ReadExactly(const ReadBytesAt& read, uint64_t offset, uint8_t* into, size_t
 
 // The Exif block at `offset`, of `size` bytes as its container says.
 ExifOrientation OrientationOfBlock(const ReadBytesAt& read, uint64_t offset, uint64_t size) {
+    if (size < 8) return ExifOrientation::Upright;
     std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(size, kMaxExifBytes)));
     const size_t got = read(offset, block.data(), block.size());
     const uint8_t* data = block.data();

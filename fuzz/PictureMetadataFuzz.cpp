@@ -1,0 +1,65 @@
+// Any bytes as a picture file: the Exif Orientation walk of JPEG, PNG and
+// WebP, and the WebP reader. Nothing may fault; the orientation is one of
+// the eight; the WebP reader agrees with libwebp's own one-call decoder on
+// whether the picture decodes and at what size.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <webp/decode.h>
+
+#include "platform/freedesktop/ExifOrientation.h"
+#include "platform/freedesktop/WebpPicture.h"
+
+using namespace hinatamado::platform::freedesktop;
+
+namespace {
+
+// Larger pictures are slow to fuzz and tell nothing the small ones do not.
+constexpr int64_t kMaxFuzzedPixels = 1 << 20;
+
+void CheckOrientation(ExifOrientation orientation) {
+    const auto value = static_cast<unsigned>(orientation);
+    if (value < 1 || value > 8) std::abort();
+}
+
+void CheckWebp(const uint8_t* data, size_t size) {
+    const int fd = memfd_create("fuzz.webp", MFD_CLOEXEC);
+    if (fd < 0) return;
+    if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
+        close(fd);
+        return;
+    }
+    std::unique_ptr<WholePicture> picture = OpenWebpPicture(fd);
+    const PictureSize claimed = picture->Size();
+    if (claimed.empty() || int64_t{claimed.width} * claimed.height > kMaxFuzzedPixels) return;
+    const bool read = picture->Read().empty();
+    int width = 0, height = 0;
+    uint8_t* reference = WebPDecodeBGRA(data, size, &width, &height);
+    if (read != (reference != nullptr)) std::abort();
+    if (reference) {
+        if (width != claimed.width || height != claimed.height) std::abort();
+        std::vector<uint32_t> row(static_cast<size_t>(width));
+        for (int y = 0; y < height; ++y) picture->Row(y, row.data());
+        WebPFree(reference);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CheckOrientation(OrientationOfTiff(data, size));
+    CheckOrientation(OrientationOfPictureFile([&](uint64_t offset, uint8_t* into, size_t count) -> size_t {
+        if (offset >= size) return 0;
+        const size_t n = std::min<uint64_t>(count, size - offset);
+        std::memcpy(into, data + offset, n);
+        return n;
+    }));
+    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) CheckWebp(data, size);
+    return 0;
+}

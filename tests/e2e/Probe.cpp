@@ -3,6 +3,8 @@
 //   e2e_probe picture FILE WIDTH HEIGHT COLOUR   (format from the extension)
 //   e2e_probe quadrants FILE WIDTH HEIGHT        (red, green / blue, yellow quarters)
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
+//   e2e_probe phone FILE WIDTH HEIGHT            (upright: red left half, blue right half; a .jpg
+//                                                 stored turned with Exif Orientation 6, a .webp as is)
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
 //   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
@@ -19,6 +21,7 @@
 #include <string>
 
 #include "platform/freedesktop/WallpaperRoutes.h"
+#include "tests/platform/PhotoFixtures.h"
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -42,13 +45,20 @@ int Quadrants(const char* file, int width, int height) {
     return picture.save(QString::fromUtf8(file), nullptr, 90) ? 0 : 1;
 }
 
-uint32_t Crc32(const std::string& bytes) {
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+// A phone's picture: stored as the sensor saw it, a quarter turn to the
+// left of upright, with the tag that says so.
+int Phone(const std::string& file, int width, int height) {
+    QImage upright(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) upright.setPixel(x, y, x < width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const bool jpeg = file.size() > 4 && file.substr(file.size() - 4) == ".jpg";
+    using namespace hinatamado::testing;
+    const std::string bytes = jpeg ? WithExif(Encoded(upright.transformed(QTransform().rotate(-90)), "jpg"), "jpg",
+                                              Tiff(6, false))
+                                   : Encoded(upright, "webp");
+    if (bytes.size() < 12) return 1;
+    WriteFileBytes(file, bytes);
+    return 0;
 }
 
 std::string BigEndian(uint32_t v) {
@@ -56,7 +66,7 @@ std::string BigEndian(uint32_t v) {
 }
 
 std::string Chunk(const std::string& type, const std::string& data) {
-    return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(Crc32(type + data));
+    return BigEndian(static_cast<uint32_t>(data.size())) + type + data + BigEndian(hinatamado::testing::Crc32(type + data));
 }
 
 // Only the header is real: a reader that believes it before looking at the
@@ -131,12 +141,13 @@ int main(int argc, char** argv) {
     if (command == "quadrants" && argc == 5) return Quadrants(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pngheader" && argc == 5)
         return PngHeader(argv[2], static_cast<uint32_t>(std::atol(argv[3])), static_cast<uint32_t>(std::atol(argv[4])));
+    if (command == "phone" && argc == 5) return Phone(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
     if (command == "rootpmap" && argc == 2) return RootPixmap();
     if (command == "qsettings" && argc == 4) return SettingsValue(argv[2], argv[3]);
     if (command == "apply" && argc == 3) return Apply(argv[2]);
     std::fprintf(stderr,
-                 "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | "
+                 "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | phone FILE W H | pngheader FILE W H | pixel X Y | "
                  "rootpmap | qsettings FILE KEY | apply PATH\n");
     return 64;
 }

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QSize>
-#include <gtest/gtest.h>
 #include <string>
 
 #include "tests/support/FileBytes.h"
@@ -64,7 +63,7 @@ inline std::string WithExif(const std::string& file, const std::string& extensio
 }
 
 // `picture` as a file of `extension`; WebP through libwebp, which Qt here
-// cannot write.
+// cannot write. "" when it cannot be written.
 inline std::string Encoded(const QImage& picture, const std::string& extension) {
     if (extension == "webp") {
         const QImage bgra = picture.convertToFormat(QImage::Format_ARGB32);
@@ -77,7 +76,7 @@ inline std::string Encoded(const QImage& picture, const std::string& extension) 
     }
     TemporaryFolder folder("hinatamado-photo");
     const std::string path = folder / ("plain." + extension);
-    EXPECT_TRUE(picture.save(QString::fromStdString(path), nullptr, 95));
+    if (!picture.save(QString::fromStdString(path), nullptr, 95)) return {};
     return ReadFileBytes(path);
 }
 

@@ -138,6 +138,8 @@ TEST_F(RootWindowTest, PhonePicturesCoverTheScreenUpright) {
                                                          hinatamado::testing::Tiff(6, false)));
     const std::string webp = pictures_ + "/帯.webp";
     WriteFileBytes(webp, hinatamado::testing::Encoded(BandPicture(), "webp"));
+    ASSERT_GT(std::filesystem::file_size(turned), 1000u);
+    ASSERT_GT(std::filesystem::file_size(webp), 10u);
     for (const std::string& path : {turned, webp}) {
         SCOPED_TRACE(path);
         XvfbServer server(kWidth, kHeight, 24);

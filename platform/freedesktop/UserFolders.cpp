@@ -44,6 +44,12 @@ std::string DataHome() {
     return home.empty() ? home : home + "/.local/share";
 }
 
+std::string CacheHome() {
+    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty()) return cache;
+    std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.cache";
+}
+
 Status CreateFolderChain(const std::string& path) {
     if (path.empty()) return Status::Ok();
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {

@@ -16,6 +16,9 @@ std::string ConfigHome();
 // $XDG_DATA_HOME when absolute, else HOME/.local/share; "" without a home.
 std::string DataHome();
 
+// $XDG_CACHE_HOME when absolute, else HOME/.cache; "" without a home.
+std::string CacheHome();
+
 // Creates `path` and every missing folder above it. Folders the program makes
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);

@@ -14,7 +14,7 @@ packages=(
   # Qt's own dialog texts in the user's language; the SVG icon's renderer
   qt6-translations-l10n libqt6svg6
   # the desktops' own components, driven for real by the tests
-  libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
+  libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg grim
   cinnamon-desktop-data mate-desktop-common
   # the Debian package and its checks
   dpkg-dev file lintian appstream

@@ -26,6 +26,9 @@ namespace {
 constexpr size_t kKeptCopies = 4;
 constexpr const char* kCopyPrefix = "upright-";
 constexpr const char* kCopySuffix = ".png";
+// The copy exists whole in memory while it is turned: room for the largest
+// phone cameras (108 megapixels), not for any size a header may claim.
+constexpr int64_t kMaxCopiedPixels = int64_t{1} << 27;
 
 std::string Because(int error) { return std::string(": ") + std::strerror(error); }
 
@@ -120,6 +123,9 @@ std::string WriteUprightPng(const std::string& path, FILE* file) {
     std::string error = !written ? "not enough memory for the upright copy" : DecodePictureRows(
         path, {}, PictureFit::Clip,
         [&](PictureSize size) -> std::string {
+            if (int64_t{size.width} * size.height > kMaxCopiedPixels)
+                return "the picture is too large for an upright copy (" + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + " pixels)";
             line.resize(static_cast<size_t>(size.width));
             written = PngStep(png, [&] {
                 png_init_io(png, file);

@@ -14,9 +14,9 @@ namespace {
 
 // The header, with the extended format's canvas, sits in the first bytes.
 constexpr size_t kHeaderBytes = 64;
-// A WebP holds at most 16383x16383 pixels; its file, however compressed, is
-// no larger than this, and a claim beyond it is refused before reading.
-constexpr off_t kMaxFileBytes = off_t{1} << 30;
+// However a WebP is compressed, its file holds no more than its raw pixels
+// and some metadata; a larger file is refused before it is read.
+constexpr int64_t kMaxMetadataBytes = int64_t{16} << 20;
 // The whole picture is decoded before its rows go on, so a small file must
 // not make a huge buffer: the same bound as the window toolkit's readers.
 constexpr int64_t kMaxDecodedBytes = int64_t{256} << 20;
@@ -60,7 +60,8 @@ public:
                    std::to_string(size_.height) + " pixels)";
         struct stat st {};
         if (fstat(fd_, &st) != 0) return std::strerror(errno);
-        if (st.st_size > kMaxFileBytes) return "the WebP file is larger than any such picture";
+        if (st.st_size > int64_t{size_.width} * size_.height * 4 + kMaxMetadataBytes)
+            return "the WebP file is larger than any picture of its size";
         std::vector<uint8_t> file(static_cast<size_t>(st.st_size));
         if (ReadAt(0, file.data(), file.size()) != file.size()) return "the picture ends early";
 

@@ -74,23 +74,9 @@ int OpenCopyFolder(std::string& folder, std::string& failure) {
         return -1;
     }
     folder = base + "/hinatamado";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        failure = "cannot make the folder " + folder + Because(errno);
-        return -1;
-    }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        failure = errno == ELOOP || errno == ENOTDIR ? folder + " is not a folder but a link or a file; it is left as it is"
-                                                     : "cannot open the folder " + folder + Because(errno);
-        return -1;
-    }
+    const int fd = OpenProgramFolder(folder, failure);
     struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
-        close(fd);
-        failure = "the folder " + folder + " is not the user's own";
-        return -1;
-    }
-    if ((st.st_mode & 077) != 0) fchmod(fd, 0700);
+    if (fd >= 0 && fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) fchmod(fd, 0700);
     return fd;
 }
 

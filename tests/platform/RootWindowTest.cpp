@@ -57,6 +57,15 @@ bool Near(const QColor& seen, const QColor& wanted) {
            std::abs(seen.blue() - wanted.blue()) < 40;
 }
 
+void ExpectBandPicture(RootScreen& root) {
+    for (const Expected& point : kBandPoints) {
+        QColor seen = Colour(root.Pixel(point.x, point.y));
+        EXPECT_TRUE(Near(seen, point.colour)) << "at " << point.x << "," << point.y << " saw "
+                                              << seen.name().toStdString() << " wanted "
+                                              << point.colour.name().toStdString();
+    }
+}
+
 class RootWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,12 +121,7 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
 
         RootScreen root(server.display());
         ASSERT_TRUE(root.open());
-        for (const Expected& point : kBandPoints) {
-            QColor seen = Colour(root.Pixel(point.x, point.y));
-            EXPECT_TRUE(Near(seen, point.colour))
-                << "at " << point.x << "," << point.y << " saw " << seen.name().toStdString() << " wanted "
-                << point.colour.name().toStdString();
-        }
+        ExpectBandPicture(root);
         unsigned long pixmap = root.PixmapProperty("_XROOTPMAP_ID");
         EXPECT_NE(pixmap, 0u);
         EXPECT_EQ(root.PixmapProperty("ESETROOT_PMAP_ID"), pixmap);
@@ -149,12 +153,7 @@ TEST_F(RootWindowTest, PhonePicturesCoverTheScreenUpright) {
         ASSERT_TRUE(status.ok()) << status.message();
         RootScreen root(server.display());
         ASSERT_TRUE(root.open());
-        for (const Expected& point : kBandPoints) {
-            QColor seen = Colour(root.Pixel(point.x, point.y));
-            EXPECT_TRUE(Near(seen, point.colour))
-                << "at " << point.x << "," << point.y << " saw " << seen.name().toStdString() << " wanted "
-                << point.colour.name().toStdString();
-        }
+        ExpectBandPicture(root);
     }
 }
 

@@ -138,7 +138,8 @@ expect_one_failure_line() {
   grep -q "^hinatamado: .*$1" "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
 }
 
-# Whether colour `$1` is within 40 of `$2` in every channel (both #rrggbb).
+# Whether colour `$1` is within 40 of `$2` in every channel (both #rrggbb):
+# JPEG shifts pure colours a little.
 near() {
   local i d
   for i in 1 3 5; do

@@ -14,15 +14,6 @@ xrandr --setmonitor RIGHT 1024/270x768/203+1280+0 none >/dev/null
 xrandr --setmonitor LEFT 1280/338x720/190+0+0 screen >/dev/null
 [ "$(xrandr --listmonitors | head -n1)" = "Monitors: 2" ] || fail "the X server did not take the two monitors"
 
-# Close to the colour wanted: JPEG shifts pure colours a little.
-near() {
-  local seen=$1 wanted=$2 i
-  for i in 1 3 5; do
-    local a=$((16#${seen:i:2})) b=$((16#${wanted:i:2}))
-    [ $((a > b ? a - b : b - a)) -le 40 ] || return 1
-  done
-}
-
 # The left monitor (1280x720) shows the 4:3 picture cut at top and bottom,
 # its quarters meeting at 640,360; the right one (1024x768, also 4:3) shows
 # all of it, the quarters meeting at 1792,384. Below the left monitor no

@@ -9,8 +9,8 @@ enum class WallpaperRoute { ActiveDesktop, Bitmap, None };
 
 // Chosen by the file extension, in any letter case: .bmp goes to the
 // wallpaper parameter, the system's other picture extensions (.jpg .jpeg
-// .gif .png, and .webp where it is read) to Active Desktop, anything else
-// nowhere.
+// .gif .png, and .webp .heic .heif .avif where they are read) to Active
+// Desktop, anything else nowhere.
 WallpaperRoute WallpaperRouteOf(const std::string& path);
 
 struct ApplyOutcome {

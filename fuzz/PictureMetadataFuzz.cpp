@@ -1,7 +1,7 @@
 // Any bytes as a picture file: the Exif Orientation walk of JPEG, PNG and
-// WebP, and the WebP reader. Nothing may fault; the orientation is one of
-// the eight; the WebP reader agrees with libwebp's own one-call decoder on
-// whether the picture decodes and at what size.
+// WebP, and the WebP, HEIC and AVIF readers. Nothing may fault; the
+// orientation is one of the eight; the WebP reader agrees with libwebp's own
+// one-call decoder on whether the picture decodes and at what size.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include <webp/decode.h>
 
 #include "platform/freedesktop/ExifOrientation.h"
+#include "platform/freedesktop/HeifPicture.h"
 #include "platform/freedesktop/WebpPicture.h"
 
 using namespace hinatamado::platform::freedesktop;
@@ -28,13 +29,34 @@ void CheckOrientation(ExifOrientation orientation) {
     if (value < 1 || value > 8) std::abort();
 }
 
-void CheckWebp(const uint8_t* data, size_t size) {
-    const int fd = memfd_create("fuzz.webp", MFD_CLOEXEC);
-    if (fd < 0) return;
+// The bytes as a file the readers can take over.
+int FileOf(const uint8_t* data, size_t size) {
+    const int fd = memfd_create("fuzz-picture", MFD_CLOEXEC);
+    if (fd < 0) return -1;
     if (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
         close(fd);
-        return;
+        return -1;
     }
+    return fd;
+}
+
+void ReadAllRows(WholePicture& picture, PictureSize size) {
+    std::vector<uint32_t> row(static_cast<size_t>(size.width));
+    for (int y = 0; y < size.height; ++y) picture.Row(y, row.data());
+}
+
+void CheckHeif(const uint8_t* data, size_t size) {
+    const int fd = FileOf(data, size);
+    if (fd < 0) return;
+    std::unique_ptr<WholePicture> picture = OpenHeifPicture(fd);
+    const PictureSize claimed = picture->Size();
+    if (claimed.empty() || int64_t{claimed.width} * claimed.height > kMaxFuzzedPixels) return;
+    if (picture->Read().empty()) ReadAllRows(*picture, claimed);
+}
+
+void CheckWebp(const uint8_t* data, size_t size) {
+    const int fd = FileOf(data, size);
+    if (fd < 0) return;
     std::unique_ptr<WholePicture> picture = OpenWebpPicture(fd);
     const PictureSize claimed = picture->Size();
     if (claimed.empty() || int64_t{claimed.width} * claimed.height > kMaxFuzzedPixels) return;
@@ -44,8 +66,7 @@ void CheckWebp(const uint8_t* data, size_t size) {
     if (read != (reference != nullptr)) std::abort();
     if (reference) {
         if (width != claimed.width || height != claimed.height) std::abort();
-        std::vector<uint32_t> row(static_cast<size_t>(width));
-        for (int y = 0; y < height; ++y) picture->Row(y, row.data());
+        ReadAllRows(*picture, claimed);
         WebPFree(reference);
     }
 }
@@ -60,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(into, data + offset, n);
         return n;
     }));
-    if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) CheckWebp(data, size);
+    if (IsWebpHeader(data, size)) CheckWebp(data, size);
+    if (IsHeifHeader(data, size)) CheckHeif(data, size);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/freedesktop/HeifPicture.h"
 #include "platform/freedesktop/OrientedPicture.h"
 #include "platform/freedesktop/WebpPicture.h"
 
@@ -34,7 +35,7 @@ constexpr int kMaxSide = 65535;
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
 constexpr const char* kTooManyPixels = "the picture claims ";
 
-enum class Format { Jpeg, Png, Gif, Bmp, Webp };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Heif };
 
 class FileDescriptor {
 public:
@@ -85,21 +86,9 @@ std::optional<Format> Sniff(int fd) {
     if (got >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
     if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Format::Gif;
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
-    if (got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0) return Format::Webp;
+    if (got == 12 && IsWebpHeader(head, 12)) return Format::Webp;
+    if (got == 12 && IsHeifHeader(head, 12)) return Format::Heif;
     return std::nullopt;
-}
-
-// Why a file of no format read here is refused: the formats phones save
-// beside JPEG are named, so that the user learns what to convert.
-std::string RefusedFormat(int fd) {
-    unsigned char head[12] = {};
-    if (pread(fd, head, sizeof head, 0) == 12 && std::memcmp(head + 4, "ftyp", 4) == 0) {
-        const std::string brand(reinterpret_cast<const char*>(head + 8), 4);
-        if (brand == "avif" || brand == "avis") return "an AVIF picture, which this program cannot read";
-        for (const char* heif : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"})
-            if (brand == heif) return "a HEIC picture, which this program cannot read";
-    }
-    return "not a JPEG, PNG, GIF, BMP or WebP picture";
 }
 
 std::string CheckSize(int64_t width, int64_t height) {
@@ -596,6 +585,7 @@ std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, 
                          const PictureStart& begin, const PictureRow& row) {
     std::string error;
     if (format == Format::Webp) return DecodeWhole(OpenWebpPicture(fd.release()), target, fit, begin, row);
+    if (format == Format::Heif) return DecodeWhole(OpenHeifPicture(fd.release()), target, fit, begin, row);
     if (format == Format::Jpeg) return DecodeJpeg(fd.release(), target, fit, begin, row);
     if (format == Format::Png) {
         // A second descriptor for the whole-picture reader, should the picture be interlaced.
@@ -615,7 +605,7 @@ std::string DecodeFile(const std::string& path, PictureSize target, PictureFit f
     FileDescriptor fd(OpenOrdinaryFile(path, error));
     if (fd.get() < 0) return error;
     std::optional<Format> format = Sniff(fd.get());
-    if (!format) return RefusedFormat(fd.get());
+    if (!format) return "not a JPEG, PNG, GIF, BMP, WebP, HEIC or AVIF picture";
     return DecodeUpright(OrientationOfPictureFile(fd.get()), target, fit, begin, row,
                          [&](PictureSize stored, PictureFit storedFit, const PictureStart& start, const PictureRow& out) {
                              return DecodeStored(fd, *format, stored, storedFit, start, out);

@@ -31,8 +31,9 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // picture's own size) and hands it over row by row; no buffer of the whole
 // picture exists when its decoder can scale while it decodes (JPEG, PNG not
 // interlaced).
-// Only ordinary files are opened; a file that is no JPEG, PNG, GIF, BMP or
-// WebP, or whose header claims more pixels than any camera makes, is refused
+// Only ordinary files are opened; a file that is no JPEG, PNG, GIF, BMP,
+// WebP, HEIC or AVIF, or whose header claims more pixels than any camera
+// makes, is refused
 // before any pixel buffer exists. A picture whose Exif Orientation says it is
 // stored turned or mirrored comes out upright. "" on success, otherwise what
 // went wrong.

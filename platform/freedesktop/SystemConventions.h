@@ -10,5 +10,6 @@ inline constexpr const char* kNewLine = "\n";
 inline constexpr unsigned kPathBufferChars = 4096;
 // The pictures the wallpaper takes, by extension in any letter case: every
 // desktop route gets them decoded or as a path its desktop can read.
-inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".gif", ".png", ".webp"};
+inline constexpr const char* kPictureExtensions[] = {".bmp",  ".jpg",  ".jpeg", ".gif", ".png",
+                                                     ".webp", ".heic", ".heif", ".avif"};
 }  // namespace hinatamado::platform

@@ -14,9 +14,11 @@
 #include <png.h>
 
 #include "platform/freedesktop/ExifOrientation.h"
+#include "platform/freedesktop/HeifPicture.h"
 #include "platform/freedesktop/PictureDecoder.h"
 #include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/UserFolders.h"
+#include "platform/freedesktop/WebpPicture.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -45,6 +47,7 @@ bool IsCopyName(const std::string& name) {
 struct Needs {
     bool turn = false;
     bool webp = false;
+    bool heif = false;
 };
 
 Needs NeedsOf(const std::string& path, struct stat& st) {
@@ -53,8 +56,9 @@ Needs NeedsOf(const std::string& path, struct stat& st) {
     if (fd < 0) return needs;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         unsigned char head[12] = {};
-        needs.webp = pread(fd, head, sizeof head, 0) == 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-                     std::memcmp(head + 8, "WEBP", 4) == 0;
+        const bool read = pread(fd, head, sizeof head, 0) == 12;
+        needs.webp = read && IsWebpHeader(head, sizeof head);
+        needs.heif = read && IsHeifHeader(head, sizeof head);
         needs.turn = OrientationOfPictureFile(fd) != ExifOrientation::Upright;
     }
     close(fd);
@@ -193,11 +197,11 @@ void RemoveOldCopies(int folder, const std::string& keep) {
 
 DesktopPictureReading PictureReadingOf(DesktopSession session) {
     switch (session) {
-    case DesktopSession::Xfce:  // xfdesktop turns JPEGs itself, but shows no WebP
-        return {true, false};
+    case DesktopSession::Xfce:  // xfdesktop turns JPEGs itself, but shows no WebP, HEIC or AVIF
+        return {true, false, false};
     case DesktopSession::X11RootWindow:  // our own decoder
     case DesktopSession::NoSession:
-        return {true, true};
+        return {true, true, true};
     default:
         return {};
     }
@@ -207,7 +211,9 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
     handed = path;
     struct stat st {};
     const Needs needs = NeedsOf(path, st);
-    if (!(needs.turn && !reading.turnsByOrientation) && !(needs.webp && !reading.readsWebp)) return Status::Ok();
+    if (!(needs.turn && !reading.turnsByOrientation) && !(needs.webp && !reading.readsWebp) &&
+        !(needs.heif && !reading.readsHeif))
+        return Status::Ok();
 
     std::string folder, failure;
     const int fd = OpenCopyFolder(folder, failure);

@@ -1,7 +1,8 @@
 #pragma once
 // A desktop that is handed a path reads the picture itself; where it would
-// show a phone's picture sideways, or cannot read its format, it is handed
-// an upright PNG copy instead, kept in the user's cache folder.
+// show a phone's picture sideways, or cannot read its format (WebP, HEIC,
+// AVIF), it is handed an upright PNG copy instead, kept in the user's cache
+// folder.
 #include <string>
 
 #include "platform/Status.h"
@@ -15,6 +16,7 @@ namespace hinatamado::platform::freedesktop {
 struct DesktopPictureReading {
     bool turnsByOrientation = false;  // honours the Exif Orientation tag
     bool readsWebp = false;
+    bool readsHeif = false;  // HEIC and AVIF
 };
 DesktopPictureReading PictureReadingOf(DesktopSession session);
 

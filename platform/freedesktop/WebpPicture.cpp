@@ -114,6 +114,10 @@ private:
 
 }  // namespace
 
+bool IsWebpHeader(const unsigned char* head, size_t size) {
+    return size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+
 std::unique_ptr<WholePicture> OpenWebpPicture(int fd) { return std::make_unique<WebpPicture>(fd); }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -91,6 +91,7 @@ TEST_F(RandomChangeTest, AnApplierFailureIsReportedAndThePointerRestored) {
     EXPECT_EQ(platform.scriptedDialogs.pointer, (std::vector<bool>{true, false}));
 }
 
+#if defined(_WIN32)
 // The formats phones save that no route reads are named; any other file of
 // no picture extension stays without a word, as before.
 TEST_F(RandomChangeTest, APictureOfAFormatNoRouteReadsIsRefusedNamingIt) {
@@ -106,6 +107,7 @@ TEST_F(RandomChangeTest, APictureOfAFormatNoRouteReadsIsRefusedNamingIt) {
     Settings("[QOVA]\nSelect=0\n[標準]\n1=/p/notes.txt\n");
     EXPECT_TRUE(ChangeWallpaperAtRandom().status.ok());
 }
+#endif
 
 TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
     const std::pair<const char*, WallpaperRoute> cases[] = {
@@ -114,12 +116,13 @@ TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
         {"/p/PIC.JPEG", WallpaperRoute::ActiveDesktop}, {"/p/pic.BMP", WallpaperRoute::Bitmap},
         {"/p/pic.tif", WallpaperRoute::None},           {"bmp", WallpaperRoute::None},
         {"", WallpaperRoute::None},                     {"/p/pic.bmp.txt", WallpaperRoute::None},
-        {"/p/pic.heic", WallpaperRoute::None},
 #if defined(_WIN32)
-        // WebP waits for a Windows decoder.
+        // WebP, HEIC and AVIF wait for a Windows decoder.
         {"/p/pic.webp", WallpaperRoute::None},
+        {"/p/pic.heic", WallpaperRoute::None},
 #else
-        {"/p/pic.WebP", WallpaperRoute::ActiveDesktop},
+        {"/p/pic.WebP", WallpaperRoute::ActiveDesktop}, {"/p/pic.HEIC", WallpaperRoute::ActiveDesktop},
+        {"/p/pic.heif", WallpaperRoute::ActiveDesktop}, {"/p/pic.avif", WallpaperRoute::ActiveDesktop},
 #endif
     };
     for (const auto& [path, route] : cases) EXPECT_EQ(WallpaperRouteOf(path), route) << path;

@@ -4,7 +4,8 @@
 //   e2e_probe quadrants FILE WIDTH HEIGHT        (red, green / blue, yellow quarters)
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
 //   e2e_probe phone FILE WIDTH HEIGHT            (upright: red left half, blue right half; a .jpg
-//                                                 stored turned with Exif Orientation 6, a .webp as is)
+//                                                 stored turned with Exif Orientation 6, a .webp,
+//                                                 .heic or .avif as is)
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
 //   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
@@ -51,11 +52,11 @@ int Phone(const std::string& file, int width, int height) {
     QImage upright(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) upright.setPixel(x, y, x < width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-    const bool jpeg = file.size() > 4 && file.substr(file.size() - 4) == ".jpg";
+    const std::string extension = file.substr(file.rfind('.') + 1);
     using namespace hinatamado::testing;
-    const std::string bytes = jpeg ? WithExif(Encoded(upright.transformed(QTransform().rotate(-90)), "jpg"), "jpg",
-                                              Tiff(6, false))
-                                   : Encoded(upright, "webp");
+    const std::string bytes = extension == "jpg" ? WithExif(Encoded(upright.transformed(QTransform().rotate(-90)), "jpg"),
+                                                            "jpg", Tiff(6, false))
+                                                 : Encoded(upright, extension);
     if (bytes.size() < 12) return 1;
     WriteFileBytes(file, bytes);
     return 0;

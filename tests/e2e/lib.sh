@@ -149,15 +149,14 @@ near() {
 }
 shows_near() { near "$("$PROBE" pixel "$1" "$2")" "$3"; }
 
-# A phone's JPEG stored turned and a WebP (`e2e_probe phone`), each made the
-# wallpaper after a plain blue picture, must show upright: red on the left,
-# blue on the right. `$1` reads a pixel's colour near what is wanted
-# (X Y COLOUR), `$2` and `$3` are the screen's size.
+# A phone's JPEG stored turned, a WebP, a HEIC and an AVIF (`e2e_probe
+# phone`), each made the wallpaper after a plain blue picture, must show
+# upright: red on the left, blue on the right. `$1` reads a pixel's colour
+# near what is wanted (X Y COLOUR), `$2` and `$3` are the screen's size.
 expect_phone_pictures_upright() {
   local check=$1 width=$2 height=$3 p
-  "$PROBE" phone "$PICTURES/phone.jpg" 64 48
-  "$PROBE" phone "$PICTURES/web.webp" 64 48
-  for p in phone.jpg web.webp; do
+  for p in phone.jpg web.webp phone.heic phone.avif; do
+    "$PROBE" phone "$PICTURES/$p" 64 48
     apply_picture "${HOSTILE_PATHS[1]}"
     wait_until "the blue picture before $p" "$check" $((width / 16)) $((height / 4)) "${HOSTILE_COLOURS[1]}"
     apply_picture "$PICTURES/$p"

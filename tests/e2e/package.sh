@@ -18,7 +18,7 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$WORK/package" >"$WORK/cpack.log" 
 deb=$(compgen -G "$WORK/package/hinatamado_*.deb") || fail "no package was made"
 depends=$(dpkg-deb -f "$deb" Depends)
 [[ $depends == *libqt6widgets6* ]] || fail "Depends has no Qt 6 ($depends)"
-[[ $depends == *libwebp7* ]] || fail "Depends has no libwebp for WebP pictures ($depends)"
+[[ $depends == *libwebp7* && $depends == *libheif1* ]] || fail "Depends has no libwebp or libheif for WebP, HEIC and AVIF pictures ($depends)"
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$WORK/lintian.log" 2>&1 || fail "lintian: $(cat "$WORK/lintian.log")"
 fi

@@ -71,15 +71,15 @@ for i in "${!HOSTILE_PATHS[@]}"; do
   wait_until "sway's swaybg to show ${HOSTILE_NAMES[$i]}" sway_shows "${HOSTILE_PATHS[$i]}"
 done
 
-# Phone pictures: swaybg shows a JPEG as stored and reads no WebP, so it is
-# handed an upright PNG copy; grim reads the screen (1280x720, headless
+# Phone pictures: swaybg shows a JPEG as stored and reads no WebP, HEIC or
+# AVIF, so it is handed an upright PNG copy; grim reads the screen (1280x720, headless
 # sway's own size).
 screen_near() {
   grim "$WORK/screen.png" 2>/dev/null && near "$(convert "$WORK/screen.png" -format "#%[hex:p{$1,$2}]" info:)" "$3"
 }
 need grim convert
 expect_phone_pictures_upright screen_near 1280 720
-[ "$(compgen -G "$HOME/.cache/hinatamado/upright-*.png" | wc -l)" -eq 2 ] || fail "not one copy per picture"
+[ "$(compgen -G "$HOME/.cache/hinatamado/upright-*.png" | wc -l)" -eq 4 ] || fail "not one copy per picture"
 
 # Any other wlroots compositor: the same sway, unnamed and without its socket.
 export XDG_CURRENT_DESKTOP=Wayfire

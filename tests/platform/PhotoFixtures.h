@@ -1,10 +1,12 @@
 #pragma once
 // Pictures as phones and browsers save them, made byte by byte: an Exif
 // Orientation spliced into a JPEG, PNG or WebP, and WebP itself.
+#include <libheif/heif.h>
 #include <webp/encode.h>
 
 #include <QImage>
 #include <QSize>
+#include <cstring>
 #include <string>
 
 #include "tests/support/FileBytes.h"
@@ -62,9 +64,44 @@ inline std::string WithExif(const std::string& file, const std::string& extensio
     return "RIFF" + Little32(static_cast<uint32_t>(body.size())) + body;
 }
 
-// `picture` as a file of `extension`; WebP through libwebp, which Qt here
-// cannot write. "" when it cannot be written.
+// `picture` as a HEIC (HEVC) or AVIF (AV1) file through libheif's encoders.
+inline std::string EncodedHeif(const QImage& picture, const std::string& extension) {
+    // Counted, as the decoder counts its use; the last user's end unloads the codecs.
+    heif_init(nullptr);
+    std::string bytes;
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    if (heif_context_get_encoder_for_format(context, extension == "avif" ? heif_compression_AV1 : heif_compression_HEVC,
+                                            &encoder)
+                .code == heif_error_Ok &&
+        heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code ==
+            heif_error_Ok &&
+        heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + static_cast<size_t>(y) * static_cast<size_t>(stride), rgb.constScanLine(y),
+                        static_cast<size_t>(rgb.width()) * 3);
+        heif_encoder_set_lossy_quality(encoder, 90);
+        TemporaryFolder folder("hinatamado-photo");
+        const std::string path = folder / ("plain." + extension);
+        if (heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok &&
+            heif_context_write_to_file(context, path.c_str()).code == heif_error_Ok)
+            bytes = ReadFileBytes(path);
+    }
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(context);
+    heif_deinit();
+    return bytes;
+}
+
+// `picture` as a file of `extension`; WebP, HEIC and AVIF through their
+// libraries, which Qt here cannot write. "" when it cannot be written.
 inline std::string Encoded(const QImage& picture, const std::string& extension) {
+    if (extension == "heic" || extension == "avif") return EncodedHeif(picture, extension);
     if (extension == "webp") {
         const QImage bgra = picture.convertToFormat(QImage::Format_ARGB32);
         uint8_t* output = nullptr;

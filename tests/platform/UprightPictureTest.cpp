@@ -130,8 +130,28 @@ TEST(UprightPictureTest, ABrokenOrientationTagLeavesThePictureAsStored) {
               ExifOrientation::Upright);
 }
 
-// A WebP is refused before anything of its claimed size exists, and the
-// formats this program cannot read are named.
+// As iPhones and newer Android phones save them.
+TEST(UprightPictureTest, HeicAndAvifAreDecodedFittedAsAnyOther) {
+    TemporaryFolder folder("hinatamado-upright");
+    for (const std::string extension : {"heic", "avif"}) {
+        const std::string path = folder / ("phone." + extension);
+        const std::string bytes = Encoded(Quadrants(), extension);
+        ASSERT_FALSE(bytes.empty()) << extension;
+        WriteFileBytes(path, bytes);
+        SCOPED_TRACE(path);
+        std::string error;
+        const QImage picture = DecodePicture(path, {200, 200}, PictureFit::Cover, error);
+        ASSERT_EQ(error, "");
+        EXPECT_EQ(picture.size(), QSize(200, 200));
+        const std::pair<QPoint, QRgb> points[] = {
+            {{40, 40}, kRed}, {{160, 40}, kGreen}, {{40, 160}, kBlue}, {{160, 160}, kYellow}};
+        for (const auto& [point, colour] : points)
+            EXPECT_TRUE(Near(picture.pixel(point), colour)) << std::hex << picture.pixel(point);
+    }
+}
+
+// A WebP, HEIC or AVIF is refused before anything of its claimed size
+// exists, and a broken one says so.
 TEST(UprightPictureTest, RefusesWhatItCannotReadSayingWhat) {
     TemporaryFolder folder("hinatamado-upright");
     // A lossless WebP header claiming 16383x16384 pixels, without pixels.
@@ -141,13 +161,14 @@ TEST(UprightPictureTest, RefusesWhatItCannotReadSayingWhat) {
                        Little32(static_cast<uint32_t>(vp8l.size())) + vp8l);
     const std::string plain = Encoded(Quadrants(), "webp");
     WriteFileBytes(folder / "cut.webp", plain.substr(0, plain.size() / 2));
-    WriteFileBytes(folder / "phone.heic", std::string("\0\0\0\x18", 4) + "ftypheic" + std::string(12, '\0'));
-    WriteFileBytes(folder / "phone.avif", std::string("\0\0\0\x18", 4) + "ftypavif" + std::string(12, '\0'));
+    WriteFileBytes(folder / "empty.heic", std::string("\0\0\0\x18", 4) + "ftypheic" + std::string(12, '\0'));
+    const std::string heic = Encoded(Quadrants(), "heic");
+    WriteFileBytes(folder / "cut.heic", heic.substr(0, heic.size() / 2));
     const std::pair<const char*, const char*> cases[] = {
         {"huge.webp", "16383x16384"},
         {"cut.webp", "ends early"},
-        {"phone.heic", "a HEIC picture"},
-        {"phone.avif", "an AVIF picture"},
+        {"empty.heic", "brands"},
+        {"cut.heic", ""},
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);

@@ -233,7 +233,7 @@ TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
 }
 
 // The first filter and a drop take every picture the wallpaper takes;
-// WebP where the system reads it.
+// WebP, HEIC and AVIF where the system reads them.
 TEST_F(DeskTopBMPTest, AddingAndDroppingOfferEveryPictureTheWallpaperTakes) {
     WriteAlbum({});
     DeskTopBMP& window = Open();
@@ -242,7 +242,7 @@ TEST_F(DeskTopBMPTest, AddingAndDroppingOfferEveryPictureTheWallpaperTakes) {
 #if defined(_WIN32)
     const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png";
 #else
-    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.webp";
+    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.webp;*.heic;*.heif;*.avif";
 #endif
     using namespace std::string_literals;
     EXPECT_EQ(platform_.scriptedDialogs.fileRequests[0].lpstrFilter,

@@ -10,6 +10,13 @@ if [ "$(id -u)" -eq 0 ]; then
   cp "$1" "$copy/hinatamado"
   cp "$2" "$copy/e2e_probe"
   cp "$(dirname "$0")/lib.sh" "$(dirname "$0")/sway.sh" "$(dirname "$0")/../../scripts/xvfb.sh" "$copy/"
+  # The sanitized run's leak suppressions, where the user can read them.
+  if [[ ${LSAN_OPTIONS:-} == suppressions=* ]]; then
+    suppressions=${LSAN_OPTIONS#suppressions=}
+    suppressions=${suppressions%%:*}
+    cp "$suppressions" "$copy/lsan-suppressions.txt"
+    export LSAN_OPTIONS="suppressions=$copy/lsan-suppressions.txt${LSAN_OPTIONS#suppressions="$suppressions"}"
+  fi
   chown -R nobody "$copy"
   rc=0
   TMPDIR=$copy setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \

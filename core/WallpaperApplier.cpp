@@ -2,17 +2,32 @@
 
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
+#include "platform/SystemConventions.h"
 
 namespace hinatamado {
+namespace {
+
+// The formats phones save beside JPEG that no route reads yet: named, so
+// that a change of such a picture says why it does nothing.
+const char* UnreadFormatOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos) return nullptr;
+    const std::string extension = ToLowerAscii(std::string_view(path).substr(dot));
+    if (extension == ".avif") return "AVIF";
+    if (extension == ".heic" || extension == ".heif") return "HEIC";
+    return nullptr;
+}
+
+}  // namespace
 
 WallpaperRoute WallpaperRouteOf(const std::string& path) {
     auto endsWith = [&](std::string_view extension) {
         return path.size() >= extension.size() &&
                ToLowerAscii(std::string_view(path).substr(path.size() - extension.size())) == extension;
     };
-    if (endsWith(".jpg") || endsWith(".jpeg") || endsWith(".gif") || endsWith(".png"))
-        return WallpaperRoute::ActiveDesktop;
     if (endsWith(".bmp")) return WallpaperRoute::Bitmap;
+    for (const char* extension : platform::kPictureExtensions)
+        if (endsWith(extension)) return WallpaperRoute::ActiveDesktop;
     return WallpaperRoute::None;
 }
 
@@ -26,6 +41,8 @@ ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions) {
         outcome.status = platform::Current().desktop().SetWallpaperBitmap(path);
         break;
     case WallpaperRoute::None:
+        if (const char* format = UnreadFormatOf(path))
+            outcome.status = Status::Failure(path + ": " + format + " pictures cannot be made the wallpaper");
         return outcome;
     }
     outcome.applied = outcome.status.ok();

@@ -7,8 +7,10 @@ namespace hinatamado {
 
 enum class WallpaperRoute { ActiveDesktop, Bitmap, None };
 
-// Chosen by the file extension, in any letter case: .jpg .jpeg .gif .png go
-// to Active Desktop, .bmp to the wallpaper parameter, anything else nowhere.
+// Chosen by the file extension, in any letter case: .bmp goes to the
+// wallpaper parameter, the system's other picture extensions (.jpg .jpeg
+// .gif .png, and .webp .heic .heif .avif where they are read) to Active
+// Desktop, anything else nowhere.
 WallpaperRoute WallpaperRouteOf(const std::string& path);
 
 struct ApplyOutcome {

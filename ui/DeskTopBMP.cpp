@@ -1,12 +1,14 @@
 #include "ui/DeskTopBMP.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "core/NumberText.h"
 #include "core/RandomChange.h"
 #include "core/StringHelpers.h"
 #include "core/WallpaperApplier.h"
 #include "platform/Platform.h"
+#include "platform/SystemConventions.h"
 #include "shell/StartupRegistration.h"
 #include "ui/DisplayText.h"
 #include "ui/GroupEdit.h"
@@ -18,10 +20,11 @@
 namespace hinatamado {
 namespace {
 
-bool HasDroppableExtension(const std::string& name) {
-    if (name.size() < 4) return false;
-    const std::string extension = ToLowerAscii(std::string_view(name).substr(name.size() - 4));
-    return extension == ".bmp" || extension == ".jpg" || extension == ".png";
+std::string OpenFilter() {
+    std::string filter = std::string(texts::kOpenFilterPictures) + "|";
+    const char* separator = "";
+    for (const char* extension : platform::kPictureExtensions) filter += std::exchange(separator, ";") + std::string("*") + extension;
+    return filter + "|" + texts::kOpenFilterOthers;
 }
 
 bool IsColourText(const std::string& text) {
@@ -209,7 +212,7 @@ void DeskTopBMP::AddPictures() {
     // Rows added with no album selected would be shown and never stored.
     if (RefuseWithoutAlbum()) return;
     FileDlg& dialog = SharedFileDlg();
-    dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
+    dialog.ShowOpen(Owner(), OpenFilter(), "");
     if (dialog.Cancel) return;
     for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
     ReportRefusedPictures();
@@ -240,7 +243,7 @@ void DeskTopBMP::FilesDropped(const std::vector<std::string>& paths) {
     platform::Files& files = platform::Current().files();
     for (const std::string& path : paths) {
         if (!files.IsOrdinaryFile(path)) continue;
-        if (HasDroppableExtension(path)) AddPicture(path);
+        if (WallpaperRouteOf(path) != WallpaperRoute::None) AddPicture(path);
     }
     ReportRefusedPictures();
     SaveAlbum();

@@ -2,8 +2,9 @@
 // The windows' own texts beyond the control captions of Layout.h.
 namespace hinatamado::texts {
 
-inline constexpr const char* kOpenFilter =
-    "画像ファイル|*.bmp;*.jpg;*.png|ビットマップ|*.bmp|JPEG|*.jpg;*.jpeg|すべてのファイル|*.*|";
+// The add dialog's filters; the first lists every picture the wallpaper takes.
+inline constexpr const char* kOpenFilterPictures = "画像ファイル";
+inline constexpr const char* kOpenFilterOthers = "ビットマップ|*.bmp|JPEG|*.jpg;*.jpeg|すべてのファイル|*.*|";
 inline constexpr const char* kRefusedPictures = "追加できない画像ファイルがありました。\r\n";
 inline constexpr const char* kNoAlbumSelected =
     "アルバムが選ばれていません。\r\nアルバムを選んでから画像ファイルを追加してください。";

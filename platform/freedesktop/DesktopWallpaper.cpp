@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/NativeFacilities.h"
+#include "platform/freedesktop/UprightCopy.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -81,6 +82,9 @@ Status SetSessionWallpaper(const std::string& requested) {
         return Status::Failure(path + ": no such picture file", FailureKind::MissingFile);
 
     DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
+    std::string shown;
+    if (Status handed = PathForDesktop(path, PictureReadingOf(session), shown); !handed) return handed;
+    path = shown;
     switch (session) {
     case DesktopSession::GnomeSettings:
         return SetWallpaperThroughGSettings("org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/freedesktop/RuntimeFolder.h"
+#include "platform/freedesktop/UserFolders.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -72,23 +73,7 @@ int OpenLinkFolder(std::string& folder, std::string& failure) {
     }
     if (!MakeFolders(base, failure)) return -1;
     folder = base + "/hinatamado";
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        failure = "cannot make the folder " + folder + Because(errno);
-        return -1;
-    }
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        failure = errno == ELOOP || errno == ENOTDIR ? folder + " is not a folder but a link or a file; it is left as it is"
-                                                     : "cannot open the folder " + folder + Because(errno);
-        return -1;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
-        close(fd);
-        failure = "the folder " + folder + " is not the user's own";
-        return -1;
-    }
-    return fd;
+    return OpenProgramFolder(folder, failure);
 }
 
 // What the link `name` of the folder points at; "" when it is no link.

@@ -19,6 +19,10 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "platform/freedesktop/HeifPicture.h"
+#include "platform/freedesktop/OrientedPicture.h"
+#include "platform/freedesktop/WebpPicture.h"
+
 namespace hinatamado::platform::freedesktop {
 namespace {
 
@@ -44,7 +48,7 @@ constexpr size_t kMaxJpegRunWithoutFF = 16 * 1024 * 1024;
 // first, as the toolkit's readers do, within the same bound.
 constexpr int64_t kMaxWholePictureBytes = int64_t{128} << 20;
 
-enum class Format { Jpeg, Png, Gif, Bmp };
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Heif };
 
 class FileDescriptor {
 public:
@@ -91,12 +95,14 @@ int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& k
 }
 
 std::optional<Format> Sniff(int fd) {
-    unsigned char head[8] = {};
+    unsigned char head[12] = {};
     ssize_t got = pread(fd, head, sizeof head, 0);
     if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::Jpeg;
     if (got >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
     if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Format::Gif;
     if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
+    if (got == 12 && IsWebpHeader(head, 12)) return Format::Webp;
+    if (got == 12 && IsHeifHeader(head, 12)) return Format::Heif;
     return std::nullopt;
 }
 
@@ -623,14 +629,12 @@ std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureS
     return error;
 }
 
-// GIF and BMP through a reader that decodes the whole picture; the header
-// is checked before it allocates it, and the picture it delivers is taken
-// at its own size, which must be the size announced.
-std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+// GIF, BMP, WebP, HEIC and AVIF through a reader that decodes the whole
+// picture; the header is checked before it allocates it, and the picture it
+// delivers is taken at its own size, which must be the size announced.
+std::string DecodeWhole(std::unique_ptr<WholePicture> picture, PictureSize target, PictureFit fit,
                         const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
     std::string error;
-    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
-    if (!picture) return error;
     const PictureSize natural = picture->Size();
     if (natural.empty()) return picture->Error();
     error = CheckSize(natural.width, natural.height, kind);
@@ -656,24 +660,44 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
     return scaler.done() ? std::string() : "the picture could not be scaled";
 }
 
-std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row, FailureKind& kind) {
+std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+                        const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
     std::string error;
-    FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
-    if (fd.get() < 0) return error;
-    std::optional<Format> format = Sniff(fd.get());
-    if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF or BMP picture";
-    switch (*format) {
+    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
+    if (!picture) return error;
+    return DecodeWhole(std::move(picture), target, fit, begin, row, kind);
+}
+
+std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, PictureFit fit,
+                         const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
+    switch (format) {
     case Format::Jpeg:
         return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
     case Format::Png:
         return DecodePng(fd.release(), target, fit, begin, row, kind);
     case Format::Gif:
         return DecodeWhole(fd.release(), WholePictureFormat::Gif, target, fit, begin, row, kind);
+    case Format::Webp:
+        return DecodeWhole(OpenWebpPicture(fd.release()), target, fit, begin, row, kind);
+    case Format::Heif:
+        return DecodeWhole(OpenHeifPicture(fd.release()), target, fit, begin, row, kind);
     case Format::Bmp:
         break;
     }
     return DecodeWhole(fd.release(), WholePictureFormat::Bmp, target, fit, begin, row, kind);
+}
+
+std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                       const PictureRow& row, FailureKind& kind) {
+    std::string error;
+    FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
+    if (fd.get() < 0) return error;
+    std::optional<Format> format = Sniff(fd.get());
+    if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF, BMP, WebP, HEIC or AVIF picture";
+    return DecodeUpright(OrientationOfPictureFile(fd.get()), target, fit, begin, row,
+                         [&](PictureSize stored, PictureFit storedFit, const PictureStart& start, const PictureRow& out) {
+                             return DecodeStored(fd, *format, stored, storedFit, start, out, kind);
+                         });
 }
 
 }  // namespace

@@ -33,11 +33,13 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // picture's own size) and hands it over row by row; no buffer of the whole
 // picture exists when its decoder can scale while it decodes (JPEG, PNG not
 // interlaced).
-// Only ordinary files are opened; a file that is no JPEG, PNG, GIF or BMP,
-// or whose header claims more pixels than any camera makes, is refused
-// before any pixel buffer exists. On failure the status says what went wrong
-// and of which kind it is: a missing file, no picture of these formats, too
-// many pixels, else unreadable (a refusal of `begin` counts as unreadable).
+// Only ordinary files are opened; a file that is no JPEG, PNG, GIF, BMP,
+// WebP, HEIC or AVIF, or whose header claims more pixels than any camera
+// makes, is refused before any pixel buffer exists. A picture whose Exif
+// Orientation says it is stored turned or mirrored comes out upright. On
+// failure the status says what went wrong and of which kind it is: a missing
+// file, no picture of these formats, too many pixels, else unreadable (a
+// refusal of `begin` counts as unreadable).
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
                          const PictureRow& row);
 

@@ -14,4 +14,8 @@ constexpr bool IsFullPath(std::string_view path) { return !path.empty() && path.
 // Linux programs open their first file dialog in the user's pictures folder
 // rather than wherever the launcher happened to start them.
 inline constexpr bool kFirstFileDialogInPictures = true;
+// The pictures the wallpaper takes, by extension in any letter case: every
+// desktop route gets them decoded or as a path its desktop can read.
+inline constexpr const char* kPictureExtensions[] = {".bmp",  ".jpg",  ".jpeg", ".gif", ".png",
+                                                     ".webp", ".heic", ".heif", ".avif"};
 }  // namespace hinatamado::platform

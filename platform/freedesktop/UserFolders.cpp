@@ -1,11 +1,13 @@
 #include "platform/freedesktop/UserFolders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -117,6 +119,32 @@ std::string StateHome() {
     if (std::string state = AbsoluteVariable("XDG_STATE_HOME"); !state.empty()) return state;
     std::string home = HomeFolder();
     return home.empty() ? home : home + "/.local/state";
+}
+
+std::string CacheHome() {
+    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty()) return cache;
+    std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.cache";
+}
+
+int OpenProgramFolder(const std::string& folder, std::string& failure) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        failure = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return -1;
+    }
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        failure = errno == ELOOP || errno == ENOTDIR ? folder + " is not a folder but a link or a file; it is left as it is"
+                                                     : "cannot open the folder " + folder + ": " + std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || st.st_uid != geteuid()) {
+        close(fd);
+        failure = "the folder " + folder + " is not the user's own";
+        return -1;
+    }
+    return fd;
 }
 
 Status CreateFolderChain(const std::string& path) {

@@ -30,8 +30,17 @@ std::string PicturesFolder();
 // $XDG_STATE_HOME when absolute, else HOME/.local/state; "" without a home.
 std::string StateHome();
 
+// $XDG_CACHE_HOME when absolute, else HOME/.cache; "" without a home.
+std::string CacheHome();
+
 // Creates `path` and every missing folder above it. Folders the program makes
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);
+
+// Opens `folder`, one of the program's own in a folder that exists, making it
+// (0700) when missing. It is opened without following a link in its place,
+// which could lead to a folder of someone else's files, and only when it is
+// the user's own; -1 with `failure` set otherwise.
+int OpenProgramFolder(const std::string& folder, std::string& failure);
 
 }  // namespace hinatamado::platform::freedesktop

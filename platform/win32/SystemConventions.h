@@ -18,4 +18,6 @@ constexpr bool IsFullPath(std::string_view path) {
 }
 // The file dialogs start in the process's current folder.
 inline constexpr bool kFirstFileDialogInPictures = false;
+// The pictures the wallpaper takes, by extension in any letter case.
+inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".gif", ".png"};
 }  // namespace hinatamado::platform

@@ -91,6 +91,24 @@ TEST_F(RandomChangeTest, AnApplierFailureIsReportedAndThePointerRestored) {
     EXPECT_EQ(platform.scriptedDialogs.pointer, (std::vector<bool>{true, false}));
 }
 
+#if defined(_WIN32)
+// The formats phones save that no route reads are named; any other file of
+// no picture extension stays without a word, as before.
+TEST_F(RandomChangeTest, APictureOfAFormatNoRouteReadsIsRefusedNamingIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/p/phone.HEIC", "HEIC pictures"}, {"/p/phone.heif", "HEIC pictures"}, {"/p/phone.avif", "AVIF pictures"}};
+    for (const auto& [path, reason] : cases) {
+        Settings(std::string("[QOVA]\nSelect=0\n[標準]\n1=") + path + "\n");
+        RandomChangeResult result = ChangeWallpaperAtRandom();
+        EXPECT_FALSE(result.applied) << path;
+        EXPECT_NE(result.status.message().find(reason), std::string::npos) << result.status.message();
+        EXPECT_TRUE(calls.empty()) << path;
+    }
+    Settings("[QOVA]\nSelect=0\n[標準]\n1=/p/notes.txt\n");
+    EXPECT_TRUE(ChangeWallpaperAtRandom().status.ok());
+}
+#endif
+
 TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
     const std::pair<const char*, WallpaperRoute> cases[] = {
         {"/p/PIC.JPG", WallpaperRoute::ActiveDesktop}, {"/p/pic.Gif", WallpaperRoute::ActiveDesktop},
@@ -98,6 +116,14 @@ TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
         {"/p/PIC.JPEG", WallpaperRoute::ActiveDesktop}, {"/p/pic.BMP", WallpaperRoute::Bitmap},
         {"/p/pic.tif", WallpaperRoute::None},           {"bmp", WallpaperRoute::None},
         {"", WallpaperRoute::None},                     {"/p/pic.bmp.txt", WallpaperRoute::None},
+#if defined(_WIN32)
+        // WebP, HEIC and AVIF wait for a Windows decoder.
+        {"/p/pic.webp", WallpaperRoute::None},
+        {"/p/pic.heic", WallpaperRoute::None},
+#else
+        {"/p/pic.WebP", WallpaperRoute::ActiveDesktop}, {"/p/pic.HEIC", WallpaperRoute::ActiveDesktop},
+        {"/p/pic.heif", WallpaperRoute::ActiveDesktop}, {"/p/pic.avif", WallpaperRoute::ActiveDesktop},
+#endif
     };
     for (const auto& [path, route] : cases) EXPECT_EQ(WallpaperRouteOf(path), route) << path;
 }

@@ -4,6 +4,9 @@
 //   e2e_probe quadrants FILE WIDTH HEIGHT        (red, green / blue, yellow quarters)
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
 //   e2e_probe hostile FOLDER                     (files made to mislead a decoder, see HostilePictures.h)
+//   e2e_probe phone FILE WIDTH HEIGHT            (upright: red left half, blue right half; a .jpg
+//                                                 stored turned with Exif Orientation 6, a .webp,
+//                                                 .heic or .avif as is)
 //   e2e_probe pixel X Y                          (prints #rrggbb of $DISPLAY's root window)
 //   e2e_probe rootpmap                           (prints _XROOTPMAP_ID, or "none")
 //   e2e_probe qsettings FILE KEY                 (prints a value of a Qt settings file as it is)
@@ -28,6 +31,7 @@
 
 #include "platform/freedesktop/WallpaperRoutes.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/platform/PhotoFixtures.h"
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -59,6 +63,22 @@ int WriteFile(const std::string& file, const std::string& bytes) {
     if (!out) return 1;
     bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && ok ? 0 : 1;
+}
+
+// A phone's picture: stored as the sensor saw it, a quarter turn to the
+// left of upright, with the tag that says so.
+int Phone(const std::string& file, int width, int height) {
+    QImage upright(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) upright.setPixel(x, y, x < width / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const std::string extension = file.substr(file.rfind('.') + 1);
+    using namespace hinatamado::testing;
+    const std::string bytes = extension == "jpg" ? WithExif(Encoded(upright.transformed(QTransform().rotate(-90)), "jpg"),
+                                                            "jpg", Tiff(6, false))
+                                                 : Encoded(upright, extension);
+    if (bytes.size() < 12) return 1;
+    WriteFileBytes(file, bytes);
+    return 0;
 }
 
 // Only the header is real: a reader that believes it before looking at the
@@ -235,6 +255,7 @@ int main(int argc, char** argv) {
     if (command == "pngheader" && argc == 5)
         return PngHeader(argv[2], static_cast<uint32_t>(std::atol(argv[3])), static_cast<uint32_t>(std::atol(argv[4])));
     if (command == "hostile" && argc == 3) return Hostile(argv[2]);
+    if (command == "phone" && argc == 5) return Phone(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
     if (command == "rootpmap" && argc == 2) return RootPixmap();
     if (command == "qsettings" && argc == 4) return SettingsValue(argv[2], argv[3]);
@@ -244,7 +265,8 @@ int main(int argc, char** argv) {
     if (command == "cover" && argc == 3) return Cover(argv[2]);
     if (command == "stacking" && argc == 2) return Stacking();
     std::fprintf(stderr,
-                 "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | pngheader FILE W H | pixel X Y | "
-                 "rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | stacking\n");
+                 "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | phone FILE W H | pngheader FILE W H | "
+                 "pixel X Y | rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | "
+                 "stacking\n");
     return 64;
 }

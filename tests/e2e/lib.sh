@@ -13,7 +13,9 @@ cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  rm -rf "$WORK"
+  # A service the session bus started (xfconfd) may still write its files
+  # as it ends.
+  rm -rf "$WORK" 2>/dev/null || { sleep 1; rm -rf "$WORK"; }
 }
 trap cleanup EXIT
 
@@ -175,7 +177,34 @@ expect_one_failure_line() {
   grep -q "^hinatamado: .*$1" "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
 }
 
-# Waits (at most 10 s) until the command after `$1` succeeds; `$1` says
+# Whether colour `$1` is within 40 of `$2` in every channel (both #rrggbb):
+# JPEG shifts pure colours a little.
+near() {
+  local i d
+  for i in 1 3 5; do
+    d=$((16#${1:$i:2} - 16#${2:$i:2}))
+    [ "${d#-}" -lt 40 ] || return 1
+  done
+}
+shows_near() { near "$("$PROBE" pixel "$1" "$2")" "$3"; }
+
+# A phone's JPEG stored turned, a WebP, a HEIC and an AVIF (`e2e_probe
+# phone`), each made the wallpaper after a plain blue picture, must show
+# upright: red on the left, blue on the right. `$1` reads a pixel's colour
+# near what is wanted (X Y COLOUR), `$2` and `$3` are the screen's size.
+expect_phone_pictures_upright() {
+  local check=$1 width=$2 height=$3 p
+  for p in phone.jpg web.webp phone.heic phone.avif; do
+    "$PROBE" phone "$PICTURES/$p" 64 48
+    apply_picture "${HOSTILE_PATHS[1]}"
+    wait_until "the blue picture before $p" "$check" $((width / 16)) $((height / 4)) "${HOSTILE_COLOURS[1]}"
+    apply_picture "$PICTURES/$p"
+    wait_until "$p upright on screen" "$check" $((width / 16)) $((height / 4)) '#ff0000'
+    wait_until "$p upright on screen" "$check" $((width - width / 16)) $((height * 3 / 4)) '#0000ff'
+  done
+}
+
+# Waits (at most 10 s) until the command after `$1` succeeds;# Waits (at most 10 s) until the command after `$1` succeeds; `$1` says
 # what was awaited.
 wait_until() {
   local what=$1 tries=0

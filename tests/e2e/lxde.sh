@@ -43,5 +43,7 @@ wait "$DESKTOP_PID" 2>/dev/null || true
 rm -f "$XDG_RUNTIME_DIR"/pcmanfm-socket-*
 start_desktop
 wait_until "${HOSTILE_NAMES[$newline]} on screen after a restart" shows 600 440 "${HOSTILE_COLOURS[$newline]}"
+# Phone pictures upright: pcmanfm gets an upright PNG copy of all four.
+expect_phone_pictures_upright shows_near 640 480
 nothing_executed
-echo "ok: pcmanfm shows and keeps every picture, also after a restart"
+echo "ok: pcmanfm shows and keeps every picture, also after a restart, phone pictures upright"

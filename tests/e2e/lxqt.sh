@@ -25,5 +25,7 @@ for i in "${!HOSTILE_PATHS[@]}"; do
   wait_until "pcmanfm-qt to keep ${HOSTILE_NAMES[$i]}" kept_is "${HOSTILE_PATHS[$i]}"
   wait_until "${HOSTILE_NAMES[$i]} on screen" shows 600 440 "${HOSTILE_COLOURS[$i]}"
 done
+# Phone pictures upright: pcmanfm-qt gets an upright PNG copy of all four.
+expect_phone_pictures_upright shows_near 640 480
 nothing_executed
-echo "ok: pcmanfm-qt shows and keeps every picture"
+echo "ok: pcmanfm-qt shows and keeps every picture, phone pictures upright"

@@ -22,6 +22,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for plugins in qt6-qpa-plugins qt6-wayland; do
   [[ ", $depends," == *", $plugins,"* ]] || fail "Depends has no $plugins ($depends)"
 done
+[[ $depends == *libwebp7* && $depends == *libheif1* ]] || fail "Depends has no libwebp or libheif for WebP, HEIC and AVIF pictures ($depends)"
 if command -v lintian >/dev/null; then
   # Nothing to say: any tag it prints (its notes on running as root go to
   # standard error) fails.

@@ -27,5 +27,10 @@ for point in "10 10" "320 240" "630 470"; do
 done
 [ "$("$PROBE" rootpmap)" != none ] || fail "_XROOTPMAP_ID was not set"
 cmp -s "$APP/QOVA.ini" "$WORK/settings-before" || fail "the unattended change rewrote QOVA.ini"
+
+# Phone pictures upright, turned by the program's own decoder: no copy.
+make_hostile_pictures
+expect_phone_pictures_upright shows_near 640 480
+[ ! -e "$HOME/.cache/hinatamado" ] || fail "a copy was made for the root window"
 nothing_executed
-echo "ok: the eligible picture is on the root window"
+echo "ok: the eligible picture is on the root window, phone pictures upright"

@@ -10,6 +10,13 @@ if [ "$(id -u)" -eq 0 ]; then
   cp "$1" "$copy/hinatamado"
   cp "$2" "$copy/e2e_probe"
   cp "$(dirname "$0")/lib.sh" "$(dirname "$0")/sway.sh" "$(dirname "$0")/../../scripts/xvfb.sh" "$copy/"
+  # The sanitized run's leak suppressions, where the user can read them.
+  if [[ ${LSAN_OPTIONS:-} == suppressions=* ]]; then
+    suppressions=${LSAN_OPTIONS#suppressions=}
+    suppressions=${suppressions%%:*}
+    cp "$suppressions" "$copy/lsan-suppressions.txt"
+    export LSAN_OPTIONS="suppressions=$copy/lsan-suppressions.txt${LSAN_OPTIONS#suppressions="$suppressions"}"
+  fi
   chown -R nobody "$copy"
   rc=0
   TMPDIR=$copy setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
@@ -72,6 +79,16 @@ for i in "${!HOSTILE_PATHS[@]}"; do
   wait_until "sway's swaybg to show ${HOSTILE_NAMES[$i]}" sway_shows "${HOSTILE_PATHS[$i]}"
 done
 
+# Phone pictures: swaybg shows a JPEG as stored and reads no WebP, HEIC or
+# AVIF, so it is handed an upright PNG copy; grim reads the screen (1280x720, headless
+# sway's own size).
+screen_near() {
+  grim "$WORK/screen.png" 2>/dev/null && near "$(convert "$WORK/screen.png" -format "#%[hex:p{$1,$2}]" info:)" "$3"
+}
+need grim convert
+expect_phone_pictures_upright screen_near 1280 720
+[ "$(compgen -G "$HOME/.cache/hinatamado/upright-*.png" | wc -l)" -eq 4 ] || fail "not one copy per picture"
+
 # Any other wlroots compositor: the same sway, unnamed and without its socket.
 export XDG_CURRENT_DESKTOP=Wayfire
 unset SWAYSOCK
@@ -107,4 +124,4 @@ grim "$WORK/window.png" || fail "grim could not take the screen"
 colours=$(identify -format '%k' "$WORK/window.png")
 [ "$colours" -gt 16 ] || fail "the screen shows $colours colours: the window is not drawn"
 stop_window
-echo "ok: sway and a swaybg of our own show every picture; the window opens on Wayland ($colours colours)"
+echo "ok: sway and a swaybg of our own show every picture, phone pictures upright; the window opens on Wayland ($colours colours)"

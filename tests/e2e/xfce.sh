@@ -44,5 +44,7 @@ for i in "${!HOSTILE_PATHS[@]}"; do
   wait_until "${HOSTILE_NAMES[$i]} on screen" shows 600 440 "${HOSTILE_COLOURS[$i]}"
 done
 [ "$(stored image-style)" = 5 ] || fail "image-style is $(stored image-style), not a filling one"
+# Phone pictures upright: xfdesktop turns the JPEG itself and gets a PNG copy of the WebP, HEIC and AVIF.
+expect_phone_pictures_upright shows_near 640 480
 nothing_executed
-echo "ok: xfdesktop shows every picture, the first one set before it ran"
+echo "ok: xfdesktop shows every picture, the first one set before it ran, phone pictures upright"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HostileNames.h"
+#include "PhotoFixtures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/XvfbServer.h"
@@ -54,6 +55,15 @@ QColor Colour(hinatamado::testing::Rgb rgb) { return QColor(rgb.red, rgb.green, 
 bool Near(const QColor& seen, const QColor& wanted) {
     return std::abs(seen.red() - wanted.red()) < 40 && std::abs(seen.green() - wanted.green()) < 40 &&
            std::abs(seen.blue() - wanted.blue()) < 40;
+}
+
+void ExpectBandPicture(RootScreen& root) {
+    for (const Expected& point : kBandPoints) {
+        QColor seen = Colour(root.Pixel(point.x, point.y));
+        EXPECT_TRUE(Near(seen, point.colour)) << "at " << point.x << "," << point.y << " saw "
+                                              << seen.name().toStdString() << " wanted "
+                                              << point.colour.name().toStdString();
+    }
 }
 
 class RootWindowTest : public ::testing::Test {
@@ -111,12 +121,7 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
 
         RootScreen root(server.display());
         ASSERT_TRUE(root.open());
-        for (const Expected& point : kBandPoints) {
-            QColor seen = Colour(root.Pixel(point.x, point.y));
-            EXPECT_TRUE(Near(seen, point.colour))
-                << "at " << point.x << "," << point.y << " saw " << seen.name().toStdString() << " wanted "
-                << point.colour.name().toStdString();
-        }
+        ExpectBandPicture(root);
         unsigned long pixmap = root.PixmapProperty("_XROOTPMAP_ID");
         EXPECT_NE(pixmap, 0u);
         EXPECT_EQ(root.PixmapProperty("ESETROOT_PMAP_ID"), pixmap);
@@ -126,6 +131,30 @@ TEST_F(RootWindowTest, PictureCoversTheScreenCentred) {
         EXPECT_EQ(height, static_cast<unsigned>(kHeight));
     }
     EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+// A phone's picture stored sideways with its Orientation, and a WebP, cover
+// the screen as upright as the band picture itself.
+TEST_F(RootWindowTest, PhonePicturesCoverTheScreenUpright) {
+    const QImage sideways = BandPicture().transformed(QTransform().rotate(-90));
+    const std::string turned = pictures_ + "/turned.jpg";
+    WriteFileBytes(turned, hinatamado::testing::WithExif(hinatamado::testing::Encoded(sideways, "jpg"), "jpg",
+                                                         hinatamado::testing::Tiff(6, false)));
+    const std::string webp = pictures_ + "/帯.webp";
+    WriteFileBytes(webp, hinatamado::testing::Encoded(BandPicture(), "webp"));
+    ASSERT_GT(std::filesystem::file_size(turned), 1000u);
+    ASSERT_GT(std::filesystem::file_size(webp), 10u);
+    for (const std::string& path : {turned, webp}) {
+        SCOPED_TRACE(path);
+        XvfbServer server(kWidth, kHeight, 24);
+        ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", server.display().c_str(), 1);
+        Status status = ApplyThroughActiveDesktop(path);
+        ASSERT_TRUE(status.ok()) << status.message();
+        RootScreen root(server.display());
+        ASSERT_TRUE(root.open());
+        ExpectBandPicture(root);
+    }
 }
 
 TEST_F(RootWindowTest, NextChangeFreesThePreviousPixmap) {

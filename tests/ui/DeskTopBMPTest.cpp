@@ -292,6 +292,28 @@ TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
     }
 }
 
+// The first filter and a drop take every picture the wallpaper takes;
+// WebP, HEIC and AVIF where the system reads them.
+TEST_F(DeskTopBMPTest, AddingAndDroppingOfferEveryPictureTheWallpaperTakes) {
+    WriteAlbum({});
+    DeskTopBMP& window = Open();
+    window.AddPictures();
+    ASSERT_EQ(platform_.scriptedDialogs.fileRequests.size(), 1u);
+#if defined(_WIN32)
+    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png";
+#else
+    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.webp;*.heic;*.heif;*.avif";
+#endif
+    using namespace std::string_literals;
+    EXPECT_EQ(platform_.scriptedDialogs.fileRequests[0].lpstrFilter,
+              "画像ファイル\0"s + pictures + "\0ビットマップ\0*.bmp\0JPEG\0*.jpg;*.jpeg\0すべてのファイル\0*.*\0"s);
+#if !defined(_WIN32)
+    const std::string webp = MakeFile("phone.WEBP");
+    window.FilesDropped({webp});
+    EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{webp, ""}}));
+#endif
+}
+
 TEST_F(DeskTopBMPTest, CancellingTheAddDialogChangesNothing) {
     WriteAlbum({"/p/old.bmp"}, "[旅行]\n1=/p/gap.bmp\n3=/p/after-gap.bmp\n");
     const std::string before = SettingsText();
@@ -302,18 +324,19 @@ TEST_F(DeskTopBMPTest, CancellingTheAddDialogChangesNothing) {
     EXPECT_EQ(SettingsText(), before);
 }
 
-TEST_F(DeskTopBMPTest, DropAddsOnlyExistingOrdinaryFilesOfTheThreeExtensionsAndStores) {
+TEST_F(DeskTopBMPTest, DropAddsOnlyExistingOrdinaryFilesOfThePictureExtensionsAndStores) {
     // Keys after a gap are not part of the album; a store drops them.
     WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=/p/a.bmp\n3=/p/after-gap.bmp\n");
     const std::string bitmap = MakeFile("A.BMP");
     const std::string mixedCase = MakeFile("x.Png");
     std::filesystem::create_directory(folder_ / "folder.bmp");
     DeskTopBMP& window = Open();
-    window.FilesDropped({bitmap, folder_ / "folder.bmp", MakeFile("b.gif"), MakeFile("c.jpeg"),
-                         MakeFile(".hidden.png"), folder_ / "missing.png", mixedCase});
-    const std::vector<PictureEntry> expected = {{"/p/a.bmp", ""}, {bitmap, ""}, {mixedCase, ""}};
+    const std::string gif = MakeFile("b.gif"), jpeg = MakeFile("c.JPEG");
+    window.FilesDropped({bitmap, folder_ / "folder.bmp", gif, jpeg, MakeFile("d.tif"), MakeFile(".hidden.png"),
+                         folder_ / "missing.png", mixedCase});
+    const std::vector<PictureEntry> expected = {{"/p/a.bmp", ""}, {bitmap, ""}, {gif, ""}, {jpeg, ""}, {mixedCase, ""}};
     EXPECT_EQ(window.Rows(), expected);
-    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "A.BMP", "x.Png"}));
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "A.BMP", "b.gif", "c.JPEG", "x.Png"}));
     EXPECT_EQ(Stored(), expected);
     EXPECT_EQ(SettingsText().find("after-gap"), std::string::npos);
 
@@ -322,7 +345,7 @@ TEST_F(DeskTopBMPTest, DropAddsOnlyExistingOrdinaryFilesOfTheThreeExtensionsAndS
     RecordingDeskTopBMPView view;
     DeskTopBMP other(view);
     other.Open();
-    other.FilesDropped({MakeFile("only.gif")});
+    other.FilesDropped({MakeFile("only.tif")});
     EXPECT_EQ(ReadIni("標準", "4", "@", IniFile), "@");
     EXPECT_EQ(ReadIni("標準", "2", "@", IniFile), "/p/b.bmp");
 }

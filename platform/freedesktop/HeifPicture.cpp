@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <libheif/heif.h>
 #include <string>
@@ -104,9 +105,15 @@ public:
         return {};
     }
 
-    void Row(int y, uint32_t* pixels) override {
-        const uint8_t* p = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(stride_);
-        for (int x = 0; x < size_.width; ++x, p += 4) pixels[x] = Premultiplied(p, premultiplied_);
+    PictureSize Decoded() override { return pixels_ ? size_ : PictureSize{}; }
+
+    void Row(int y, int left, uint32_t* pixels, int width) override {
+        // Never more than the picture holds.
+        const bool inside = pixels_ && y >= 0 && y < size_.height && left >= 0 && left < size_.width;
+        const int count = inside ? std::min(size_.width - left, width) : 0;
+        std::fill(pixels + count, pixels + width, 0u);
+        const uint8_t* p = pixels_ + static_cast<size_t>(y) * static_cast<size_t>(stride_) + static_cast<size_t>(left) * 4;
+        for (int x = 0; x < count; ++x, p += 4) pixels[x] = Premultiplied(p, premultiplied_);
     }
 
     std::string Error() override { return error_.empty() ? "the picture is broken" : error_; }
@@ -132,14 +139,6 @@ private:
 };
 
 }  // namespace
-
-bool IsHeifHeader(const unsigned char* head, size_t size) {
-    if (size < 12 || std::memcmp(head + 4, "ftyp", 4) != 0) return false;
-    const std::string brand(reinterpret_cast<const char*>(head + 8), 4);
-    for (const char* known : {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1", "avif", "avis"})
-        if (brand == known) return true;
-    return false;
-}
 
 std::unique_ptr<WholePicture> OpenHeifPicture(int fd) { return std::make_unique<HeifPicture>(fd); }
 

@@ -680,7 +680,7 @@ std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, 
     case Format::Webp:
         return DecodeWhole(OpenWebpPicture(fd.release()), target, fit, begin, row, kind);
     case Format::Heif:
-        return DecodeWhole(OpenHeifPicture(fd.release()), target, fit, begin, row, kind);
+        return DecodeWhole(fd.release(), WholePictureFormat::Heif, target, fit, begin, row, kind);
     case Format::Bmp:
         break;
     }

@@ -45,7 +45,7 @@ Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit
 
 // The formats whose reader decodes the whole picture before any row can be
 // had (the window toolkit's readers).
-enum class WholePictureFormat { Gif, Bmp };
+enum class WholePictureFormat { Gif, Bmp, Heif };
 
 class WholePicture {
 public:

@@ -1,5 +1,7 @@
 #include "platform/freedesktop/QtPictures.h"
 
+#include "platform/freedesktop/HeifPicture.h"
+
 #include <unistd.h>
 
 #include <QFile>
@@ -115,6 +117,9 @@ private:
 }  // namespace
 
 std::unique_ptr<WholePicture> OpenQtPicture(int fd, WholePictureFormat format, std::string&) {
+    // HEIC and AVIF are read here too, beside Qt's readers, so that libheif
+    // and its codecs are mapped only when such a picture must be read.
+    if (format == WholePictureFormat::Heif) return OpenHeifPicture(fd);
     return std::make_unique<QtWholePicture>(fd, format);
 }
 

@@ -104,13 +104,17 @@ uint32_t Unpremultiply(uint32_t p) {
 }
 
 // The upright picture at its own size as a PNG in `file`.
-std::string WriteUprightPng(const std::string& path, FILE* file) {
+std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& kind) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
     if (!png) return "not enough memory for the upright copy";
     png_infop info = png_create_info_struct(png);
     bool written = info != nullptr;
     std::vector<uint32_t> line;
-    std::string error = !written ? "not enough memory for the upright copy" : DecodePictureRows(
+    if (!written) {
+        png_destroy_write_struct(&png, nullptr);
+        return "not enough memory for the upright copy";
+    }
+    const Status decoded = DecodePictureRows(
         path, {}, PictureFit::Clip,
         [&](PictureSize size) -> std::string {
             if (int64_t{size.width} * size.height > kMaxCopiedPixels)
@@ -134,9 +138,14 @@ std::string WriteUprightPng(const std::string& path, FILE* file) {
             for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = Unpremultiply(pixels[x]);
             written = PngStep(png, [&] { png_write_row(png, reinterpret_cast<png_bytep>(line.data())); });
         });
+    std::string error;
+    if (!decoded) {
+        error = decoded.message();
+        kind = decoded.kind();
+    }
     if (error.empty() && !(written && PngStep(png, [&] { png_write_end(png, info); })))
         error = "cannot write the upright copy";
-    png_destroy_write_struct(&png, info ? &info : nullptr);
+    png_destroy_write_struct(&png, &info);
     return error;
 }
 
@@ -153,7 +162,8 @@ Status WriteCopy(int folder, const std::string& name, const std::string& copy, c
         unlinkat(folder, fresh.c_str(), 0);
         return Status::Failure("cannot write the upright copy " + copy + Because(errno));
     }
-    std::string error = WriteUprightPng(path, file);
+    FailureKind kind = FailureKind::Other;
+    std::string error = WriteUprightPng(path, file, kind);
     if (error.empty() && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
         error = "cannot write the upright copy " + copy + Because(errno);
     if (std::fclose(file) != 0 && error.empty()) error = "cannot write the upright copy " + copy + Because(errno);
@@ -161,7 +171,7 @@ Status WriteCopy(int folder, const std::string& name, const std::string& copy, c
         error = "cannot write the upright copy " + copy + Because(errno);
     if (!error.empty()) {
         unlinkat(folder, fresh.c_str(), 0);
-        return Status::Failure(path + ": " + error);
+        return Status::Failure(path + ": " + error, kind);
     }
     return Status::Ok();
 }

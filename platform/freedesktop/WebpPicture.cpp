@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <webp/decode.h>
@@ -87,9 +88,16 @@ public:
         return {};
     }
 
-    void Row(int y, uint32_t* pixels) override {
-        std::memcpy(pixels, pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(size_.width),
-                    static_cast<size_t>(size_.width) * 4);
+    PictureSize Decoded() override { return pixels_.empty() ? PictureSize{} : size_; }
+
+    void Row(int y, int left, uint32_t* pixels, int width) override {
+        // Never more than the picture holds.
+        const bool inside = !pixels_.empty() && y >= 0 && y < size_.height && left >= 0 && left < size_.width;
+        const size_t count = inside ? static_cast<size_t>(std::min(size_.width - left, width)) : 0;
+        std::fill(pixels + count, pixels + width, 0u);
+        if (count == 0) return;
+        std::memcpy(pixels, pixels_.data() + static_cast<size_t>(y) * static_cast<size_t>(size_.width) + left,
+                    count * 4);
     }
 
     std::string Error() override { return error_.empty() ? "the WebP picture is broken" : error_; }

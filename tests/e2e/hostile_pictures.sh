@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Files made to mislead a picture decoder, as `hinatamado /start` meets them
-# at logon on a plain X11 root window: each ends in 100 MiB of address space
+# at logon on a plain X11 root window: each ends in under 100 MiB of memory
 # and without waiting, either refused as a failed change (status 1, one line
 # on standard error) or shown as the picture it holds (status 0).
 set -euo pipefail
@@ -13,12 +13,22 @@ printf '\xff\xd8\xff' >"$PICTURES/garbage.jpg"
 truncate -s 2G "$PICTURES/garbage.jpg"
 
 # Runs /start of the picture `$1` of the folder, which must end with status
-# `$2`; its standard error goes to $WORK/stderr.
+# `$2` having used under 100 MiB of memory at its peak; its standard error
+# goes to $WORK/stderr. The address space is bounded too, well above what the
+# window module's libraries map yet far below what a decoder that believed a
+# hostile file would take (not in the sanitized build, whose sanitizer
+# reserves more than any bound and watches the decoder itself).
 start_with() {
-  local rc
+  local rc=0 bound=(prlimit --as=$((256 * 1024 * 1024))) peak
   use_picture "$PICTURES/$1"
-  rc=$(run_bounded 100 2>"$WORK/stderr")
+  [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
+  timeout -k 5 60 /usr/bin/time -f %M -o "$WORK/peak" "${bound[@]}" "$APP/hinatamado" /start </dev/null \
+    2>"$WORK/stderr" || rc=$?
+  [ "$rc" -ne 124 ] || fail "hinatamado /start of $1 did not end"
   [ "$rc" -eq "$2" ] || fail "hinatamado /start of $1 ended with $rc: $(cat "$WORK/stderr")"
+  peak=$(tail -n 1 "$WORK/peak")
+  [ -n "${HINATAMADO_SANITIZED:-}" ] || [ "$peak" -lt $((100 * 1024)) ] ||
+    fail "hinatamado /start of $1 used $peak KiB at its peak"
 }
 
 # A GIF that decodes larger than it announces, a progressive JPEG of a

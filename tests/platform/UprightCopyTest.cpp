@@ -101,9 +101,9 @@ TEST_F(UprightCopyTest, WhatTheDesktopWouldShowWrongGetsAnUprightCopyAndNothingE
             continue;
         }
         EXPECT_EQ(handed.rfind(copies_ + "/upright-", 0), 0u) << handed;
-        std::string error;
-        const QImage shown = DecodePicture(handed, {}, PictureFit::Clip, error);
-        ASSERT_EQ(error, "");
+        Status failure;
+        const QImage shown = DecodePicture(handed, {}, PictureFit::Clip, failure);
+        ASSERT_TRUE(failure) << failure.message();
         EXPECT_EQ(shown.size(), QSize(60, 40));
         EXPECT_TRUE(Near(shown.pixel(5, 20), kRed)) << std::hex << shown.pixel(5, 20);
         EXPECT_TRUE(Near(shown.pixel(55, 20), kBlue)) << std::hex << shown.pixel(55, 20);

@@ -90,9 +90,9 @@ TEST(UprightPictureTest, EveryOrientationComesOutUprightInEveryFitAndFormat) {
             };
             for (const Fitted& f : fits) {
                 SCOPED_TRACE(std::to_string(f.target.width()) + "x" + std::to_string(f.target.height()));
-                std::string error;
-                const QImage picture = DecodePicture(path, f.target, f.fit, error);
-                ASSERT_EQ(error, "");
+                Status failure;
+                const QImage picture = DecodePicture(path, f.target, f.fit, failure);
+                ASSERT_TRUE(failure) << failure.message();
                 EXPECT_EQ(picture.size(), f.output);
                 for (const auto& [point, colour] : f.points)
                     EXPECT_TRUE(Near(picture.pixel(point), colour))
@@ -139,9 +139,9 @@ TEST(UprightPictureTest, HeicAndAvifAreDecodedFittedAsAnyOther) {
         ASSERT_FALSE(bytes.empty()) << extension;
         WriteFileBytes(path, bytes);
         SCOPED_TRACE(path);
-        std::string error;
-        const QImage picture = DecodePicture(path, {200, 200}, PictureFit::Cover, error);
-        ASSERT_EQ(error, "");
+        Status failure;
+        const QImage picture = DecodePicture(path, {200, 200}, PictureFit::Cover, failure);
+        ASSERT_TRUE(failure) << failure.message();
         EXPECT_EQ(picture.size(), QSize(200, 200));
         const std::pair<QPoint, QRgb> points[] = {
             {{40, 40}, kRed}, {{160, 40}, kGreen}, {{40, 160}, kBlue}, {{160, 160}, kYellow}};
@@ -172,9 +172,9 @@ TEST(UprightPictureTest, RefusesWhatItCannotReadSayingWhat) {
     };
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
-        std::string error;
-        EXPECT_TRUE(DecodePicture(folder / name, {640, 480}, PictureFit::Stretch, error).isNull());
-        EXPECT_NE(error.find(reason), std::string::npos) << error;
+        Status failure;
+        EXPECT_TRUE(DecodePicture(folder / name, {640, 480}, PictureFit::Stretch, failure).isNull());
+        EXPECT_NE(failure.message().find(reason), std::string::npos) << failure.message();
     }
 }
 

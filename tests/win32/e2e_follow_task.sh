@@ -32,10 +32,18 @@ cp "$PROBE" "$APP/probe.exe"
 clear_switch() { (cd "$APP" && sh "$WINE_RUN" "$APP/probe.exe" save-state 0 0); }
 trap 'clear_switch >/dev/null 2>&1 || true; rm -f "$startup_here/ひなたまど.lnk"; cleanup' EXIT
 
+folder=$(win "$APP")
+# The timed runs of this program's folder: other tests of the same Wine
+# session may leave theirs for their own folders.
+own_tasks() {
+  probe follow-tasks | tr -d '\r' | PROGRAM="program=$folder\\hinatamado.exe" awk '
+    /^scheduler=/ { if (mine) printf "%s", block; block = ""; mine = 0 }
+    { block = block $0 "\n"; if ($0 == ENVIRON["PROGRAM"]) mine = 1 }
+    END { if (mine) printf "%s", block }'
+}
 rc=$(run_program /start)
 [ "$rc" = 0 ] || fail "/start ended with $rc: $(cat "$WORK/program.log")"
-tasks=$(probe follow-tasks | tr -d '\r')
-folder=$(win "$APP")
+tasks=$(own_tasks)
 # Wine's Task Scheduler 2.0 keeps no time trigger: the 1.0 work item.
 expected="scheduler=1.0
 name=$(sed -n 's/^name=//p' <<<"$tasks" | head -n1)
@@ -51,13 +59,13 @@ $tasks"
 
 # Clearing the switch removes it.
 clear_switch || fail "save-state failed"
-tasks=$(probe follow-tasks | tr -d '\r')
+tasks=$(own_tasks)
 [ -z "$tasks" ] || fail "still scheduled: $tasks"
 
 # Wine starts the work item with "/follow" alone as its command line: that
 # is still a timed run (which schedules the next), not the window.
 : >"$startup_here/ひなたまど.lnk"
 probe run-as-task "$(win "$APP")\\hinatamado.exe" /follow || fail "the timed run as Wine starts it"
-[ "$(probe follow-tasks | tr -d '\r')" = "$expected" ] || fail "the timed run scheduled no next run"
+[ "$(own_tasks)" = "$expected" ] || fail "the timed run scheduled no next run"
 clear_switch || fail "save-state failed"
 echo "ok"

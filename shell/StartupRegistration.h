@@ -2,11 +2,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Texts.h"
 #include "platform/Status.h"
 
 namespace hinatamado {
-
-inline constexpr const char* kProgramTitle = "ひなたまど";
 
 // Path of a shell special folder (a CSIDL_ number) ending in the path
 // separator, "" when the shell does not know it.

@@ -211,7 +211,7 @@ void DeskTopBMP::AddPictures() {
     FileDlg& dialog = SharedFileDlg();
     dialog.ShowOpen(Owner(), texts::kOpenFilter, "");
     if (dialog.Cancel) return;
-    for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
+    for (const std::string& path : dialog.FileNames) AddPicture(path);
     ReportRefusedPictures();
     SaveAlbum();
 }

@@ -77,9 +77,9 @@ if [ "${1:-}" = --gnome-inner ]; then
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hinatamado-bench.XXXXXX")
-xvfb=
+. "$here/../scripts/xvfb.sh"
 cleanup() {
-  [ -z "$xvfb" ] || { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -96,10 +96,7 @@ app_for "$work/jpeg" "$work/big.jpg"
 app_for "$work/png" "$work/screen.png"
 echo "JPEG $(stat -c %s "$work/big.jpg") bytes, PNG $(stat -c %s "$work/screen.png") bytes; $runs runs each"
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb 1920x1080x24 "$work"
 
 run_ours_jpeg() { measure "$work/jpeg/hinatamado" /start; }
 run_feh_jpeg() { measure feh --no-fehbg --bg-fill "$work/big.jpg"; }

@@ -4,6 +4,7 @@
 
 #include "core/IniDocument.h"
 #include "core/StringHelpers.h"
+#include "core/Texts.h"
 #include "platform/Platform.h"
 
 namespace hinatamado {
@@ -37,14 +38,14 @@ bool HasOuterBlank(std::string_view text) {
 // the rest of the text would be read as further keys or sections.
 Status CheckStorable(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos || HasOuterBlank(section))
-        return Status::Failure("設定ファイルに保存できないセクション名です: " + std::string(section));
+        return Status::Failure(texts::kUnstorableSection + std::string(section));
     // A key is read trimmed, and a line that begins with "[", ";" or "#" is
     // no key line.
     if (HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos ||
         (!key.empty() && std::string_view("[;# \t").find(key.front()) != std::string_view::npos) ||
         (!key.empty() && (key.back() == ' ' || key.back() == '\t')))
-        return Status::Failure("設定ファイルに保存できないキー名です: " + std::string(key));
-    if (HasLineBreakOrNul(value)) return Status::Failure("改行を含む値は設定ファイルに保存できません。");
+        return Status::Failure(texts::kUnstorableKey + std::string(key));
+    if (HasLineBreakOrNul(value)) return Status::Failure(texts::kValueWithLineBreak);
     return Status::Ok();
 }
 
@@ -63,7 +64,7 @@ Status UpdateDocument(const std::string& file, const std::function<void(IniDocum
     if (!lock) return status;
     platform::FileContent content = files.ReadWhole(file);
     if (content.outcome == platform::ReadOutcome::Unreadable)
-        return Status::Failure("設定ファイルを読み込めないため保存できません: " + content.error);
+        return Status::Failure(texts::kUnreadableBeforeStore + content.error);
     IniDocument document = IniDocument::Parse(content.bytes);
     change(document);
     return files.ReplaceAtomically(file, document.Serialize());
@@ -136,10 +137,10 @@ namespace {
 // has its characters is the store's own check at the file's edge.
 std::string PathFormatProblem(const std::string& path) {
     if (path.find("<<") != std::string::npos || (!path.empty() && path.back() == '<'))
-        return "「<<」を含むパスは設定ファイルに保存できません: " + path;
-    if (HasLineBreakOrNul(path)) return "改行を含むパスは設定ファイルに保存できません。";
+        return texts::kPathWithAlbumMark + path;
+    if (HasLineBreakOrNul(path)) return texts::kPathWithLineBreak;
     // An entry that is exactly the end marker would end the album there.
-    if (path == kAlbumEnd) return "「@」というパスは設定ファイルに保存できません。";
+    if (path == kAlbumEnd) return texts::kPathIsAlbumEnd;
     return {};
 }
 
@@ -151,11 +152,11 @@ std::string PicturePathProblem(const std::string& path) {
 }
 
 std::string AlbumNameProblem(const std::string& name) {
-    if (name.find(',') != std::string::npos) return "「,」を含む名前はアルバム名に使えません。";
-    if (name.find_first_of("[]") != std::string::npos) return "「[」「]」を含む名前はアルバム名に使えません。";
-    if (HasLineBreakOrNul(name)) return "改行を含む名前はアルバム名に使えません。";
-    if (HasOuterBlank(name)) return "前後に空白のある名前はアルバム名に使えません。";
-    if (EqualsIgnoringCase(name, kGeneralSection)) return "「QOVA」はアルバム名に使えません。";
+    if (name.find(',') != std::string::npos) return texts::kAlbumNameWithComma;
+    if (name.find_first_of("[]") != std::string::npos) return texts::kAlbumNameWithBracket;
+    if (HasLineBreakOrNul(name)) return texts::kAlbumNameWithLineBreak;
+    if (HasOuterBlank(name)) return texts::kAlbumNameWithOuterBlank;
+    if (EqualsIgnoringCase(name, kGeneralSection)) return texts::kAlbumNameOfGeneralSection;
     return platform::Current().files().UnstorableTextProblem(name);
 }
 
@@ -165,9 +166,9 @@ Status WriteAlbum(const std::string& name, const std::vector<PictureEntry>& entr
     // of that name would delete the album list and the selection.
     // The window has no album name while none is selected; nothing is
     // stored under an empty name.
-    if (album.empty()) return Status::Failure("名前のないアルバムは保存できません。");
+    if (album.empty()) return Status::Failure(texts::kAlbumWithoutName);
     if (EqualsIgnoringCase(album, kGeneralSection))
-        return Status::Failure("「" + album + "」という名前のアルバムは保存できません。");
+        return Status::Failure("「" + album + texts::kAlbumNotStorable);
     if (Status check = CheckStorable(album, "", ""); !check) return check;
     std::vector<std::pair<std::string, std::string>> keys;
     keys.reserve(entries.size());

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-namespace hinatamado {
+#include "core/Texts.h"
 
-inline constexpr const char* kProgramTitle = "ひなたまど";
+namespace hinatamado {
 
 // The program's entry: unattended random change when the settings file exists
 // and `argumentText` is not empty, otherwise `openWindow`, unless this user's

@@ -15,7 +15,7 @@ std::string TrimNull(const std::string& s) {
 }
 
 std::string FileNamePart(const std::string& path) {
-    auto last = path.find_last_of("\\/");
+    auto last = path.find_last_of(platform::kPathSeparators);
     return last == std::string::npos ? path : path.substr(last + 1);
 }
 

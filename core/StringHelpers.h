@@ -9,7 +9,8 @@ namespace hinatamado {
 std::string AddBackslash(const std::string& s);
 // The part of `s` before its first NUL.
 std::string TrimNull(const std::string& s);
-// The part of `path` after its last "\" or "/".
+// The part of `path` after its last path separator of the system (on
+// Windows "\" or "/", on Linux "/" only).
 std::string FileNamePart(const std::string& path);
 
 // Every piece between separators, empty ones included; "" gives no pieces.

@@ -1,6 +1,7 @@
 #include "core/WallpaperApplier.h"
 
 #include "core/StringHelpers.h"
+#include "core/Texts.h"
 #include "platform/Platform.h"
 #include "platform/SystemConventions.h"
 
@@ -59,7 +60,7 @@ Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions)
     options.dwSize = 12;
     desktop->GetDesktopItemOptions(options, 0);
     if (options.fEnableComponents == 0 && questions == Questions::Ask) {
-        int answer = current.dialogs().MessageBox(0, "ActiveDesktopが有効になっていません。\r\n有効にしますか？", "ひなたまど",
+        int answer = current.dialogs().MessageBox(0, texts::kEnableActiveDesktop, kProgramTitle,
                                                   platform::MB_YESNO | platform::MB_ICONQUESTION);
         if (answer == platform::IDYES) {
             options.fEnableComponents = 1;

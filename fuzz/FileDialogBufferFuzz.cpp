@@ -1,7 +1,6 @@
 // Any bytes as the open dialog's buffer are read without fault; a buffer
-// built from a folder and names comes back as their paths joined by "|" (a
-// name that is a full path as it is), unless a name holds "|" and is
-// refused.
+// built from a folder and names comes back as their paths in order, one for
+// each name, whatever the names hold (a name that is a full path as it is).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -46,26 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& name : names) buffer += name + '\0';
     buffer += '\0';
     buffer += trailing;
-    hinatamado::OpenFileSelection selection = hinatamado::ParseOpenFileBuffer(buffer);
+    const std::vector<std::string> paths = hinatamado::ParseOpenFileBuffer(buffer);
 
     if (names.empty()) {
-        if (folder.find('|') != std::string::npos)
-            Check(selection.refusedName == folder && selection.fileName.empty(), "a path holding | is refused");
-        else
-            Check(selection.refusedName.empty() && selection.fileName == folder, "one path comes back whole");
+        Check(paths == std::vector<std::string>{folder}, "one path comes back whole");
         return 0;
     }
-    std::string expected;
-    std::string refused;
+    std::vector<std::string> expected;
     const char separator = hinatamado::platform::kPathSeparator;
     std::string base = folder.back() == separator ? folder : folder + separator;
-    for (const std::string& name : names) {
-        if (refused.empty() && name.find('|') != std::string::npos) refused = name;
-        expected += (expected.empty() ? "" : "|") + (hinatamado::platform::IsFullPath(name) ? name : base + name);
-    }
-    if (!refused.empty())
-        Check(selection.refusedName == refused && selection.fileName.empty(), "a name holding | is refused");
-    else
-        Check(selection.refusedName.empty() && selection.fileName == expected, "each name comes back in its folder");
+    for (const std::string& name : names)
+        expected.push_back(hinatamado::platform::IsFullPath(name) ? name : base + name);
+    Check(paths == expected, "each name comes back in its folder");
     return 0;
 }

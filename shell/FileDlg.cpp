@@ -4,10 +4,10 @@
 #include <system_error>
 
 #include "core/StringHelpers.h"
+#include "core/Texts.h"
 #include "platform/Platform.h"
 #include "platform/SystemConventions.h"
 #include "shell/FileDlgMod.h"
-#include "shell/StartupRegistration.h"
 
 namespace hinatamado {
 namespace {
@@ -78,8 +78,8 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
 
     platform::OpenFileName ofn = CommonOpenFileName(lngHWnd, filter, folder, Title);
     // After a multiple selection the name box starts empty.
-    ofn.lpstrFile = FileName.find('|') != std::string::npos ? std::string(kOpenFileChars, '\0')
-                                                            : FileBuffer(FileName, kOpenFileChars);
+    const bool several = FileNames.size() > 1 && FileName == JoinAll(FileNames, "|");
+    ofn.lpstrFile = several ? std::string(kOpenFileChars, '\0') : FileBuffer(FileName, kOpenFileChars);
     ofn.nMaxFile = kOpenFileChars;
     auto flags = static_cast<uint32_t>(Flags) | platform::OFN_EXPLORER | platform::OFN_HIDEREADONLY;
     if (Flags == 0) flags |= platform::OFN_PATHMUSTEXIST | platform::OFN_FILEMUSTEXIST;
@@ -91,16 +91,8 @@ std::string FileDlg::ShowOpen(intptr_t lngHWnd, const std::string& strFilter, co
     }
     NoteConfirmedChoice(ofn.Flags);
 
-    // "|" separates the files of a selection in FileName, so a name holding
-    // one would come back as two files.
-    OpenFileSelection selection = ParseOpenFileBuffer(ofn.lpstrFile);
-    if (!selection.refusedName.empty()) {
-        platform::Current().dialogs().MessageBox(ofn.hwndOwner, "「|」を含む名前のファイルは選べません。\r\n" + selection.refusedName,
-                                                 kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-        Cancel = true;
-        return {};
-    }
-    FileName = selection.fileName;
+    FileNames = ParseOpenFileBuffer(ofn.lpstrFile);
+    FileName = JoinAll(FileNames, "|");
     return FileName;
 }
 
@@ -122,6 +114,7 @@ std::string FileDlg::ShowSave(intptr_t lngHWnd, const std::string& strFilter, co
     }
     NoteConfirmedChoice(ofn.Flags);
     FileName = TrimNull(ofn.lpstrFile);
+    FileNames = {FileName};
     return FileName;
 }
 
@@ -133,7 +126,7 @@ std::string FileDlg::ShowDir(intptr_t lngHWnd, const std::string& strDefDir, int
     bi.hwndOwner = lngHWnd;
     bi.pidlRoot = 0;
     bi.pszDisplayName = nullptr;
-    bi.lpszTitle = "フォルダを選択してください。";
+    bi.lpszTitle = texts::kChooseFolder;
     bi.ulFlags = platform::BIF_RETURNONLYFSDIRS;
     bi.lpfn = BrowseStartDir.empty() ? nullptr : &BrowseCallbackProc;
     bi.lParam = 0;

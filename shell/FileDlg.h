@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Dialogs.h"
 
@@ -13,7 +14,11 @@ inline constexpr int32_t OFN_ALLOWMULTISELECT = static_cast<int32_t>(platform::O
 class FileDlg {
 public:
     bool Cancel = false;
+    // The chosen paths joined by "|", as callers of this object have always
+    // read them; FileNames holds the same paths one by one, which is how a
+    // name that itself holds "|" (a plain name on Linux) stays one file.
     std::string FileName;
+    std::vector<std::string> FileNames;
     int32_t Flags = 0;
     std::string Filter;
     std::string Title;

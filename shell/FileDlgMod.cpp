@@ -17,28 +17,18 @@ int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t, intptr_t) {
     return 0;
 }
 
-OpenFileSelection ParseOpenFileBuffer(std::string_view buffer) {
+std::vector<std::string> ParseOpenFileBuffer(std::string_view buffer) {
     constexpr std::string_view nul("\0", 1);
     std::string_view text = buffer.substr(0, buffer.find(std::string_view("\0\0", 2)));
     std::vector<std::string> parts = SplitAll(text, nul);
-    OpenFileSelection selection;
-    for (size_t i = parts.size() > 1 ? 1 : 0; i < parts.size(); ++i) {
-        if (parts[i].find('|') == std::string::npos) continue;
-        selection.refusedName = parts[i];
-        return selection;
-    }
-    if (parts.size() <= 1) {
-        selection.fileName = parts.empty() ? std::string() : parts.front();
-        return selection;
-    }
+    if (parts.size() <= 1) return parts;
     std::string folder = AddBackslash(parts.front());
     std::vector<std::string> paths;
     // A name typed as a full path stands for itself, whatever folder the
     // dialog was showing.
     for (size_t i = 1; i < parts.size(); ++i)
         paths.push_back(platform::IsFullPath(parts[i]) ? parts[i] : folder + parts[i]);
-    selection.fileName = JoinAll(paths, "|");
-    return selection;
+    return paths;
 }
 
 }  // namespace hinatamado

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/StringHelpers.h"
 
@@ -18,15 +19,9 @@ extern bool FileDialogFolderChosen;
 // has initialised.
 int32_t BrowseCallbackProc(intptr_t hwnd, uint32_t uMsg, intptr_t lParam, intptr_t lpData);
 
-// What the open dialog's buffer holds: one path, or (after a multiple
+// The paths the open dialog's buffer holds: one path, or (after a multiple
 // selection) the folder and then each file name, NUL-separated up to a
-// double NUL; a name that is a full path already is taken as it is. The
-// paths come as one text joined by "|"; a name that itself holds "|" cannot
-// be told apart from two and is refused.
-struct OpenFileSelection {
-    std::string fileName;     // the paths joined by "|"
-    std::string refusedName;  // the first name holding "|", "" when none
-};
-OpenFileSelection ParseOpenFileBuffer(std::string_view buffer);
+// double NUL; a name that is a full path already is taken as it is.
+std::vector<std::string> ParseOpenFileBuffer(std::string_view buffer);
 
 }  // namespace hinatamado

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Startup.h"
+#include "core/Texts.h"
 #include "platform/Status.h"
 
 namespace hinatamado {

@@ -214,7 +214,7 @@ void DeskTopBMP::AddPictures() {
     FileDlg& dialog = SharedFileDlg();
     dialog.ShowOpen(Owner(), OpenFilter(), "");
     if (dialog.Cancel) return;
-    for (const std::string& path : SplitAll(dialog.FileName, "|")) AddPicture(path);
+    for (const std::string& path : dialog.FileNames) AddPicture(path);
     ReportRefusedPictures();
     SaveAlbum();
 }

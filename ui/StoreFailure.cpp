@@ -2,12 +2,13 @@
 
 #include "platform/Platform.h"
 #include "shell/StartupRegistration.h"
+#include "ui/Texts.h"
 
 namespace hinatamado {
 
 bool ReportStoreFailure(intptr_t owner, const Status& status) {
     if (status.ok()) return true;
-    platform::Current().dialogs().MessageBox(owner, "設定ファイルに保存できませんでした。\n" + status.message(), kProgramTitle,
+    platform::Current().dialogs().MessageBox(owner, texts::kStoreFailed + status.message(), kProgramTitle,
                                              platform::MB_ICONEXCLAMATION);
     return false;
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The windows' own texts beyond the control captions of Layout.h.
+// The windows' own texts beyond the control captions of Layout.h; the
+// texts of the rooms below come with core/Texts.h.
+#include "core/Texts.h"
+
 namespace hinatamado::texts {
 
 // The add dialog's filters; the first lists every picture the wallpaper takes.

@@ -49,6 +49,26 @@ private:
     std::optional<std::string> wallpaper_;
 };
 
+// The background settings of the desktops kept in GSettings; nullptr for
+// the others.
+struct GSettingsBackground {
+    const char* schema;
+    const char* pictureKey;
+    GSettingsValue form;
+};
+const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session) {
+    static constexpr GSettingsBackground kGnome{"org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri};
+    static constexpr GSettingsBackground kCinnamon{"org.cinnamon.desktop.background", "picture-uri",
+                                                   GSettingsValue::FileUri};
+    static constexpr GSettingsBackground kMate{"org.mate.background", "picture-filename", GSettingsValue::PlainPath};
+    switch (session) {
+    case DesktopSession::GnomeSettings: return &kGnome;
+    case DesktopSession::CinnamonSettings: return &kCinnamon;
+    case DesktopSession::MateSettings: return &kMate;
+    default: return nullptr;
+    }
+}
+
 class SessionDesktop final : public Desktop {
 public:
     Status SetWallpaperBitmap(const std::string& path) override { return SetSessionWallpaper(path); }
@@ -59,16 +79,8 @@ public:
     // The desktops kept in GSettings say which colour shows around and
     // behind the picture; the others do not.
     std::string BackgroundColour() override {
-        switch (ChooseDesktopSession(SessionEnvironmentOfProcess())) {
-        case DesktopSession::GnomeSettings:
-            return ReadGSettingsText("org.gnome.desktop.background", "primary-color");
-        case DesktopSession::CinnamonSettings:
-            return ReadGSettingsText("org.cinnamon.desktop.background", "primary-color");
-        case DesktopSession::MateSettings:
-            return ReadGSettingsText("org.mate.background", "primary-color");
-        default:
-            return {};
-        }
+        const GSettingsBackground* settings = GSettingsBackgroundOf(ChooseDesktopSession(SessionEnvironmentOfProcess()));
+        return settings ? ReadGSettingsText(settings->schema, "primary-color") : std::string();
     }
 };
 
@@ -87,14 +99,11 @@ Status SetSessionWallpaper(const std::string& requested) {
     path = shown;
     switch (session) {
     case DesktopSession::GnomeSettings:
-        return SetWallpaperThroughGSettings("org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri,
-                                            path);
     case DesktopSession::CinnamonSettings:
-        return SetWallpaperThroughGSettings("org.cinnamon.desktop.background", "picture-uri",
-                                            GSettingsValue::FileUri, path);
-    case DesktopSession::MateSettings:
-        return SetWallpaperThroughGSettings("org.mate.background", "picture-filename", GSettingsValue::PlainPath,
-                                            path);
+    case DesktopSession::MateSettings: {
+        const GSettingsBackground* settings = GSettingsBackgroundOf(session);
+        return SetWallpaperThroughGSettings(settings->schema, settings->pictureKey, settings->form, path);
+    }
     case DesktopSession::Plasma:
     case DesktopSession::Xfce:
     case DesktopSession::Lxqt:

@@ -7,10 +7,9 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "platform/freedesktop/PathText.h"
 #include "platform/freedesktop/RuntimeFolder.h"
 #include "platform/freedesktop/UserFolders.h"
 
@@ -35,26 +34,6 @@ std::string LinkName(const std::string& path, const std::string& prefix) {
     return prefix + PathKey(path) + extension;
 }
 
-std::string Because(int error) { return std::string(": ") + std::strerror(error); }
-
-bool MakeFolders(const std::string& folder, std::string& failure) {
-    for (size_t at = 1; at <= folder.size(); ++at) {
-        if (at < folder.size() && folder[at] != '/') continue;
-        std::string part = folder.substr(0, at);
-        if (mkdir(part.c_str(), 0700) == 0) continue;
-        if (errno != EEXIST) {
-            failure = "cannot make the folder " + part + Because(errno);
-            return false;
-        }
-        struct stat st {};
-        if (stat(part.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            failure = "cannot make the wallpaper link's folder: " + part + " is not a folder";
-            return false;
-        }
-    }
-    return true;
-}
-
 // The desktop keeps the name in its configuration and shows it again at the
 // next login, so the link lives with the user's data, not in the runtime
 // folder that is emptied at logout. The folder above is the user's own
@@ -62,16 +41,15 @@ bool MakeFolders(const std::string& folder, std::string& failure) {
 // following a link, which could lead to another folder whose links would
 // then be replaced or deleted. -1 with `failure` set when there is none.
 int OpenLinkFolder(std::string& folder, std::string& failure) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base;
-    if (data && *data == '/') base = data;
-    else if (home && *home == '/') base = std::string(home) + "/.local/share";
+    const std::string base = DataHome();
     if (base.empty()) {
-        failure = "no folder for the wallpaper link: neither XDG_DATA_HOME nor HOME is set";
+        failure = "no folder for the wallpaper link: the user has no home folder";
         return -1;
     }
-    if (!MakeFolders(base, failure)) return -1;
+    if (Status made = CreateFolderChain(base); !made) {
+        failure = "cannot make the wallpaper link's folder: " + made.message();
+        return -1;
+    }
     folder = base + "/hinatamado";
     return OpenProgramFolder(folder, failure);
 }
@@ -111,11 +89,11 @@ Status PlaceLink(int folder, const std::string& path, const std::string& prefix,
         unlinkat(folder, fresh.c_str(), 0);
     }
     if (symlinkat(path.c_str(), folder, fresh.c_str()) != 0)
-        return Status::Failure("cannot make the wallpaper link " + link + ".new" + Because(errno));
+        return Status::Failure(ErrorText("cannot make the wallpaper link " + link + ".new", errno));
     if (renameat(folder, fresh.c_str(), folder, name.c_str()) != 0) {
         int error = errno;
         unlinkat(folder, fresh.c_str(), 0);
-        return Status::Failure("cannot make the wallpaper link " + link + Because(error));
+        return Status::Failure(ErrorText("cannot make the wallpaper link " + link, error));
     }
     return Status::Ok();
 }

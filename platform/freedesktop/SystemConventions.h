@@ -3,6 +3,9 @@
 
 namespace hinatamado::platform {
 inline constexpr char kPathSeparator = '/';
+// Every character that ends a folder's name in a path: "\" is an ordinary
+// character of a Linux file name.
+inline constexpr const char* kPathSeparators = "/";
 inline constexpr const char* kExecutableExtension = "";
 // An autostart entry only runs when its name ends in ".desktop".
 inline constexpr const char* kShortcutExtension = ".desktop";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
 #include "platform/freedesktop/PathText.h"
 
@@ -147,16 +148,29 @@ int OpenProgramFolder(const std::string& folder, std::string& failure) {
     return fd;
 }
 
+std::vector<std::string> ConfigDirs() {
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    std::vector<std::string> folders;
+    const std::string list = value && *value ? value : "/etc/xdg";
+    for (size_t start = 0, end; start <= list.size(); start = end + 1) {
+        end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start && list[start] == '/') folders.push_back(list.substr(start, end - start));
+    }
+    return folders;
+}
+
 Status CreateFolderChain(const std::string& path) {
     if (path.empty()) return Status::Ok();
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string partial = path.substr(0, slash);
-        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
-            return Status::Failure(ErrorText(partial, errno));
+        if (!partial.empty() && mkdir(partial.c_str(), 0700) != 0) {
+            if (errno != EEXIST) return Status::Failure(ErrorText("cannot make the folder " + partial, errno));
+            // A file there would only show later, as some deeper failure.
+            if (!IsFolder(partial)) return Status::Failure(partial + " is not a folder");
+        }
         if (slash == std::string::npos) break;
     }
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Status::Failure(path + ": not a folder");
     return Status::Ok();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/Status.h"
 
@@ -15,6 +16,10 @@ std::string ConfigHome();
 
 // $XDG_DATA_HOME when absolute, else HOME/.local/share; "" without a home.
 std::string DataHome();
+
+// The system's configuration folders, most important first: the absolute
+// entries of $XDG_CONFIG_DIRS, else /etc/xdg.
+std::vector<std::string> ConfigDirs();
 
 // The folder that user-dirs.dirs `text` assigns to `name` (as
 // "XDG_PICTURES_DIR"), read as a shell reads the file, "$HOME" standing for

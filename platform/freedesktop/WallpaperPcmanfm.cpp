@@ -1,17 +1,12 @@
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/freedesktop/DesktopProcesses.h"
 #include "platform/freedesktop/PersistentLink.h"
+#include "platform/freedesktop/UserFolders.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // WallpaperMode of [Desktop] in one of pcmanfm-qt's settings files; "" when
 // the file or the key is not there.
@@ -29,17 +24,9 @@ std::string SavedWallpaperMode(const std::string& file) {
 // The user's own file wins; the system's folders hold the desktop's defaults.
 std::string LxqtWallpaperMode(const std::string& profile) {
     std::string tail = "/pcmanfm-qt/" + (profile.empty() ? std::string("default") : profile) + "/settings.conf";
-    std::string config = Variable("XDG_CONFIG_HOME");
-    if (config.empty() && !Variable("HOME").empty()) config = Variable("HOME") + "/.config";
     std::vector<std::string> folders;
-    if (!config.empty()) folders.push_back(config);
-    std::string system = Variable("XDG_CONFIG_DIRS");
-    if (system.empty()) system = "/etc/xdg";
-    for (size_t start = 0, end; start <= system.size(); start = end + 1) {
-        end = system.find(':', start);
-        if (end == std::string::npos) end = system.size();
-        if (end > start) folders.push_back(system.substr(start, end - start));
-    }
+    if (std::string config = ConfigHome(); !config.empty()) folders.push_back(config);
+    for (std::string& system : ConfigDirs()) folders.push_back(std::move(system));
     for (const std::string& folder : folders)
         if (std::string mode = SavedWallpaperMode(folder + tail); !mode.empty()) return mode;
     return {};

@@ -3,6 +3,9 @@
 
 namespace hinatamado::platform {
 inline constexpr char kPathSeparator = '\\';
+// Every character that ends a folder's name in a path: Windows takes "/" as
+// well as "\".
+inline constexpr const char* kPathSeparators = "\\/";
 inline constexpr const char* kExecutableExtension = ".exe";
 inline constexpr const char* kShortcutExtension = ".lnk";
 inline constexpr const char* kNewLine = "\r\n";
@@ -11,7 +14,7 @@ inline constexpr unsigned kPathBufferChars = 260;
 // A path that names its file without a folder to start from: on a drive
 // (C:\a.jpg) or a share (\\server\a.jpg).
 constexpr bool IsFullPath(std::string_view path) {
-    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    auto separator = [](char c) { return std::string_view(kPathSeparators).find(c) != std::string_view::npos; };
     auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     return (path.size() >= 3 && letter(path[0]) && path[1] == ':' && separator(path[2])) ||
            (path.size() >= 2 && separator(path[0]) && separator(path[1]));

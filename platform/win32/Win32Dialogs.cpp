@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "platform/NativeFacilities.h"
+#include "platform/Texts.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/WideText.h"
 
@@ -73,8 +74,8 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM l
         SetWindowTextW(dialog, texts->title.c_str());
         SetDlgItemTextW(dialog, kPromptId, texts->prompt.c_str());
         SetDlgItemTextW(dialog, kEntryId, texts->text.c_str());
-        SetDlgItemTextW(dialog, IDOK, L"OK");
-        SetDlgItemTextW(dialog, IDCANCEL, L"キャンセル");
+        SetDlgItemTextW(dialog, IDOK, Wide(texts::kOkButton).c_str());
+        SetDlgItemTextW(dialog, IDCANCEL, Wide(texts::kCancelButton).c_str());
         HWND entry = GetDlgItem(dialog, kEntryId);
         SendMessageW(entry, EM_SETSEL, 0, -1);
         SetFocus(entry);

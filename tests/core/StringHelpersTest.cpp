@@ -22,13 +22,24 @@ TEST(TrimNull, CutsAtTheFirstNul) {
     EXPECT_EQ(TrimNull(std::string("\0abc", 4)), "");
 }
 
-TEST(FileNamePart, TakesTheTextAfterTheLastSeparatorOfEitherKind) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"C:\\pics\\a.jpg", "a.jpg"}, {"/home/u/写真/花.png", "花.png"}, {"C:\\p/q\\r.bmp", "r.bmp"},
-        {"C:/p\\q/r.bmp", "r.bmp"},   {"plain.bmp", "plain.bmp"},        {"", ""},
-        {"C:\\pics\\", ""},           {"/pics/", ""},
+TEST(FileNamePart, TakesTheTextAfterTheLastSeparatorOfTheSystem) {
+    const bool windows = platform::kPathSeparator == '\\';
+    struct Case {
+        std::string path, onWindows, onLinux;
     };
-    for (const auto& [path, name] : cases) EXPECT_EQ(FileNamePart(path), name) << path;
+    const Case cases[] = {
+        {"/home/u/写真/花.png", "花.png", "花.png"},
+        {"plain.bmp", "plain.bmp", "plain.bmp"},
+        {"", "", ""},
+        {"/pics/", "", ""},
+        // "\" separates on Windows only; on Linux it is part of the name.
+        {"C:\\pics\\a.jpg", "a.jpg", "C:\\pics\\a.jpg"},
+        {"C:\\p/q\\r.bmp", "r.bmp", "q\\r.bmp"},
+        {"C:/p\\q/r.bmp", "r.bmp", "r.bmp"},
+        {"C:\\pics\\", "", "C:\\pics\\"},
+        {"/home/u/back\\slash.jpg", "slash.jpg", "back\\slash.jpg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileNamePart(c.path), windows ? c.onWindows : c.onLinux) << c.path;
 }
 
 TEST(SplitAll, KeepsEmptyPiecesAndGivesNothingForEmptyText) {

@@ -109,13 +109,29 @@ TEST_F(PersistentLinkTest, OnlyALinkTheProgramMadeIsReplaced) {
         if (c.made) EXPECT_EQ(made, link);
         c.check();
     }
+}
 
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("HOME");
+// The links' folder follows the base directory rules the other user folders
+// follow: a relative XDG_DATA_HOME does not count, and without any home
+// there is no folder at all (a made-up account, as only root can become).
+TEST_F(PersistentLinkTest, TheFolderFollowsTheUsersDataHome) {
+    setenv("XDG_DATA_HOME", "relative/data", 1);
     std::string made;
-    Status nowhere = MakePersistentLink(picture_, kPrefix, made);
-    EXPECT_FALSE(nowhere.ok());
-    EXPECT_NE(nowhere.message().find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos) << nowhere.message();
+    ASSERT_TRUE(MakePersistentLink(picture_, kPrefix, made).ok());
+    EXPECT_EQ(made.rfind(folder_ / "home/.local/share/hinatamado/" + kPrefix, 0), 0u) << made;
+    EXPECT_FALSE(fs::exists("relative"));
+
+    if (geteuid() != 0) return;
+    EXPECT_EXIT(
+        {
+            unsetenv("XDG_DATA_HOME");
+            unsetenv("HOME");
+            if (setresuid(54321, 54321, 54321) != 0) _exit(2);
+            std::string nowhere;
+            Status status = MakePersistentLink(picture_, kPrefix, nowhere);
+            _exit(!status.ok() && status.message().find("no home folder") != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(PersistentLinkTest, OnlyTheProgramsOtherLinksAreRemoved) {

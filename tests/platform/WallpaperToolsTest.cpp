@@ -16,6 +16,7 @@
 #include "HostileNames.h"
 #include "StandInTools.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
 #include "platform/freedesktop/WallpaperRoutes.h"
@@ -227,6 +228,20 @@ TEST_F(WallpaperToolsTest, LxqtGetsAVisibleModeOnlyWhereItsOwnShowsNothing) {
         if (c.stretch) expected.push_back("--wallpaper-mode=stretch");
         EXPECT_EQ(Calls(), std::vector<Call>{expected});
     }
+
+    // A relative XDG_CONFIG_HOME does not count: the user's settings are then
+    // those under HOME, here none, however the current folder looks.
+    ClearCalls();
+    std::filesystem::remove_all(folder_ / "system-config");
+    const std::string relative = "hinatamado-relative-config-" + std::to_string(getpid());
+    std::filesystem::create_directories(relative + "/pcmanfm-qt/lxqt");
+    WriteFileBytes(relative + "/pcmanfm-qt/lxqt/settings.conf", "[Desktop]\nWallpaperMode=fit\n");
+    hinatamado::testing::ScopedEnvironment relativeConfig("XDG_CONFIG_HOME", relative);
+    hinatamado::testing::ScopedEnvironment home("HOME", folder_ / "home");
+    Status status = ApplyThroughActiveDesktop(picture_);
+    std::filesystem::remove_all(relative);
+    EXPECT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(Calls(), (std::vector<Call>{{"pcmanfm-qt", "--set-wallpaper", picture_, "--wallpaper-mode=stretch"}}));
     EXPECT_FALSE(Executed());
 }
 

@@ -97,19 +97,24 @@ TEST_F(FileDlgTest, ShowOpenReadsOneOrSeveralFiles) {
     struct {
         const char* label;
         std::string buffer;
-        std::string fileName;
+        std::vector<std::string> paths;
     } cases[] = {
-        {"one", "/pics/a.bmp\0"s, "/pics/a.bmp"},
-        {"several", "/pics\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
-        {"several in the root", "/\0a.bmp\0b.jpg\0c.png\0\0"s, "/a.bmp|/b.jpg|/c.png"},
-        {"folder with separator", "/pics/\0a.bmp\0b.jpg\0\0"s, "/pics/a.bmp|/pics/b.jpg"},
-        {"names typed as full paths", "/pics\0/a/x.jpg\0b.jpg\0/b/y.jpg\0\0"s, "/a/x.jpg|/pics/b.jpg|/b/y.jpg"},
+        {"one", "/pics/a.bmp\0"s, {"/pics/a.bmp"}},
+        {"several", "/pics\0a.bmp\0b.jpg\0\0"s, {"/pics/a.bmp", "/pics/b.jpg"}},
+        {"several in the root", "/\0a.bmp\0b.jpg\0c.png\0\0"s, {"/a.bmp", "/b.jpg", "/c.png"}},
+        {"folder with separator", "/pics/\0a.bmp\0b.jpg\0\0"s, {"/pics/a.bmp", "/pics/b.jpg"}},
+        {"names typed as full paths", "/pics\0/a/x.jpg\0b.jpg\0/b/y.jpg\0\0"s, {"/a/x.jpg", "/pics/b.jpg", "/b/y.jpg"}},
+        // "|" joins the paths in FileName only; the list keeps such a name whole.
+        {"one holding the separator", "/pics/a|b.jpg\0"s, {"/pics/a|b.jpg"}},
+        {"several holding it", "/pi|cs\0ok.bmp\0a|b.jpg\0\0"s, {"/pi|cs/ok.bmp", "/pi|cs/a|b.jpg"}},
     };
     for (const auto& c : cases) {
         dialogs_.fileAnswer = c.buffer;
-        EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), c.fileName) << c.label;
-        EXPECT_EQ(dlg_.FileName, c.fileName) << c.label;
+        EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), JoinAll(c.paths, "|")) << c.label;
+        EXPECT_EQ(dlg_.FileName, JoinAll(c.paths, "|")) << c.label;
+        EXPECT_EQ(dlg_.FileNames, c.paths) << c.label;
         EXPECT_FALSE(dlg_.Cancel) << c.label;
+        EXPECT_TRUE(dialogs_.shown.empty()) << c.label;
     }
 }
 
@@ -122,6 +127,12 @@ TEST_F(FileDlgTest, NextOpenStartsWithASingleSelectionButNotWithSeveral) {
     ASSERT_EQ(dialogs_.fileRequests.size(), 3u);
     EXPECT_EQ(dialogs_.fileRequests[1].lpstrFile, "/pics/a.bmp" + std::string(4096 - 11, '\0'));
     EXPECT_EQ(dialogs_.fileRequests[2].lpstrFile, std::string(4096, '\0'));
+
+    // One file whose name holds "|" is still one file.
+    dialogs_.fileAnswer = "/pics/a|b.jpg\0"s;
+    dlg_.ShowOpen(0, "", "/");
+    dlg_.ShowOpen(0, "", "/");
+    EXPECT_EQ(dialogs_.fileRequests[4].lpstrFile, "/pics/a|b.jpg" + std::string(4096 - 13, '\0'));
 }
 
 TEST_F(FileDlgTest, NameTooLongForTheBufferStartsAnEmptyNameBox) {
@@ -144,21 +155,6 @@ TEST_F(FileDlgTest, CancelKeepsTheSelection) {
     dialogs_.fileAnswer = "/pics/c.bmp\0"s;
     dlg_.ShowOpen(0, "", "/");
     EXPECT_FALSE(dlg_.Cancel);
-}
-
-// "|" joins the files of a selection, so a chosen name holding one is refused
-// with a box instead of coming back as two files.
-TEST_F(FileDlgTest, ANameHoldingTheSeparatorIsRefused) {
-    for (std::string buffer : {"/pics/a|b.jpg\0"s, "/pics\0ok.bmp\0a|b.jpg\0\0"s}) {
-        dlg_.FileName = "/pics/before.bmp";
-        dialogs_.shown.clear();
-        dialogs_.fileAnswer = buffer;
-        EXPECT_EQ(dlg_.ShowOpen(0, "", "/"), "");
-        EXPECT_TRUE(dlg_.Cancel);
-        EXPECT_EQ(dlg_.FileName, "/pics/before.bmp");
-        ASSERT_EQ(dialogs_.shown.size(), 1u);
-        EXPECT_NE(dialogs_.shown[0].text.find("a|b.jpg"), std::string::npos);
-    }
 }
 
 TEST_F(FileDlgTest, ShowSaveFillsItsRequestAndReadsThePath) {

@@ -6,6 +6,7 @@
 #include "RecordingViews.h"
 #include "WindowTestFixture.h"
 #include "core/StringHelpers.h"
+#include "platform/SystemConventions.h"
 #include "ui/DisplayText.h"
 
 namespace hinatamado::testing {
@@ -49,7 +50,9 @@ TEST_F(DeskTopBMPTest, OpensWithTheStoredAlbumAndNoRowSelected) {
     const std::vector<PictureEntry> expected = {
         {"/p/a.bmp", ""}, {"/p/b.jpg", "12/24,,"}, {"/p/x", "y<<z"}, {"/p/e.png", ""}, {"c:\\w\\win.bmp", ""}};
     EXPECT_EQ(window.Rows(), expected);
-    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "b.jpg", "x", "e.png", "win.bmp"}));
+    // "\\" ends a folder's name on Windows only.
+    const std::string windowsPath = platform::kPathSeparator == '\\' ? "win.bmp" : "c:\\w\\win.bmp";
+    EXPECT_EQ(view_.rows, (std::vector<std::string>{"a.bmp", "b.jpg", "x", "e.png", windowsPath}));
     EXPECT_EQ(view_.rowFills, 1);
     EXPECT_EQ(window.SelectedRow(), -1);
     EXPECT_EQ(view_.selectedRow, -1);
@@ -271,7 +274,13 @@ TEST_F(DeskTopBMPTest, NamesAndPathsInAnotherEncodingAreShownVisiblyAndKeptAsByt
 #endif
 
 TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
-    const std::vector<std::vector<std::string>> cases = {{"one.png"}, {"b.jpg", "a.bmp", "c.png"}};
+    std::vector<std::vector<std::string>> cases = {{"one.png"}, {"b.jpg", "a.bmp", "c.png"}};
+    // On Linux "|" and "\\" are ordinary characters of a name: such a file is
+    // one row, listed under its whole name, as a drop lists it.
+    if (platform::kPathSeparator == '/') {
+        cases.push_back({"a|b.jpg"});
+        cases.push_back({"ok.bmp", "a|b.jpg", "back\\slash.png"});
+    }
     for (const auto& names : cases) {
         SCOPED_TRACE(JoinAll(names, " "));
         WriteAlbum({"/p/old.bmp"});
@@ -286,8 +295,9 @@ TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
         EXPECT_EQ(asked.hwndOwner, RecordingDeskTopBMPView::kHandle);
         EXPECT_TRUE(asked.Flags & platform::OFN_ALLOWMULTISELECT);
         EXPECT_EQ(window.Rows(), expected);
-        ASSERT_EQ(view.rows.size(), expected.size());
-        EXPECT_EQ(view.rows[1], names.front());
+        std::vector<std::string> shown = {"old.bmp"};
+        shown.insert(shown.end(), names.begin(), names.end());
+        EXPECT_EQ(view.rows, shown);
         EXPECT_EQ(Stored(), expected);
     }
 }

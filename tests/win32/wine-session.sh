@@ -6,6 +6,7 @@
 set -eu
 action=${1:?start or stop}
 session=${2:?session folder}
+. "$(dirname "$0")/../../scripts/xvfb.sh"
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=wineserver
 
@@ -15,7 +16,8 @@ stop() {
     WINEPREFIX="$session/prefix" "$wineserver" -w >/dev/null 2>&1 || true
   fi
   if [ -s "$session/xvfb.pid" ]; then
-    kill "$(cat "$session/xvfb.pid")" 2>/dev/null || true
+    XVFB_PID=$(cat "$session/xvfb.pid")
+    stop_xvfb
   fi
   rm -rf "$session"
 }
@@ -25,17 +27,9 @@ stop) stop ;;
 start)
   stop
   mkdir -p "$session"
-  # -displayfd picks a free display, so sessions never collide.
-  setsid Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 \
-    3>"$session/display" >"$session/xvfb.log" 2>&1 </dev/null &
-  echo $! >"$session/xvfb.pid"
-  tries=0
-  until [ -s "$session/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { cat "$session/xvfb.log" >&2; exit 1; }
-    sleep 0.1
-  done
-  export WINEPREFIX="$session/prefix" DISPLAY=":$(head -n1 "$session/display")"
+  start_xvfb_detached 1280x1024x24 "$session" || exit 1
+  echo "$XVFB_PID" >"$session/xvfb.pid"
+  export WINEPREFIX="$session/prefix"
   export WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
   # A persistent server keeps the prefix's temporary system parameters (the
   # wallpaper of this logon) between the programs of one test run.

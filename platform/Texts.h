@@ -1,0 +1,10 @@
+#pragma once
+// The words of the boxes the platform draws itself (where the system does not
+// supply its own). The other rooms' texts are in core/Texts.h and ui/Texts.h,
+// which include these.
+namespace hinatamado::texts {
+
+inline constexpr const char* kOkButton = "OK";
+inline constexpr const char* kCancelButton = "キャンセル";
+
+}  // namespace hinatamado::texts

@@ -623,7 +623,7 @@ TEST_F(WindowWiringTest, AlbumEditorStoresOnEscAndDiscardsOnTheCloseBox) {
 
 TEST_F(WindowWiringTest, FilesDroppedOnTheListAreAddedWithTheCopyEffect) {
     OpenTwoPictures();
-    IDropTarget* target = window_->DropTarget();
+    IDropTarget* target = window_->DropTarget("List1");
     ASSERT_TRUE(target);
     // The list is the window registered for drops.
     EXPECT_EQ(RegisterDragDrop(Control("List1"), target), DRAGDROP_E_ALREADYREGISTERED);

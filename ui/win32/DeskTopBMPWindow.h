@@ -4,19 +4,16 @@
 #include <string>
 
 #include "ui/DeskTopBMP.h"
+#include "ui/PlatformBoxes.h"
 #include "ui/win32/LayoutDialog.h"
 #include "ui/win32/PreviewWorker.h"
 
-struct IDropTarget;
-
 namespace hinatamado::win32view {
-
-class FileDropTarget;
 
 // The album manager window in Win32 controls: draws what the behaviour
 // holds and forwards what the user does. The caller's message loop passes
 // the window's messages through IsDialogMessage.
-class DeskTopBMPWindow final : public LayoutDialog, public DeskTopBMPView {
+class DeskTopBMPWindow final : public LayoutDialog, public PlatformBoxes<DeskTopBMPView> {
 public:
     DeskTopBMPWindow();
     ~DeskTopBMPWindow() override;
@@ -35,10 +32,8 @@ public:
     HBITMAP PreviewBitmap() const { return preview_; }
     const std::wstring& PreviewNotice() const { return previewNotice_; }
     int PreviewsShown() const { return previewsShown_; }
-    // The drop target registered on the picture list.
-    IDropTarget* DropTarget() const;
 
-    intptr_t NativeHandle() override;
+    intptr_t BoxOwner() override;
     void ShowAlbumNames(const std::vector<std::string>& names) override;
     void ShowSelectedAlbum(int index) override;
     void ShowRows(const std::vector<std::string>& names) override;
@@ -58,7 +53,7 @@ public:
 
 private:
     void Built() override;
-    void Command(std::string_view name, int code) override;
+    void Run(hinatamado::Command command, const CommandInput& input) override { behaviour_.Run(command, input); }
     void CloseBoxPressed() override;
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void DrawPreview(const DRAWITEMSTRUCT& item);
@@ -69,7 +64,6 @@ private:
     HBITMAP preview_ = nullptr;
     std::wstring previewNotice_;  // shown while there is no picture
     int previewsShown_ = 0;
-    FileDropTarget* dropTarget_ = nullptr;
 };
 
 }  // namespace hinatamado::win32view

@@ -1,7 +1,5 @@
 #include "ui/win32/PicSetDialog.h"
 
-#include "platform/win32/WideText.h"
-
 namespace hinatamado::win32view {
 namespace {
 
@@ -24,9 +22,8 @@ void PicSetDialog::EnablePart(int part, bool enabled) {
 }
 
 void PicSetDialog::ShowText(int box, const std::string& text) {
-    showing_ = true;
-    SetWindowTextW(Control(kTexts[box]), platform::win32::Wide(text).c_str());
-    showing_ = false;
+    // The text boxes report what the user types, not what the dialog shows.
+    ShowTextQuietly(Control(kTexts[box]), text);
 }
 
 void PicSetDialog::ShowWeekday(int day, WeekdayState state) {
@@ -34,29 +31,6 @@ void PicSetDialog::ShowWeekday(int day, WeekdayState state) {
                          : state == WeekdayState::Grey ? BST_INDETERMINATE
                                                        : BST_UNCHECKED;
     SendMessageW(Control(Weekday(day)), BM_SETCHECK, check, 0);
-}
-
-void PicSetDialog::Command(std::string_view name, int code) {
-    for (int part = 0; part < PicSet::kParts; ++part)
-        if (name == kSwitches[part]) {
-            if (code == BN_CLICKED)
-                behaviour_.SwitchClicked(part, SendMessageW(Control(name), BM_GETCHECK, 0, 0) == BST_CHECKED);
-            return;
-        }
-    for (int box = 0; box < PicSet::kTextBoxes; ++box)
-        if (name == kTexts[box]) {
-            if (code == EN_CHANGE && !showing_) behaviour_.TextEdited(box, WindowText(Control(name)));
-            return;
-        }
-    for (int day = 0; day < PicSet::kWeekdays; ++day)
-        if (name == Weekday(day)) {
-            // The box does not change itself: the behaviour shows the next state.
-            if (code == BN_CLICKED) behaviour_.WeekdayClicked(day);
-            return;
-        }
-    if (code != BN_CLICKED) return;
-    if (name == "Command1") behaviour_.OkPressed();
-    else if (name == "Command2") behaviour_.CancelPressed();
 }
 
 }  // namespace hinatamado::win32view

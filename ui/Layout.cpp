@@ -81,6 +81,12 @@ const Control* Find(const Window& window, std::string_view name) {
     return nullptr;
 }
 
+const Control* FindRunning(const Window& window, Command command, int item) {
+    for (const Control& control : window.controls)
+        if (control.command == command && control.item == item) return &control;
+    return nullptr;
+}
+
 const Control* FindFlagged(const Window& window, unsigned flag) {
     for (const Control& control : window.controls)
         if (control.flags & flag) return &control;

@@ -59,6 +59,9 @@ struct Window {
     Command closeBox;  // what the close box, Alt+F4 and the system menu's close run
 };
 
+// The control of `window` that runs `command` about `item`; nullptr when
+// there is none.
+const Control* FindRunning(const Window& window, Command command, int item = 0);
 // The control of `window` whose flags hold `flag`; nullptr when there is none.
 const Control* FindFlagged(const Window& window, unsigned flag);
 

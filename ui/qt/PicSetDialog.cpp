@@ -62,16 +62,21 @@ PicSetDialog::PicSetDialog(PicSet& behaviour, QWidget* parent)
     Label4 = built.Get<QLabel>("Label4");
     Check3 = built.Get<QCheckBox>("Check3");
     for (int day = 0; day < PicSet::kWeekdays; ++day)
-        Check4[static_cast<size_t>(day)] = built.Get<QCheckBox>("Check4(" + std::to_string(day) + ")");
+        Check4[static_cast<size_t>(day)] =
+            built.Get<QCheckBox>(layout::FindRunning(layout::kPicSet, Command::ClickWeekday, day)->name);
     Command1 = built.Get<QPushButton>("Command1");
     Command2 = built.Get<QPushButton>("Command2");
-    switches_ = {Check1, Check2, Check3};
+    for (int part = 0; part < PicSet::kParts; ++part)
+        switches_[static_cast<size_t>(part)] =
+            built.Get<QCheckBox>(layout::FindRunning(layout::kPicSet, Command::SwitchPart, part)->name);
+    for (int box = 0; box < PicSet::kTextBoxes; ++box)
+        texts_[static_cast<size_t>(box)] =
+            built.Get<QLineEdit>(layout::FindRunning(layout::kPicSet, Command::EditText, box)->name);
     KeepCaptionsWithTheirBoxes(Check4, this);
     FollowBox(Label1, Text1);
     FollowBox(Label2, Text2);
     FollowBox(Label3, Text3);
     FollowBox(Label4, Text4);
-    texts_ = {Text1, Text2, Text3, Text4};
 
 
     behaviour_.Attach(*this);

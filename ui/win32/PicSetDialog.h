@@ -24,7 +24,10 @@ public:
 private:
     void Built() override { behaviour_.Attach(*this); }
     void Run(hinatamado::Command command, const CommandInput& input) override { behaviour_.Run(command, input); }
-    static std::string Weekday(int day) { return "Check4(" + std::to_string(day) + ")"; }
+    // The control of the table that runs `command` about `item`.
+    HWND Running(hinatamado::Command command, int item) const {
+        return Control(layout::FindRunning(layout::kPicSet, command, item)->name);
+    }
 
     PicSet& behaviour_;
 };

@@ -30,16 +30,21 @@ std::vector<std::pair<std::string, Command>> CommandsOf(const layout::Window& ta
     return commands;
 }
 
+template <class Behaviour>
+void ExpectEveryCommandRuns(Behaviour& behaviour, const layout::Window& table) {
+    for (const auto& [name, command] : CommandsOf(table)) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(behaviour.Run(command));
+    }
+}
+
 TEST_F(ControlTableTest, EveryUsableControlRunsACommandOfItsOwnWindow) {
     WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=" + MakeFile("a.bmp") + "\n");
     {
         RecordingDeskTopBMPView view;
         DeskTopBMP window(view);
         window.Open();
-        for (const auto& [name, command] : CommandsOf(layout::kDeskTopBMP)) {
-            SCOPED_TRACE(name);
-            EXPECT_TRUE(window.Run(command));
-        }
+        ExpectEveryCommandRuns(window, layout::kDeskTopBMP);
         EXPECT_FALSE(window.Run(Command::Ok));
         EXPECT_FALSE(window.Run(Command::None));
     }
@@ -47,20 +52,14 @@ TEST_F(ControlTableTest, EveryUsableControlRunsACommandOfItsOwnWindow) {
         PicSet dialog("");
         RecordingPicSetView view;
         dialog.Attach(view);
-        for (const auto& [name, command] : CommandsOf(layout::kPicSet)) {
-            SCOPED_TRACE(name);
-            EXPECT_TRUE(dialog.Run(command));
-        }
+        ExpectEveryCommandRuns(dialog, layout::kPicSet);
         EXPECT_FALSE(dialog.Run(Command::AddPictures));
     }
     {
         GroupEdit editor;
         RecordingGroupEditView view;
         editor.Attach(view);
-        for (const auto& [name, command] : CommandsOf(layout::kGroupEdit)) {
-            SCOPED_TRACE(name);
-            EXPECT_TRUE(editor.Run(command));
-        }
+        ExpectEveryCommandRuns(editor, layout::kGroupEdit);
         EXPECT_FALSE(editor.Run(Command::Cancel));
     }
 }

@@ -109,8 +109,7 @@ void DeskTopBMP::AddPicture(const std::string& path) {
 
 void DeskTopBMP::ReportRefusedPictures() {
     if (refusedPictures_.empty()) return;
-    platform::Current().dialogs().MessageBox(Owner(), texts::kRefusedPictures + JoinAll(refusedPictures_, "\r\n"),
-                                             kProgramTitle, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    view_.Warn(texts::kRefusedPictures + JoinAll(refusedPictures_, "\r\n"), kProgramTitle);
     refusedPictures_.clear();
 }
 
@@ -167,7 +166,7 @@ void DeskTopBMP::LoadSelectedAlbum() {
 bool DeskTopBMP::SaveAlbum() {
     // An album that is not selected has no section to write to.
     if (selectedAlbum_ < 0) return true;
-    return ReportStoreFailure(Owner(), WriteAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], rows_, IniFile));
+    return ReportStoreFailure(view_, WriteAlbum(albumNames_[static_cast<size_t>(selectedAlbum_)], rows_, IniFile));
 }
 
 void DeskTopBMP::RowChosen(int row) {
@@ -203,8 +202,7 @@ void DeskTopBMP::StartupClicked(bool on) { startupWanted_ = on; }
 
 bool DeskTopBMP::RefuseWithoutAlbum() {
     if (selectedAlbum_ >= 0) return false;
-    platform::Current().dialogs().MessageBox(Owner(), texts::kNoAlbumSelected, kProgramTitle,
-                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    view_.Warn(texts::kNoAlbumSelected, kProgramTitle);
     return true;
 }
 
@@ -212,7 +210,7 @@ void DeskTopBMP::AddPictures() {
     // Rows added with no album selected would be shown and never stored.
     if (RefuseWithoutAlbum()) return;
     FileDlg& dialog = SharedFileDlg();
-    dialog.ShowOpen(Owner(), OpenFilter(), "");
+    view_.AskForFiles(dialog, OpenFilter());
     if (dialog.Cancel) return;
     for (const std::string& path : dialog.FileNames) AddPicture(path);
     ReportRefusedPictures();
@@ -231,9 +229,7 @@ void DeskTopBMP::DeleteSelectedPicture() {
 }
 
 void DeskTopBMP::ClearAlbum() {
-    const int answer = platform::Current().dialogs().MessageBox(Owner(), texts::kClearQuestion, texts::kClearCaption,
-                                                                platform::MB_YESNO | platform::MB_ICONQUESTION);
-    if (answer != platform::IDYES) return;
+    if (!view_.AskYesNo(texts::kClearQuestion, texts::kClearCaption)) return;
     ClearRows();
     SaveAlbum();
 }
@@ -260,8 +256,7 @@ void DeskTopBMP::ApplySelectedPicture() {
 }
 
 void DeskTopBMP::ReportPictureFailure(const char* heading, const std::string& path, const char* reason) {
-    platform::Current().dialogs().MessageBox(Owner(), heading + DisplayText(path) + "\r\n" + reason, kProgramTitle,
-                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    view_.Warn(heading + DisplayText(path) + "\r\n" + reason, kProgramTitle);
 }
 
 void DeskTopBMP::ReportWallpaperFailure(const std::string& path, const Status& failure) {
@@ -269,7 +264,7 @@ void DeskTopBMP::ReportWallpaperFailure(const std::string& path, const Status& f
 }
 
 void DeskTopBMP::ChangeAtRandom() {
-    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
     const RandomChangeResult result = ChangeWallpaperAtRandom();
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
@@ -314,8 +309,30 @@ void DeskTopBMP::FullScreenFailed(const std::string& path, const Status& failure
     ReportPictureFailure(texts::kPictureRefused, path, ReasonText(failure.kind(), false));
 }
 
+bool DeskTopBMP::Run(Command command, const CommandInput& input) {
+    switch (command) {
+    case Command::ChooseAlbum: AlbumChosen(input.index); break;
+    case Command::ChooseRow: RowChosen(input.index); break;
+    case Command::SwitchPreview: PreviewClicked(input.on); break;
+    case Command::SwitchStartup: StartupClicked(input.on); break;
+    case Command::AddPictures: AddPictures(); break;
+    case Command::DeletePicture: DeleteSelectedPicture(); break;
+    case Command::ClearAlbum: ClearAlbum(); break;
+    case Command::EditSchedule: EditSchedule(); break;
+    case Command::EditAlbumList: EditAlbumList(); break;
+    case Command::ApplyPicture: ApplySelectedPicture(); break;
+    case Command::ChangeAtRandom: ChangeAtRandom(); break;
+    case Command::EndProgram: EndProgram(); break;
+    case Command::ShowFullScreen: ShowFullScreen(); break;
+    case Command::AddDroppedFiles: FilesDropped(input.paths); break;
+    case Command::CloseWindow: CloseRequested(); break;
+    default: return false;
+    }
+    return true;
+}
+
 void DeskTopBMP::CloseRequested() {
-    ReportStoreFailure(Owner(), SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
 }
 
 }  // namespace hinatamado

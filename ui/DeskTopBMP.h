@@ -4,6 +4,7 @@
 
 #include "core/SettingsFile.h"
 #include "shell/FileDlg.h"
+#include "ui/Command.h"
 #include "ui/DeskTopBMPView.h"
 
 namespace hinatamado {
@@ -34,7 +35,12 @@ public:
     // no album is selected; false, after telling the user, when it failed.
     bool SaveAlbum();
 
-    // What the user did.
+    // What the user did: the command of a control of the table, with what
+    // came with it; false for a command that is not this window's.
+    bool Run(Command command, const CommandInput& input = {});
+    // The session ends, perhaps without a close: stores as a close would.
+    void SessionEnding() { CloseRequested(); }
+
     void AlbumChosen(int index);
     void RowChosen(int row);
     void PreviewClicked(bool on);
@@ -69,7 +75,6 @@ public:
     bool StartupWanted() const { return startupWanted_; }
 
 private:
-    intptr_t Owner() const { return view_.NativeHandle(); }
     // True, after telling the user why, when no album is selected to take
     // new pictures.
     bool RefuseWithoutAlbum();

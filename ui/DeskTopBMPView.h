@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Status.h"
+#include "ui/UserQuestions.h"
 
 namespace hinatamado {
 
@@ -12,12 +13,15 @@ class PicSet;
 
 // What the album manager window's behaviour asks of a toolkit. Every call
 // shows state the behaviour already holds and sends nothing back: a view
-// reports only what the user did.
-class DeskTopBMPView {
+// reports only what the user did. What a view reports, and nothing more:
+// - each control's command from the control table (DeskTopBMP::Run), the
+//   close box's among them;
+// - the end of the session (DeskTopBMP::SessionEnding), which may end the
+//   program without a close: a session manager's request to save, a
+//   termination request, the system's logoff;
+// - a picture it could not show (PreviewFailed, FullScreenFailed).
+class DeskTopBMPView : public UserQuestions {
 public:
-    virtual ~DeskTopBMPView() = default;
-    // The window's native handle, owner of its boxes and dialogs.
-    virtual intptr_t NativeHandle() = 0;
 
     // Replaces the album selector's names; nothing is selected afterwards.
     virtual void ShowAlbumNames(const std::vector<std::string>& names) = 0;
@@ -47,7 +51,8 @@ public:
     // it to the behaviour given and returns once the behaviour closed it.
     virtual void RunScheduleDialog(PicSet& dialog) = 0;
     virtual void RunAlbumEditor(GroupEdit& editor) = 0;
-    // The full-screen view of `path` over `colour` ("#rrggbb"), open until
+    // The full-screen view of `path` over `colour` ("#rrggbb") on the
+    // window's own monitor, open until
     // the user closes it; an empty or unreadable picture shows the colour.
     // Why a picture cannot be shown is answered as for ShowPreview, late to
     // FullScreenFailed while the view is open.

@@ -1,7 +1,6 @@
 #include "ui/GroupEdit.h"
 
 #include "core/SettingsFile.h"
-#include "platform/Platform.h"
 #include "ui/DisplayText.h"
 #include "ui/StoreFailure.h"
 #include "ui/Texts.h"
@@ -9,8 +8,6 @@
 namespace hinatamado {
 
 GroupEdit::GroupEdit() : names_(ReadAlbumNames(IniFile)) {}
-
-intptr_t GroupEdit::Owner() const { return view_ ? view_->NativeHandle() : 0; }
 
 void GroupEdit::Attach(GroupEditView& view) {
     view_ = &view;
@@ -23,19 +20,18 @@ void GroupEdit::Attach(GroupEditView& view) {
 void GroupEdit::RowChosen(int row) { selected_ = row >= 0 && row < static_cast<int>(names_.size()) ? row : -1; }
 
 void GroupEdit::AddPressed() {
-    std::string name;
-    if (!platform::Current().dialogs().InputBox(Owner(), texts::kAlbumNamePrompt, texts::kAddAlbumCaption, name))
-        return;
-    if (name.empty()) return;
+    if (!view_) return;
+    const std::optional<std::string> typed = view_->AskText(texts::kAlbumNamePrompt, texts::kAddAlbumCaption);
+    if (!typed || typed->empty()) return;
+    const std::string& name = *typed;
     // A name the settings file cannot hold would split into other albums or
     // break the file's sections when stored.
     if (std::string problem = AlbumNameProblem(name); !problem.empty()) {
-        platform::Current().dialogs().MessageBox(Owner(), problem, texts::kAddAlbumCaption,
-                                                 platform::MB_ICONEXCLAMATION);
+        view_->Warn(problem, texts::kAddAlbumCaption);
         return;
     }
     names_.push_back(name);
-    if (view_) view_->AppendName(DisplayText(name));
+    view_->AppendName(DisplayText(name));
 }
 
 void GroupEdit::RemovePressed() {
@@ -53,9 +49,24 @@ void GroupEdit::RemovePressed() {
 
 void GroupEdit::ClosePressed() {
     // On failure the dialog stays open with the list, so nothing typed is lost.
-    if (!ReportStoreFailure(Owner(), WriteAlbumNames(names_, IniFile))) return;
+    if (const Status stored = WriteAlbumNames(names_, IniFile); !stored) {
+        if (view_) ReportStoreFailure(*view_, stored);
+        return;
+    }
     stored_ = true;
     if (view_) view_->Close();
+}
+
+bool GroupEdit::Run(Command command, const CommandInput& input) {
+    switch (command) {
+    case Command::ChooseRow: RowChosen(input.index); break;
+    case Command::AddAlbum: AddPressed(); break;
+    case Command::RemoveAlbum: RemovePressed(); break;
+    case Command::StoreAndClose: ClosePressed(); break;
+    case Command::DiscardAndClose: CloseBoxPressed(); break;
+    default: return false;
+    }
+    return true;
 }
 
 void GroupEdit::CloseBoxPressed() {

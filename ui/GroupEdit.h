@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/Command.h"
 #include "ui/GroupEditView.h"
 
 namespace hinatamado {
@@ -16,7 +17,10 @@ public:
 
     void Attach(GroupEditView& view);
 
-    // What the user did.
+    // What the user did: the command of a control of the table, with what
+    // came with it; false for a command that is not this dialog's.
+    bool Run(Command command, const CommandInput& input = {});
+
     void RowChosen(int row);
     void AddPressed();
     void RemovePressed();
@@ -30,8 +34,6 @@ public:
     bool Stored() const { return stored_; }
 
 private:
-    intptr_t Owner() const;
-
     GroupEditView* view_ = nullptr;
     std::vector<std::string> names_;
     int selected_ = -1;

@@ -1,16 +1,16 @@
 #pragma once
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "ui/UserQuestions.h"
 
 namespace hinatamado {
 
 // What the album list editor's behaviour asks of a toolkit. Every call shows
 // state the behaviour already holds; none of them reports back.
-class GroupEditView {
+class GroupEditView : public UserQuestions {
 public:
     virtual ~GroupEditView() = default;
-    virtual intptr_t NativeHandle() = 0;
     // Replaces the rows; no row is selected afterwards.
     virtual void ShowNames(const std::vector<std::string>& names) = 0;
     virtual void AppendName(const std::string& name) = 0;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "ui/Command.h"
+
 namespace hinatamado::layout {
 
 enum class Kind {
@@ -26,7 +28,7 @@ enum Flag : unsigned {
     InitiallyTicked = 1u << 2,
     ThreeState = 1u << 3,
     WrapsWords = 1u << 4,
-    AcceptsDrops = 1u << 5,
+    AcceptsDrops = 1u << 5,    // takes file lists dropped on it, running `drop`
     GrowsToCaption = 1u << 6,  // a caption wider than the given place widens it
 };
 
@@ -39,6 +41,12 @@ struct Control {
     std::string_view tooltip;      // "" for none
     unsigned flags = None;
     std::string_view buddy = {};   // a label's access key moves the focus here
+    // What a press, click, tick, choice or edit runs, with `item` (which
+    // part, box or day of the window it is about).
+    Command command = Command::None;
+    int item = 0;
+    Command doubleClick = Command::None;
+    Command drop = Command::None;
 };
 
 struct Window {
@@ -48,7 +56,14 @@ struct Window {
     std::span<const Control> controls;      // in creation order: containers first
     std::span<const std::string_view> tabOrder;
     std::string_view firstFocus;
+    Command closeBox;  // what the close box, Alt+F4 and the system menu's close run
 };
+
+// The control of `window` that runs `command` about `item`; nullptr when
+// there is none.
+const Control* FindRunning(const Window& window, Command command, int item = 0);
+// The control of `window` whose flags hold `flag`; nullptr when there is none.
+const Control* FindFlagged(const Window& window, unsigned flag);
 
 // The album manager window.
 extern const Window kDeskTopBMP;

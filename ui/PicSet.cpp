@@ -1,8 +1,9 @@
 #include "ui/PicSet.h"
 
+#include <tuple>
+
 #include "core/NumberText.h"
 #include "core/StringHelpers.h"
-#include "platform/Platform.h"
 #include "ui/Texts.h"
 
 namespace hinatamado {
@@ -85,8 +86,7 @@ void PicSet::WeekdayClicked(int day) {
 
 void PicSet::OkPressed() {
     auto refuse = [this] {
-        platform::Current().dialogs().MessageBox(view_ ? view_->NativeHandle() : 0, texts::kNumbersWanted,
-                                                 texts::kScheduleCaption, platform::MB_ICONINFORMATION);
+        if (view_) view_->TellRefusal(texts::kNumbersWanted, texts::kScheduleCaption);
     };
     std::string date;
     if (switches_[0]) {
@@ -110,6 +110,18 @@ void PicSet::OkPressed() {
     if (result.size() < 3) result.clear();
     result_ = result;
     if (view_) view_->Close();
+}
+
+bool PicSet::Run(Command command, const CommandInput& input) {
+    switch (command) {
+    case Command::SwitchPart: SwitchClicked(input.item, input.on); break;
+    case Command::EditText: TextEdited(input.item, input.text); break;
+    case Command::ClickWeekday: WeekdayClicked(input.item); break;
+    case Command::Ok: OkPressed(); break;
+    case Command::Cancel: CancelPressed(); break;
+    default: return false;
+    }
+    return true;
 }
 
 void PicSet::CancelPressed() {

@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "ui/Command.h"
 #include "ui/PicSetView.h"
 
 namespace hinatamado {
@@ -21,7 +22,10 @@ public:
     // Shows the loaded fields in the dialog the toolkit made for this opening.
     void Attach(PicSetView& view);
 
-    // What the user did.
+    // What the user did: the command of a control of the table, with what
+    // came with it; false for a command that is not this dialog's.
+    bool Run(Command command, const CommandInput& input = {});
+
     void SwitchClicked(int part, bool on);
     void TextEdited(int box, const std::string& text);
     // A click moves clear and grey to ticked and ticked to clear: the grey

@@ -1,6 +1,7 @@
 #pragma once
-#include <cstdint>
 #include <string>
+
+#include "ui/UserQuestions.h"
 
 namespace hinatamado {
 
@@ -8,11 +9,9 @@ enum class WeekdayState { Clear = 0, Ticked = 1, Grey = 2 };
 
 // What the schedule dialog's behaviour asks of a toolkit. Every call shows
 // state the behaviour already holds; none of them reports back.
-class PicSetView {
+class PicSetView : public UserQuestions {
 public:
     virtual ~PicSetView() = default;
-    // The dialog's native handle, owner of the boxes it shows.
-    virtual intptr_t NativeHandle() = 0;
     // part 0 date, 1 hours, 2 weekdays.
     virtual void ShowSwitch(int part, bool on) = 0;
     // The part's text boxes or weekday boxes enabled or not.

@@ -1,12 +1,11 @@
 #pragma once
-#include <cstdint>
-
 #include "platform/Status.h"
+#include "ui/UserQuestions.h"
 
 namespace hinatamado {
 
-// Tells the user, in a box owned by `owner`, that the settings file could not
-// be written; true when `status` is ok and nothing was shown.
-bool ReportStoreFailure(intptr_t owner, const Status& status);
+// Warns `user` that the settings file could not be written; true when
+// `status` is ok and nothing was asked.
+bool ReportStoreFailure(UserQuestions& user, const Status& status);
 
 }  // namespace hinatamado

@@ -60,7 +60,7 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
         const AskedInput& asked = platform_.scriptedDialogs.asked[0];
         EXPECT_EQ(asked.prompt, "アルバム名を指定してください。");
         EXPECT_EQ(asked.title, "アルバムの追加");
-        EXPECT_EQ(asked.owner, view.NativeHandle());
+        EXPECT_EQ(asked.owner, view.BoxOwner());
         EXPECT_EQ(view.rows, c.rows);
         EXPECT_EQ(editor.SelectedRow(), -1);
         EXPECT_EQ(Groups(), "標準,旅行");  // nothing stored yet
@@ -141,7 +141,7 @@ TEST_F(GroupEditTest, AFailedStoreIsShownAndKeepsTheEditorOpen) {
     editor.ClosePressed();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_EQ(Boxes()[0].caption, "ひなたまど");
-    EXPECT_EQ(Boxes()[0].owner, view.NativeHandle());
+    EXPECT_EQ(Boxes()[0].owner, view.BoxOwner());
     EXPECT_FALSE(view.closed);
     EXPECT_EQ(view.rows, (std::vector<std::string>{"標準", "夏"}));
 }

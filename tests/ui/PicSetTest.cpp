@@ -156,7 +156,7 @@ TEST(PicSetTest, OkRefusesASwitchedOnPartWithBothBoxesEmpty) {
             EXPECT_EQ(box.text, "必要な数値を入力してください");
             EXPECT_EQ(box.caption, "設定");
             EXPECT_EQ(box.style, 64u);
-            EXPECT_EQ(box.owner, view.NativeHandle());
+            EXPECT_EQ(box.owner, view.BoxOwner());
             EXPECT_FALSE(view.closed);
             EXPECT_EQ(dialog.ResultText(), "!!");
             EXPECT_EQ(dialog.Text(0), step.month);

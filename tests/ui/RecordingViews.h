@@ -1,7 +1,9 @@
 #pragma once
 // Views that draw nothing: they keep what the behaviour showed them, so a
 // test reads the window as a user would see it, and they play the user's
-// part in the modal dialogs from a script. No toolkit, no event loop.
+// part in the modal dialogs from a script. Their questions go to the
+// platform's boxes as a toolkit's view asks them, which the test's scripted
+// dialogs answer. No toolkit, no event loop.
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,10 +11,11 @@
 #include "ui/DeskTopBMP.h"
 #include "ui/GroupEdit.h"
 #include "ui/PicSet.h"
+#include "ui/PlatformBoxes.h"
 
 namespace hinatamado::testing {
 
-class RecordingPicSetView final : public PicSetView {
+class RecordingPicSetView final : public PlatformBoxes<PicSetView> {
 public:
     bool switches[PicSet::kParts] = {};
     bool enabled[PicSet::kParts] = {};
@@ -20,7 +23,7 @@ public:
     WeekdayState weekdays[PicSet::kWeekdays] = {};
     bool closed = false;
 
-    intptr_t NativeHandle() override { return 0x5e7; }
+    intptr_t BoxOwner() override { return 0x5e7; }
     void ShowSwitch(int part, bool on) override { switches[part] = on; }
     void EnablePart(int part, bool on) override { enabled[part] = on; }
     void ShowText(int box, const std::string& text) override { texts[box] = text; }
@@ -35,13 +38,13 @@ public:
     }
 };
 
-class RecordingGroupEditView final : public GroupEditView {
+class RecordingGroupEditView final : public PlatformBoxes<GroupEditView> {
 public:
     std::vector<std::string> rows;
     int selected = -1;
     bool closed = false;
 
-    intptr_t NativeHandle() override { return 0x6ed; }
+    intptr_t BoxOwner() override { return 0x6ed; }
     void ShowNames(const std::vector<std::string>& names) override {
         rows = names;
         selected = -1;
@@ -52,7 +55,7 @@ public:
     void Close() override { closed = true; }
 };
 
-class RecordingDeskTopBMPView final : public DeskTopBMPView {
+class RecordingDeskTopBMPView final : public PlatformBoxes<DeskTopBMPView> {
 public:
     static constexpr intptr_t kHandle = 0xde5;
 
@@ -80,7 +83,7 @@ public:
     int scheduleDialogs = 0;
     int albumEditors = 0;
 
-    intptr_t NativeHandle() override { return kHandle; }
+    intptr_t BoxOwner() override { return kHandle; }
     void ShowAlbumNames(const std::vector<std::string>& names) override {
         albumNames = names;
         selectedAlbum = -1;

@@ -630,10 +630,14 @@ TEST_F(WindowWiringTest, AlbumEditorStoresOnEscAndDiscardsOnTheCloseBox) {
 
 TEST_F(WindowWiringTest, FilesDroppedOnTheListAreAddedWithTheCopyEffect) {
     OpenTwoPictures();
-    IDropTarget* target = window_->DropTarget();
+    IDropTarget* target = window_->DropTarget("List1");
     ASSERT_TRUE(target);
-    // The list is the window registered for drops.
+    // The list is the window registered for drops, as the table says: the
+    // controls that take drops and no other.
     EXPECT_EQ(RegisterDragDrop(Control("List1"), target), DRAGDROP_E_ALREADYREGISTERED);
+    for (const layout::Control& control : layout::kDeskTopBMP.controls)
+        EXPECT_EQ(window_->DropTarget(control.name) != nullptr, (control.flags & layout::AcceptsDrops) != 0)
+            << control.name;
 
     const std::string notes = folder_ / "メモ.txt";
     testing::WriteFileBytes(notes, "text");

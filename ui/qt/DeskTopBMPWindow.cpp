@@ -24,17 +24,20 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
                           Qt::WindowCloseButtonHint),
       fullScreenWork_(new PictureWork(decode, this)) {
     quit = [] { QCoreApplication::exit(0); };
-    LayoutWidgets built = BuildFromLayout(this, layout::kDeskTopBMP, [&](const layout::Control& control, QWidget* parent) {
-        if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
-        if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(decode, parent));
-        if (control.name == "Label3") {
-            auto* path = new PathLabel(parent);
-            path->setWordWrap(true);
-            path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            return static_cast<QWidget*>(path);
-        }
-        return static_cast<QWidget*>(nullptr);
-    });
+    LayoutWidgets built = BuildFromLayout(
+        this, layout::kDeskTopBMP,
+        [&](const layout::Control& control, QWidget* parent) {
+            if (control.name == "List1") return static_cast<QWidget*>(new PictureList(parent));
+            if (control.name == "Image1") return static_cast<QWidget*>(new PreviewArea(decode, parent));
+            if (control.name == "Label3") {
+                auto* path = new PathLabel(parent);
+                path->setWordWrap(true);
+                path->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                return static_cast<QWidget*>(path);
+            }
+            return static_cast<QWidget*>(nullptr);
+        },
+        [this](Command command, const CommandInput& input) { behaviour_.Run(command, input); });
     Check2 = built.Get<QCheckBox>("Check2");
     Frame1 = built.Get<QGroupBox>("Frame1");
     Picture2 = built.Widget("Picture2");
@@ -62,33 +65,15 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
     // first and may end it afterwards without a close: the window stores
     // then as a close would.
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(application, &QGuiApplication::commitDataRequest, this, [this] { behaviour_.CloseRequested(); });
-    connect(Combo1, &QComboBox::activated, this, [this](int index) { behaviour_.AlbumChosen(index); });
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = List1->selectedItems();
-        behaviour_.RowChosen(selected.isEmpty() ? -1 : List1->row(selected.front()));
-    });
-    List1->onDropFiles = [this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); };
-    List1->onDoubleClick = [this] { behaviour_.EditSchedule(); };
-    Image1->onClick = [this] { behaviour_.ShowFullScreen(); };
+        connect(application, &QGuiApplication::commitDataRequest, this, [this] { behaviour_.SessionEnding(); });
     Image1->onFailed = [this](const Status& failure) { behaviour_.PreviewFailed(failure); };
-    connect(Check1, &QCheckBox::clicked, this, [this](bool on) { behaviour_.PreviewClicked(on); });
-    connect(Check2, &QCheckBox::clicked, this, [this](bool on) { behaviour_.StartupClicked(on); });
-    connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.AddPictures(); });
-    connect(Command6, &QPushButton::clicked, this, [this] { behaviour_.DeleteSelectedPicture(); });
-    connect(Command4, &QPushButton::clicked, this, [this] { behaviour_.ClearAlbum(); });
-    connect(Command7, &QPushButton::clicked, this, [this] { behaviour_.EditSchedule(); });
-    connect(Command3, &QPushButton::clicked, this, [this] { behaviour_.EditAlbumList(); });
-    connect(Command8, &QPushButton::clicked, this, [this] { behaviour_.ApplySelectedPicture(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { behaviour_.ChangeAtRandom(); });
-    connect(Command5, &QPushButton::clicked, this, [this] { behaviour_.EndProgram(); });
 
     behaviour_.Open();
     Combo1->setFocus();
     CentreOnScreen(this);
 }
 
-intptr_t DeskTopBMPWindow::NativeHandle() { return static_cast<intptr_t>(winId()); }
+intptr_t DeskTopBMPWindow::BoxOwner() { return static_cast<intptr_t>(winId()); }
 
 void DeskTopBMPWindow::ShowAlbumNames(const std::vector<std::string>& names) {
     QSignalBlocker quiet(Combo1);
@@ -161,7 +146,7 @@ Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::stri
         fullScreenWork_->Drop();
         return Status::Ok();
     }
-    fullScreenWork_->Request(path, FullScreenView::VisiblePixels(), platform::freedesktop::PictureFit::Clip,
+    fullScreenWork_->Request(path, view->VisiblePixels(), platform::freedesktop::PictureFit::Clip,
                              [this, view = QPointer<FullScreenView>(view)](DecodedPicture decoded) {
                                  // A view closed before its picture came needs nothing more.
                                  if (!view) return;
@@ -176,7 +161,7 @@ void DeskTopBMPWindow::EndProgram() {
 }
 
 void DeskTopBMPWindow::closeEvent(QCloseEvent* event) {
-    behaviour_.CloseRequested();
+    // The behaviour has stored by the table's close-box command.
     for (FullScreenView* view : findChildren<FullScreenView*>(Qt::FindDirectChildrenOnly)) view->close();
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ui/DeskTopBMP.h"
+#include "ui/PlatformBoxes.h"
 #include "ui/qt/Captions.h"
 #include "ui/qt/PictureList.h"
 #include "ui/qt/PreviewArea.h"
@@ -16,7 +17,7 @@ namespace hinatamado {
 
 // The album manager window in Qt Widgets: draws what the behaviour holds
 // and forwards what the user does.
-class DeskTopBMPWindow : public QDialog, public DeskTopBMPView {
+class DeskTopBMPWindow : public QDialog, public PlatformBoxes<DeskTopBMPView> {
     Q_OBJECT
 
 public:
@@ -51,10 +52,7 @@ public:
     QPushButton* Command5;
     QLabel* Label2;
 
-    // The window has no cancel button: Esc does nothing.
-    void reject() override {}
-
-    intptr_t NativeHandle() override;
+    intptr_t BoxOwner() override;
     void ShowAlbumNames(const std::vector<std::string>& names) override;
     void ShowSelectedAlbum(int index) override;
     void ShowRows(const std::vector<std::string>& names) override;

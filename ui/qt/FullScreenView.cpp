@@ -13,8 +13,15 @@ FullScreenView::FullScreenView(QWidget* parent) : QWidget(parent, Qt::Tool | Qt:
     setAutoFillBackground(true);
 }
 
-QSize FullScreenView::VisiblePixels() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+// The monitor of the window the view belongs to, as the user looks there.
+const QScreen* FullScreenView::Screen() const {
+    if (const QWidget* window = parentWidget() ? parentWidget()->window() : nullptr)
+        if (const QScreen* screen = window->screen()) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QSize FullScreenView::VisiblePixels() const {
+    const QScreen* screen = Screen();
     return screen ? screen->size() * screen->devicePixelRatio() : QSize();
 }
 
@@ -22,7 +29,10 @@ void FullScreenView::Open(const QColor& colour) {
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colour);
     setPalette(colours);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    if (const QScreen* screen = Screen()) {
+        setScreen(const_cast<QScreen*>(screen));
+        setGeometry(screen->geometry());
+    }
     showFullScreen();
     // The keys go to the view, not to the window behind it.
     activateWindow();

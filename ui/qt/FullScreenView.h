@@ -14,14 +14,14 @@ class FullScreenView : public QWidget {
 public:
     explicit FullScreenView(QWidget* parent = nullptr);
 
-    // Covers the screen in `colour` at once; the picture follows when it
+    // Covers the screen of the window it belongs to in `colour` at once; the picture follows when it
     // has been decoded.
     void Open(const QColor& colour);
     void ShowPicture(QImage picture);
     const QImage& picture() const { return picture_; }
     // Only the part that fits on the screen is ever seen, so a huge picture
     // is decoded no further than that.
-    static QSize VisiblePixels();
+    QSize VisiblePixels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +29,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    const QScreen* Screen() const;
+
     QImage picture_;
 };
 

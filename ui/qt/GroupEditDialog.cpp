@@ -1,6 +1,5 @@
 #include "ui/qt/GroupEditDialog.h"
 
-#include <QCloseEvent>
 #include <QSignalBlocker>
 
 #include "ui/Layout.h"
@@ -13,34 +12,20 @@ namespace hinatamado {
 GroupEditDialog::GroupEditDialog(GroupEdit& behaviour, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       behaviour_(behaviour) {
-    LayoutWidgets built = BuildFromLayout(this, layout::kGroupEdit);
+    LayoutWidgets built = BuildFromLayout(this, layout::kGroupEdit, {}, [this](Command command, const CommandInput& input) {
+        behaviour_.Run(command, input);
+    });
     List1 = built.Get<QListWidget>("List1");
     Command3 = built.Get<QPushButton>("Command3");
     Command2 = built.Get<QPushButton>("Command2");
     Command1 = built.Get<QPushButton>("Command1");
-
-    connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
-        const QList<QListWidgetItem*> selected = List1->selectedItems();
-        behaviour_.RowChosen(selected.isEmpty() ? -1 : List1->row(selected.front()));
-    });
-    connect(Command3, &QPushButton::clicked, this, [this] { behaviour_.AddPressed(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { behaviour_.RemovePressed(); });
-    connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.ClosePressed(); });
 
     behaviour_.Attach(*this);
     List1->setFocus();
     CentreOnScreen(this);
 }
 
-void GroupEditDialog::reject() { behaviour_.ClosePressed(); }
-
-void GroupEditDialog::closeEvent(QCloseEvent* event) {
-    // The close box leaves the stored list as it was.
-    event->accept();
-    behaviour_.CloseBoxPressed();
-}
-
-intptr_t GroupEditDialog::NativeHandle() { return static_cast<intptr_t>(winId()); }
+intptr_t GroupEditDialog::BoxOwner() { return static_cast<intptr_t>(winId()); }
 
 void GroupEditDialog::ShowNames(const std::vector<std::string>& names) {
     QSignalBlocker quiet(List1);

@@ -4,12 +4,13 @@
 #include <QPushButton>
 
 #include "ui/GroupEdit.h"
+#include "ui/PlatformBoxes.h"
 
 namespace hinatamado {
 
 // The album list editor in Qt Widgets: draws the behaviour's names and
 // forwards what the user does.
-class GroupEditDialog : public QDialog, public GroupEditView {
+class GroupEditDialog : public QDialog, public PlatformBoxes<GroupEditView> {
     Q_OBJECT
 
 public:
@@ -20,18 +21,12 @@ public:
     QPushButton* Command2;
     QPushButton* Command1;
 
-    // Esc: stores and closes like "閉じる".
-    void reject() override;
-
-    intptr_t NativeHandle() override;
+    intptr_t BoxOwner() override;
     void ShowNames(const std::vector<std::string>& names) override;
     void AppendName(const std::string& name) override;
     void RemoveName(int row) override;
     void ShowSelectedRow(int row) override;
     void Close() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     GroupEdit& behaviour_;

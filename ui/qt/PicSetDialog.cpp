@@ -2,7 +2,6 @@
 
 #include <QProxyStyle>
 #include <algorithm>
-#include <functional>
 
 #include "ui/Layout.h"
 #include "ui/qt/Twips.h"
@@ -10,19 +9,6 @@
 
 namespace hinatamado {
 namespace {
-
-// A weekday box whose clicks go to the behaviour, which decides the next
-// state: the grey one comes from a stored schedule only.
-class WeekdayBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-    std::function<void()> onClick;
-
-protected:
-    void nextCheckState() override {
-        if (onClick) onClick();
-    }
-};
 
 // The weekday boxes stand one close beside the next; each caption keeps to
 // its own box, nearer to it than to the box that follows.
@@ -61,13 +47,8 @@ void FollowBox(QLabel* label, const QWidget* box) {
 PicSetDialog::PicSetDialog(PicSet& behaviour, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       behaviour_(behaviour) {
-    LayoutWidgets built = BuildFromLayout(this, layout::kPicSet, [](const layout::Control& control, QWidget* parent) {
-        if (control.flags & layout::ThreeState) {
-            auto* box = new WeekdayBox(QString::fromUtf8(control.caption.data(), control.caption.size()), parent);
-            box->setTristate(true);
-            return static_cast<QWidget*>(box);
-        }
-        return static_cast<QWidget*>(nullptr);
+    LayoutWidgets built = BuildFromLayout(this, layout::kPicSet, {}, [this](Command command, const CommandInput& input) {
+        behaviour_.Run(command, input);
     });
     Check1 = built.Get<QCheckBox>("Check1");
     Text1 = built.Get<QLineEdit>("Text1");
@@ -81,38 +62,29 @@ PicSetDialog::PicSetDialog(PicSet& behaviour, QWidget* parent)
     Label4 = built.Get<QLabel>("Label4");
     Check3 = built.Get<QCheckBox>("Check3");
     for (int day = 0; day < PicSet::kWeekdays; ++day)
-        Check4[static_cast<size_t>(day)] = built.Get<QCheckBox>("Check4(" + std::to_string(day) + ")");
+        Check4[static_cast<size_t>(day)] =
+            built.Get<QCheckBox>(layout::FindRunning(layout::kPicSet, Command::ClickWeekday, day)->name);
     Command1 = built.Get<QPushButton>("Command1");
     Command2 = built.Get<QPushButton>("Command2");
-    switches_ = {Check1, Check2, Check3};
+    for (int part = 0; part < PicSet::kParts; ++part)
+        switches_[static_cast<size_t>(part)] =
+            built.Get<QCheckBox>(layout::FindRunning(layout::kPicSet, Command::SwitchPart, part)->name);
+    for (int box = 0; box < PicSet::kTextBoxes; ++box)
+        texts_[static_cast<size_t>(box)] =
+            built.Get<QLineEdit>(layout::FindRunning(layout::kPicSet, Command::EditText, box)->name);
     KeepCaptionsWithTheirBoxes(Check4, this);
     FollowBox(Label1, Text1);
     FollowBox(Label2, Text2);
     FollowBox(Label3, Text3);
     FollowBox(Label4, Text4);
-    texts_ = {Text1, Text2, Text3, Text4};
 
-    for (int part = 0; part < PicSet::kParts; ++part)
-        connect(switches_[static_cast<size_t>(part)], &QCheckBox::clicked, this,
-                [this, part](bool on) { behaviour_.SwitchClicked(part, on); });
-    for (int box = 0; box < PicSet::kTextBoxes; ++box)
-        connect(texts_[static_cast<size_t>(box)], &QLineEdit::textEdited, this,
-                [this, box](const QString& text) { behaviour_.TextEdited(box, text.toStdString()); });
-    for (int day = 0; day < PicSet::kWeekdays; ++day)
-        static_cast<WeekdayBox*>(Check4[static_cast<size_t>(day)])->onClick = [this, day] {
-            behaviour_.WeekdayClicked(day);
-        };
-    connect(Command1, &QPushButton::clicked, this, [this] { behaviour_.OkPressed(); });
-    connect(Command2, &QPushButton::clicked, this, [this] { behaviour_.CancelPressed(); });
 
     behaviour_.Attach(*this);
     Check1->setFocus();
     CentreOnScreen(this);
 }
 
-void PicSetDialog::reject() { behaviour_.CancelPressed(); }
-
-intptr_t PicSetDialog::NativeHandle() { return static_cast<intptr_t>(winId()); }
+intptr_t PicSetDialog::BoxOwner() { return static_cast<intptr_t>(winId()); }
 
 void PicSetDialog::ShowSwitch(int part, bool on) { switches_[static_cast<size_t>(part)]->setChecked(on); }
 

@@ -7,12 +7,13 @@
 #include <array>
 
 #include "ui/PicSet.h"
+#include "ui/PlatformBoxes.h"
 
 namespace hinatamado {
 
 // The display schedule dialog in Qt Widgets: draws the behaviour's fields
 // and forwards what the user does.
-class PicSetDialog : public QDialog, public PicSetView {
+class PicSetDialog : public QDialog, public PlatformBoxes<PicSetView> {
     Q_OBJECT
 
 public:
@@ -33,10 +34,7 @@ public:
     QPushButton* Command1;
     QPushButton* Command2;
 
-    // Esc and the close box.
-    void reject() override;
-
-    intptr_t NativeHandle() override;
+    intptr_t BoxOwner() override;
     void ShowSwitch(int part, bool on) override;
     void EnablePart(int part, bool enabled) override;
     void ShowText(int box, const std::string& text) override;

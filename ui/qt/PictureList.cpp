@@ -1,43 +1,15 @@
 #include "ui/qt/PictureList.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QMimeData>
-#include <QMouseEvent>
+#include <QEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QUrl>
-
-#include "ui/DeskTopBMP.h"
 
 namespace hinatamado {
-namespace {
 
-// Copy when the source allows it, nothing otherwise; data without a file
-// list is refused.
-void GiveDropFeedback(QDragMoveEvent* event) {
-    if (DeskTopBMP::AcceptsDrag(PictureList::OffersFileList(event->mimeData())) &&
-        (event->possibleActions() & Qt::CopyAction)) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-    }
-}
-
-}  // namespace
-
-PictureList::PictureList(QWidget* parent) : QListWidget(parent) {
-    setSelectionMode(QAbstractItemView::SingleSelection);
+PictureList::PictureList(QWidget* parent) : TableListBox(parent) {
     // Every row is one line of text: the list lays out a long album without
     // asking each row its size.
     setUniformItemSizes(true);
-    setSortingEnabled(false);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::DropOnly);
     MakeRoomForTheRing();
 }
 
@@ -48,36 +20,11 @@ void PictureList::MakeRoomForTheRing() {
     setViewportMargins(ring, ring, ring, ring);
 }
 
-bool PictureList::OffersFileList(const QMimeData* data) { return data && data->hasUrls(); }
-
-void PictureList::dragEnterEvent(QDragEnterEvent* event) { GiveDropFeedback(event); }
-
-void PictureList::dragMoveEvent(QDragMoveEvent* event) { GiveDropFeedback(event); }
-
-void PictureList::dropEvent(QDropEvent* event) {
-    const QMimeData* data = event->mimeData();
-    if (!OffersFileList(data)) {
-        event->ignore();
-        return;
-    }
-    std::vector<std::string> fileNames;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) fileNames.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    if (onDropFiles) onDropFiles(fileNames);
-}
-
 // As in a list box, a click on the empty area or with Ctrl keeps the
 // selection; only the program itself clears it.
 QItemSelectionModel::SelectionFlags PictureList::selectionCommand(const QModelIndex& index, const QEvent*) const {
     if (!index.isValid()) return QItemSelectionModel::NoUpdate;
     return QItemSelectionModel::ClearAndSelect;
-}
-
-void PictureList::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && onDoubleClick) onDoubleClick();
 }
 
 // The style's own focus mark on a list is a faint frame; a list that has the

@@ -1,13 +1,11 @@
 #include "ui/qt/PreviewArea.h"
 
-#include <QMouseEvent>
 #include <QPixmap>
 
 namespace hinatamado {
 
 PreviewArea::PreviewArea(PictureDecoding decode, QWidget* parent)
-    : QLabel(parent), work_(new PictureWork(std::move(decode), this)) {
-    setScaledContents(true);
+    : TablePictureArea(parent), work_(new PictureWork(std::move(decode), this)) {
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
 }
@@ -39,11 +37,6 @@ void PreviewArea::Decoded(DecodedPicture decoded, qreal ratio) {
     QPixmap pixmap = QPixmap::fromImage(std::move(decoded.picture));
     pixmap.setDevicePixelRatio(ratio);
     setPixmap(pixmap);
-}
-
-void PreviewArea::mouseReleaseEvent(QMouseEvent* event) {
-    QLabel::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick) onClick();
 }
 
 }  // namespace hinatamado

@@ -1,15 +1,15 @@
 #pragma once
-#include <QLabel>
 #include <functional>
 #include <string>
 
 #include "ui/qt/PictureWork.h"
+#include "ui/qt/TableWidgets.h"
 
 namespace hinatamado {
 
 // The preview picture: shows a picture stretched to the area's size, or a
 // line of text in its place, and reports clicks.
-class PreviewArea : public QLabel {
+class PreviewArea : public TablePictureArea {
 public:
     explicit PreviewArea(PictureDecoding decode, QWidget* parent = nullptr);
 
@@ -23,11 +23,7 @@ public:
     // Whether the picture last asked for is still being decoded.
     bool Decoding() const { return work_->Pending(); }
 
-    std::function<void()> onClick;
     std::function<void(const Status& failure)> onFailed;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void Decoded(DecodedPicture decoded, qreal ratio);

@@ -4,7 +4,6 @@
 
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowClaim.h"
-#include "ui/win32/FileDropTarget.h"
 #include "ui/win32/FullScreenView.h"
 #include "ui/win32/GroupEditDialog.h"
 #include "ui/win32/PicSetDialog.h"
@@ -17,8 +16,6 @@ using platform::win32::Wide;
 
 constexpr UINT kPreviewDecoded = WM_APP + 1;
 constexpr UINT kFullScreenDecoded = WM_APP + 2;
-
-bool Ticked(HWND box) { return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 // Fills a list without drawing it row by row, so thousands of rows are laid
 // out once.
@@ -53,14 +50,9 @@ void DeskTopBMPWindow::Create() {
 void DeskTopBMPWindow::Built() {
     worker_ = std::make_unique<PreviewWorker>(Handle(), kPreviewDecoded);
     fullScreenWorker_ = std::make_unique<PreviewWorker>(Handle(), kFullScreenDecoded);
-    dropTarget_ = new FileDropTarget([this](const std::vector<std::string>& paths) { behaviour_.FilesDropped(paths); });
-    // OLE is initialised on this thread by whoever runs the window.
-    RegisterDragDrop(Control("List1"), dropTarget_);
 }
 
-IDropTarget* DeskTopBMPWindow::DropTarget() const { return dropTarget_; }
-
-intptr_t DeskTopBMPWindow::NativeHandle() { return reinterpret_cast<intptr_t>(Handle()); }
+intptr_t DeskTopBMPWindow::BoxOwner() { return reinterpret_cast<intptr_t>(Handle()); }
 
 void DeskTopBMPWindow::ShowAlbumNames(const std::vector<std::string>& names) {
     HWND combo = Control("Combo1");
@@ -207,38 +199,8 @@ void DeskTopBMPWindow::EndProgram() {
     if (quit) quit();
 }
 
-void DeskTopBMPWindow::Command(std::string_view name, int code) {
-    if (name == "Combo1") {
-        if (code == CBN_SELCHANGE)
-            behaviour_.AlbumChosen(static_cast<int>(SendMessageW(Control("Combo1"), CB_GETCURSEL, 0, 0)));
-        return;
-    }
-    if (name == "List1") {
-        if (code == LBN_SELCHANGE)
-            behaviour_.RowChosen(static_cast<int>(SendMessageW(Control("List1"), LB_GETCURSEL, 0, 0)));
-        else if (code == LBN_DBLCLK)
-            behaviour_.EditSchedule();
-        return;
-    }
-    if (name == "Image1") {
-        if (code == STN_CLICKED || code == STN_DBLCLK) behaviour_.ShowFullScreen();
-        return;
-    }
-    if (code != BN_CLICKED) return;
-    if (name == "Check1") behaviour_.PreviewClicked(Ticked(Control("Check1")));
-    else if (name == "Check2") behaviour_.StartupClicked(Ticked(Control("Check2")));
-    else if (name == "Command1") behaviour_.AddPictures();
-    else if (name == "Command6") behaviour_.DeleteSelectedPicture();
-    else if (name == "Command4") behaviour_.ClearAlbum();
-    else if (name == "Command7") behaviour_.EditSchedule();
-    else if (name == "Command3") behaviour_.EditAlbumList();
-    else if (name == "Command8") behaviour_.ApplySelectedPicture();
-    else if (name == "Command2") behaviour_.ChangeAtRandom();
-    else if (name == "Command5") behaviour_.EndProgram();
-}
-
 void DeskTopBMPWindow::CloseBoxPressed() {
-    behaviour_.CloseRequested();
+    LayoutDialog::CloseBoxPressed();
     // The full-screen views are owned by the window and go with it.
     DestroyWindow(Handle());
 }
@@ -289,13 +251,10 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
     case WM_QUERYENDSESSION: result = TRUE; return true;
     case WM_ENDSESSION:
         // A logoff sends no WM_CLOSE: store as a close would.
-        if (wParam) behaviour_.CloseRequested();
+        if (wParam) behaviour_.SessionEnding();
         result = 0;
         return true;
     case WM_DESTROY:
-        RevokeDragDrop(Control("List1"));
-        if (dropTarget_) dropTarget_->Release();
-        dropTarget_ = nullptr;
         if (closed) closed();
         return false;
     }

@@ -4,19 +4,16 @@
 #include <string>
 
 #include "ui/DeskTopBMP.h"
+#include "ui/PlatformBoxes.h"
 #include "ui/win32/LayoutDialog.h"
 #include "ui/win32/PreviewWorker.h"
 
-struct IDropTarget;
-
 namespace hinatamado::win32view {
-
-class FileDropTarget;
 
 // The album manager window in Win32 controls: draws what the behaviour
 // holds and forwards what the user does. The caller's message loop passes
 // the window's messages through IsDialogMessage.
-class DeskTopBMPWindow final : public LayoutDialog, public DeskTopBMPView {
+class DeskTopBMPWindow final : public LayoutDialog, public PlatformBoxes<DeskTopBMPView> {
 public:
     DeskTopBMPWindow();
     ~DeskTopBMPWindow() override;
@@ -37,10 +34,8 @@ public:
     int PreviewsShown() const { return previewsShown_; }
     // How many decoded pictures the full-screen views have shown.
     int FullScreenPicturesShown() const { return fullScreenPicturesShown_; }
-    // The drop target registered on the picture list.
-    IDropTarget* DropTarget() const;
 
-    intptr_t NativeHandle() override;
+    intptr_t BoxOwner() override;
     void ShowAlbumNames(const std::vector<std::string>& names) override;
     void ShowSelectedAlbum(int index) override;
     void ShowRows(const std::vector<std::string>& names) override;
@@ -60,7 +55,7 @@ public:
 
 private:
     void Built() override;
-    void Command(std::string_view name, int code) override;
+    void Run(hinatamado::Command command, const CommandInput& input) override { behaviour_.Run(command, input); }
     void CloseBoxPressed() override;
     bool Message(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     void DrawPreview(const DRAWITEMSTRUCT& item);
@@ -75,7 +70,6 @@ private:
     HWND fullScreenView_ = nullptr;
     std::string fullScreenPath_;
     int fullScreenPicturesShown_ = 0;
-    FileDropTarget* dropTarget_ = nullptr;
 };
 
 }  // namespace hinatamado::win32view

@@ -21,16 +21,4 @@ void GroupEditDialog::ShowSelectedRow(int row) {
     SendMessageW(Control("List1"), LB_SETCURSEL, static_cast<WPARAM>(row), 0);
 }
 
-void GroupEditDialog::Command(std::string_view name, int code) {
-    if (name == "List1") {
-        if (code == LBN_SELCHANGE)
-            behaviour_.RowChosen(static_cast<int>(SendMessageW(Control("List1"), LB_GETCURSEL, 0, 0)));
-        return;
-    }
-    if (code != BN_CLICKED) return;
-    if (name == "Command3") behaviour_.AddPressed();
-    else if (name == "Command2") behaviour_.RemovePressed();
-    else if (name == "Command1") behaviour_.ClosePressed();
-}
-
 }  // namespace hinatamado::win32view

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/win32/WideText.h"
+#include "ui/win32/FileDropTarget.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -130,15 +131,79 @@ int LayoutDialog::IdOf(std::string_view name) const {
     return 0;
 }
 
-std::string_view LayoutDialog::NameOf(int id) const {
+IDropTarget* LayoutDialog::DropTarget(std::string_view name) const {
     for (const Built_& built : built_)
-        if (built.id == id) return built.control->name;
+        if (built.control->name == name) return built.dropTarget;
+    return nullptr;
+}
+
+const LayoutDialog::Built_* LayoutDialog::Find(int id) const {
+    for (const Built_& built : built_)
+        if (built.id == id) return &built;
     // Enter and Esc reach the dialog as IDOK and IDCANCEL.
     const unsigned wanted = id == IDOK ? layout::DefaultButton : id == IDCANCEL ? layout::CancelButton : 0;
     if (wanted)
         for (const Built_& built : built_)
-            if (built.control->flags & wanted) return built.control->name;
-    return {};
+            if (built.control->flags & wanted) return &built;
+    return nullptr;
+}
+
+void LayoutDialog::ShowTextQuietly(HWND box, const std::string& text) {
+    quiet_ = true;
+    SetWindowTextW(box, Wide(text).c_str());
+    quiet_ = false;
+}
+
+// A control's notification as the command its table row names.
+void LayoutDialog::Notified(const Built_& built, int code) {
+    const layout::Control& control = *built.control;
+    CommandInput input;
+    input.item = control.item;
+    switch (control.kind) {
+    case layout::Kind::Button:
+        if (code == BN_CLICKED) Run(control.command, input);
+        break;
+    case layout::Kind::CheckBox:
+        if (code != BN_CLICKED) break;
+        // A three-state box does not change itself: the behaviour shows the
+        // next state.
+        input.on = SendMessageW(built.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Run(control.command, input);
+        break;
+    case layout::Kind::DropDownList:
+        if (code != CBN_SELCHANGE) break;
+        input.index = static_cast<int>(SendMessageW(built.window, CB_GETCURSEL, 0, 0));
+        Run(control.command, input);
+        break;
+    case layout::Kind::ListBox:
+        if (code == LBN_SELCHANGE) {
+            input.index = static_cast<int>(SendMessageW(built.window, LB_GETCURSEL, 0, 0));
+            Run(control.command, input);
+        } else if (code == LBN_DBLCLK && control.doubleClick != hinatamado::Command::None) {
+            Run(control.doubleClick, input);
+        }
+        break;
+    case layout::Kind::TextBox:
+        if (code != EN_CHANGE || quiet_) break;
+        input.text = WindowText(built.window);
+        Run(control.command, input);
+        break;
+    case layout::Kind::PictureArea:
+        if (code == STN_CLICKED || code == STN_DBLCLK) Run(control.command, input);
+        break;
+    case layout::Kind::Frame:
+    case layout::Kind::Panel:
+    case layout::Kind::Label: break;
+    }
+}
+
+void LayoutDialog::RevokeDrops() {
+    for (Built_& built : built_) {
+        if (!built.dropTarget) continue;
+        RevokeDragDrop(built.window);
+        built.dropTarget->Release();
+        built.dropTarget = nullptr;
+    }
 }
 
 void LayoutDialog::RunModal(HWND owner) {
@@ -176,11 +241,9 @@ INT_PTR LayoutDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     INT_PTR result = 0;
     switch (message) {
     case WM_COMMAND:
-        if (std::string_view name = NameOf(LOWORD(wParam)); !name.empty()) {
-            Command(name, HIWORD(wParam));
-            return TRUE;
-        }
-        return TRUE;  // Esc where there is no cancel button does nothing
+        // Esc where there is no cancel button does nothing.
+        if (const Built_* built = Find(LOWORD(wParam))) Notified(*built, HIWORD(wParam));
+        return TRUE;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
             CloseBoxPressed();
@@ -202,6 +265,7 @@ INT_PTR LayoutDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
         if (tooltip_) DestroyWindow(tooltip_);
         tooltip_ = nullptr;
+        RevokeDrops();
         break;
     }
     if (Message(message, wParam, lParam, result)) {
@@ -228,6 +292,19 @@ void LayoutDialog::Build() {
     }
     for (const Built_& built : built_)
         if (built.control->flags & layout::DefaultButton) SendMessageW(window_, DM_SETDEFID, built.id, 0);
+    // OLE is initialised on this thread by whoever runs a window that takes
+    // drops.
+    for (Built_& built : built_)
+        if (built.control->flags & layout::AcceptsDrops) {
+            const layout::Control* control = built.control;
+            built.dropTarget = new FileDropTarget([this, control](const std::vector<std::string>& paths) {
+                CommandInput input;
+                input.item = control->item;
+                input.paths = paths;
+                Run(control->drop, input);
+            });
+            RegisterDragDrop(built.window, built.dropTarget);
+        }
 
     // The dialog manager walks the z-order for Tab and for a label's access
     // key (which moves to the control after it): each label just before its

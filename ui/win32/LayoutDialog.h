@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <ole2.h>
 
 #include <string>
 #include <string_view>
@@ -13,7 +14,10 @@ namespace hinatamado::win32view {
 // direct child of the dialog (frames and panels only place their children),
 // placed at twips x DPI / 1440 in the system's message font, keyboard order
 // as the table gives it, tooltips on the controls that have one. The dialog
-// manager then gives Tab, the access keys, Enter and Esc.
+// manager then gives Tab, the access keys, Enter and Esc. Every control's
+// commands, as the table names them, go to Run: Enter runs the default
+// button's, Esc the cancel button's (nothing without one), the close box the
+// table's closeBox, files dropped on a control that AcceptsDrops its drop.
 class LayoutDialog {
 public:
     explicit LayoutDialog(const layout::Window& table) : table_(table) {}
@@ -26,6 +30,8 @@ public:
     HWND Control(std::string_view name) const;
     int IdOf(std::string_view name) const;
     int Dpi() const { return dpi_; }
+    // The drop target registered on the control named; nullptr for none.
+    IDropTarget* DropTarget(std::string_view name) const;
 
 protected:
     // Runs the dialog modally over `owner` until EndModal.
@@ -37,11 +43,13 @@ protected:
 
     // The controls exist and show the table's initial state.
     virtual void Built() {}
-    // A control's notification; Enter comes as the default button's, Esc as
-    // the cancel button's.
-    virtual void Command(std::string_view name, int code) = 0;
-    // The close box, Alt+F4 or the system menu's close: never Esc.
-    virtual void CloseBoxPressed() = 0;
+    // A command of the table, with what came with it.
+    virtual void Run(hinatamado::Command command, const CommandInput& input) = 0;
+    // The close box, Alt+F4 or the system menu's close, never Esc: runs the
+    // table's closeBox.
+    virtual void CloseBoxPressed() { Run(table_.closeBox, {}); }
+    // Shows `text` in a text box without reporting it as the user's edit.
+    void ShowTextQuietly(HWND box, const std::string& text);
     // Any other message; true when handled, with the dialog result in `result`.
     virtual bool Message(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
 
@@ -50,6 +58,7 @@ protected:
         const layout::Control* control;
         HWND window;
         int id;
+        IDropTarget* dropTarget = nullptr;
     };
     const std::vector<Built_>& Controls() const { return built_; }
 
@@ -58,7 +67,9 @@ private:
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Build();
     void Place(int dpi);
-    std::string_view NameOf(int id) const;
+    const Built_* Find(int id) const;
+    void Notified(const Built_& built, int code);
+    void RevokeDrops();
 
     const layout::Window& table_;
     HWND window_ = nullptr;
@@ -66,6 +77,7 @@ private:
     HFONT font_ = nullptr;
     int dpi_ = 96;
     std::vector<Built_> built_;
+    bool quiet_ = false;  // showing text, not the user's typing
 };
 
 // The program's icon: the executable's first icon group, which the shell

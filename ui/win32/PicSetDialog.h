@@ -2,18 +2,19 @@
 #include <array>
 
 #include "ui/PicSet.h"
+#include "ui/PlatformBoxes.h"
 #include "ui/win32/LayoutDialog.h"
 
 namespace hinatamado::win32view {
 
 // The display schedule dialog in Win32 controls, modal to its owner for one
 // opening.
-class PicSetDialog final : public LayoutDialog, public PicSetView {
+class PicSetDialog final : public LayoutDialog, public PlatformBoxes<PicSetView> {
 public:
     explicit PicSetDialog(PicSet& behaviour) : LayoutDialog(layout::kPicSet), behaviour_(behaviour) {}
     void Run(HWND owner) { RunModal(owner); }
 
-    intptr_t NativeHandle() override { return reinterpret_cast<intptr_t>(Handle()); }
+    intptr_t BoxOwner() override { return reinterpret_cast<intptr_t>(Handle()); }
     void ShowSwitch(int part, bool on) override;
     void EnablePart(int part, bool enabled) override;
     void ShowText(int box, const std::string& text) override;
@@ -22,13 +23,13 @@ public:
 
 private:
     void Built() override { behaviour_.Attach(*this); }
-    void Command(std::string_view name, int code) override;
-    void CloseBoxPressed() override { behaviour_.CancelPressed(); }
-    static std::string Weekday(int day) { return "Check4(" + std::to_string(day) + ")"; }
+    void Run(hinatamado::Command command, const CommandInput& input) override { behaviour_.Run(command, input); }
+    // The control of the table that runs `command` about `item`.
+    HWND Running(hinatamado::Command command, int item) const {
+        return Control(layout::FindRunning(layout::kPicSet, command, item)->name);
+    }
 
     PicSet& behaviour_;
-    // The text boxes report what the user types, not what the dialog shows.
-    bool showing_ = false;
 };
 
 }  // namespace hinatamado::win32view

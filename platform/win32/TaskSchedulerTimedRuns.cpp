@@ -4,6 +4,7 @@
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/ComReference.h"
 #include "platform/win32/TaskService.h"
 #include "platform/win32/WideText.h"
 
@@ -26,22 +27,7 @@ constexpr const char* kStateValue = "Follow";
 constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;  // 100 ns units
 
 template <class Interface>
-class Ref {
-public:
-    Ref() = default;
-    ~Ref() {
-        if (pointer) pointer->Release();
-    }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Interface** out() { return &pointer; }
-    void** untyped() { return reinterpret_cast<void**>(&pointer); }
-    Interface* operator->() const { return pointer; }
-    Interface* get() const { return pointer; }
-
-private:
-    Interface* pointer = nullptr;
-};
+using Ref = ComReference<Interface>;
 
 class Text {
 public:
@@ -106,7 +92,7 @@ Status ConnectedRoot(ITaskService* service, Ref<ITaskFolder>& root) {
     VARIANT none;
     VariantInit(&none);
     if (HRESULT r = service->Connect(none, none, none, none); FAILED(r)) return Failed("ITaskService::Connect", r);
-    if (HRESULT r = service->GetFolder(Text(L"\\"), root.out()); FAILED(r)) return Failed("ITaskService::GetFolder", r);
+    if (HRESULT r = service->GetFolder(Text(L"\\"), root.Out()); FAILED(r)) return Failed("ITaskService::GetFolder", r);
     return Status::Ok();
 }
 
@@ -121,13 +107,13 @@ bool KeptAsGiven(IRegisteredTask* task, const std::wstring& boundary, const Sche
     Ref<IExecAction> exec;
     LONG triggerCount = 0, actionCount = 0;
     Text start, path;
-    return SUCCEEDED(task->get_Definition(definition.out())) &&
-           SUCCEEDED(definition->get_Triggers(triggers.out())) && SUCCEEDED(triggers->get_Count(&triggerCount)) &&
-           triggerCount == 1 && SUCCEEDED(triggers->get_Item(1, trigger.out())) &&
+    return SUCCEEDED(task->get_Definition(definition.Out())) &&
+           SUCCEEDED(definition->get_Triggers(triggers.Out())) && SUCCEEDED(triggers->get_Count(&triggerCount)) &&
+           triggerCount == 1 && SUCCEEDED(triggers->get_Item(1, trigger.Out())) &&
            SUCCEEDED(trigger->get_StartBoundary(start.out())) && start.wide() == boundary &&
-           SUCCEEDED(definition->get_Actions(actions.out())) && SUCCEEDED(actions->get_Count(&actionCount)) &&
-           actionCount == 1 && SUCCEEDED(actions->get_Item(1, action.out())) &&
-           SUCCEEDED(action->QueryInterface(IID_IExecAction, exec.untyped())) &&
+           SUCCEEDED(definition->get_Actions(actions.Out())) && SUCCEEDED(actions->get_Count(&actionCount)) &&
+           actionCount == 1 && SUCCEEDED(actions->get_Item(1, action.Out())) &&
+           SUCCEEDED(action->QueryInterface(IID_IExecAction, exec.OutVoid())) &&
            SUCCEEDED(exec->get_Path(path.out())) && path.wide() == run.program;
 }
 
@@ -137,7 +123,7 @@ Status RegisterWithTaskService(ITaskService* service, const ScheduledRun& run) {
     Ref<ITaskFolder> root;
     if (Status connected = ConnectedRoot(service, root); !connected) return connected;
     Ref<ITaskDefinition> definition;
-    if (HRESULT r = service->NewTask(0, definition.out()); FAILED(r)) return Failed("ITaskService::NewTask", r);
+    if (HRESULT r = service->NewTask(0, definition.Out()); FAILED(r)) return Failed("ITaskService::NewTask", r);
 
     Ref<IPrincipal> principal;
     Ref<ITaskSettings> settings;
@@ -149,21 +135,21 @@ Status RegisterWithTaskService(ITaskService* service, const ScheduledRun& run) {
     const std::wstring boundary = StartBoundary(run.at);
     // The user's own session, without elevation; on battery too; a run the
     // computer slept through comes when it wakes; never two at once.
-    HRESULT r = definition->get_Principal(principal.out());
+    HRESULT r = definition->get_Principal(principal.Out());
     if (SUCCEEDED(r)) r = principal->put_LogonType(TASK_LOGON_INTERACTIVE_TOKEN);
     if (SUCCEEDED(r)) r = principal->put_RunLevel(TASK_RUNLEVEL_LUA);
-    if (SUCCEEDED(r)) r = definition->get_Settings(settings.out());
+    if (SUCCEEDED(r)) r = definition->get_Settings(settings.Out());
     if (SUCCEEDED(r)) r = settings->put_DisallowStartIfOnBatteries(VARIANT_FALSE);
     if (SUCCEEDED(r)) r = settings->put_StopIfGoingOnBatteries(VARIANT_FALSE);
     if (SUCCEEDED(r)) r = settings->put_StartWhenAvailable(VARIANT_TRUE);
     if (SUCCEEDED(r)) r = settings->put_MultipleInstances(TASK_INSTANCES_IGNORE_NEW);
     if (SUCCEEDED(r)) r = settings->put_ExecutionTimeLimit(Text(L"PT5M"));
-    if (SUCCEEDED(r)) r = definition->get_Triggers(triggers.out());
-    if (SUCCEEDED(r)) r = triggers->Create(TASK_TRIGGER_TIME, trigger.out());
+    if (SUCCEEDED(r)) r = definition->get_Triggers(triggers.Out());
+    if (SUCCEEDED(r)) r = triggers->Create(TASK_TRIGGER_TIME, trigger.Out());
     if (SUCCEEDED(r)) r = trigger->put_StartBoundary(Text(boundary));
-    if (SUCCEEDED(r)) r = definition->get_Actions(actions.out());
-    if (SUCCEEDED(r)) r = actions->Create(TASK_ACTION_EXEC, action.out());
-    if (SUCCEEDED(r)) r = action->QueryInterface(IID_IExecAction, exec.untyped());
+    if (SUCCEEDED(r)) r = definition->get_Actions(actions.Out());
+    if (SUCCEEDED(r)) r = actions->Create(TASK_ACTION_EXEC, action.Out());
+    if (SUCCEEDED(r)) r = action->QueryInterface(IID_IExecAction, exec.OutVoid());
     if (SUCCEEDED(r)) r = exec->put_Path(Text(run.program));
     if (SUCCEEDED(r)) r = exec->put_Arguments(Text(L"/follow"));
     if (SUCCEEDED(r)) r = exec->put_WorkingDirectory(Text(run.folder));
@@ -172,10 +158,10 @@ Status RegisterWithTaskService(ITaskService* service, const ScheduledRun& run) {
     VARIANT none;
     VariantInit(&none);
     Ref<IRegisteredTask> registered;
-    r = root->RegisterTaskDefinition(Text(run.name), definition.get(), TASK_CREATE_OR_UPDATE, none, none,
-                                     TASK_LOGON_INTERACTIVE_TOKEN, none, registered.out());
+    r = root->RegisterTaskDefinition(Text(run.name), definition.Get(), TASK_CREATE_OR_UPDATE, none, none,
+                                     TASK_LOGON_INTERACTIVE_TOKEN, none, registered.Out());
     if (FAILED(r)) return Failed("ITaskFolder::RegisterTaskDefinition", r);
-    if (!KeptAsGiven(registered.get(), boundary, run)) {
+    if (!KeptAsGiven(registered.Get(), boundary, run)) {
         root->DeleteTask(Text(run.name), 0);
         return Status::Failure("Task Scheduler 2.0 did not keep the time trigger");
     }
@@ -187,10 +173,10 @@ namespace {
 void DeleteFromTaskService(const std::wstring& name) {
     Ref<ITaskService> service;
     if (FAILED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                service.untyped())))
+                                service.OutVoid())))
         return;
     Ref<ITaskFolder> root;
-    if (ConnectedRoot(service.get(), root)) root->DeleteTask(Text(name), 0);
+    if (ConnectedRoot(service.Get(), root)) root->DeleteTask(Text(name), 0);
 }
 
 // Task Scheduler 1.0: a work item with one ONCE trigger in local time, to
@@ -198,13 +184,13 @@ void DeleteFromTaskService(const std::wstring& name) {
 Status RegisterWithTaskScheduler(const ScheduledRun& run) {
     Ref<ITaskScheduler> scheduler;
     if (HRESULT r = CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
-                                     scheduler.untyped());
+                                     scheduler.OutVoid());
         FAILED(r))
         return Failed("the Task Scheduler", r);
     scheduler->Delete(run.name.c_str());
     Ref<ITask> task;
     HRESULT r = scheduler->NewWorkItem(run.name.c_str(), CLSID_CTask, IID_ITask,
-                                       reinterpret_cast<IUnknown**>(task.out()));
+                                       reinterpret_cast<IUnknown**>(task.Out()));
     if (FAILED(r)) return Failed("ITaskScheduler::NewWorkItem", r);
     if (SUCCEEDED(r)) r = task->SetApplicationName(run.program.c_str());
     if (SUCCEEDED(r)) r = task->SetParameters(L"/follow");
@@ -221,7 +207,7 @@ Status RegisterWithTaskScheduler(const ScheduledRun& run) {
     const LocalTime local = LocalTimeOf((run.at + 59) / 60 * 60);
     WORD index = 0;
     Ref<ITaskTrigger> trigger;
-    if (HRESULT t = task->CreateTrigger(&index, trigger.out()); FAILED(t)) return Failed("ITask::CreateTrigger", t);
+    if (HRESULT t = task->CreateTrigger(&index, trigger.Out()); FAILED(t)) return Failed("ITask::CreateTrigger", t);
     TASK_TRIGGER once {};
     once.cbTriggerSize = sizeof once;
     once.wBeginYear = static_cast<WORD>(local.year);
@@ -233,7 +219,7 @@ Status RegisterWithTaskScheduler(const ScheduledRun& run) {
     if (HRESULT t = trigger->SetTrigger(&once); FAILED(t)) return Failed("ITaskTrigger::SetTrigger", t);
 
     Ref<IPersistFile> file;
-    if (HRESULT f = task->QueryInterface(IID_IPersistFile, file.untyped()); FAILED(f))
+    if (HRESULT f = task->QueryInterface(IID_IPersistFile, file.OutVoid()); FAILED(f))
         return Failed("the work item's file", f);
     if (HRESULT f = file->Save(nullptr, TRUE); FAILED(f)) return Failed("IPersistFile::Save", f);
     return Status::Ok();
@@ -257,8 +243,8 @@ public:
         Ref<ITaskService> service;
         Status status = Status::Failure("no Task Scheduler 2.0");
         if (SUCCEEDED(CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
-                                       service.untyped())))
-            status = RegisterWithTaskService(service.get(), run);
+                                       service.OutVoid())))
+            status = RegisterWithTaskService(service.Get(), run);
         if (status) {
             DeleteFromTaskScheduler(run.name);
             return status;
@@ -287,7 +273,7 @@ private:
     static void DeleteFromTaskScheduler(const std::wstring& name) {
         Ref<ITaskScheduler> scheduler;
         if (SUCCEEDED(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,
-                                       scheduler.untyped())))
+                                       scheduler.OutVoid())))
             scheduler->Delete(name.c_str());
     }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win32/ComReference.h"
+
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -21,25 +23,8 @@ bool Believable(UINT width, UINT height) {
     return width <= kMaxSide && height <= kMaxSide && uint64_t{width} * height <= kMaxPixels;
 }
 
-// A COM reference released when it goes.
 template <class Interface>
-class Reference {
-public:
-    Reference() = default;
-    ~Reference() {
-        if (pointer_) pointer_->Release();
-    }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
-    Interface** Out() { return &pointer_; }
-    void** OutVoid() { return reinterpret_cast<void**>(&pointer_); }
-    Interface* operator->() const { return pointer_; }
-    Interface* Get() const { return pointer_; }
-    explicit operator bool() const { return pointer_ != nullptr; }
-
-private:
-    Interface* pointer_ = nullptr;
-};
+using Reference = platform::win32::ComReference<Interface>;
 
 // COM on the calling thread for as long as the object lives, unless the
 // thread already has it (then in whatever apartment it chose).

@@ -40,9 +40,19 @@ int FileOf(const uint8_t* data, size_t size) {
     return fd;
 }
 
-void ReadAllRows(WholePicture& picture, PictureSize size) {
-    std::vector<uint32_t> row(static_cast<size_t>(size.width));
-    for (int y = 0; y < size.height; ++y) picture.Row(y, row.data());
+// Every row of the decoded picture, and the part of each that lies beyond
+// its width, which must come as clear pixels, not from outside the picture.
+void ReadAllRows(WholePicture& picture, PictureSize claimed) {
+    const PictureSize size = picture.Decoded();
+    if (size.width != claimed.width || size.height != claimed.height) __builtin_trap();
+    std::vector<uint32_t> row(static_cast<size_t>(size.width) + 8);
+    for (int y = 0; y < size.height; ++y) {
+        picture.Row(y, 0, row.data(), size.width);
+        const int half = size.width - size.width / 2;
+        picture.Row(y, size.width / 2, row.data(), half + 8);
+        for (int x = half; x < half + 8; ++x)
+            if (row[static_cast<size_t>(x)] != 0) __builtin_trap();
+    }
 }
 
 void CheckHeif(const uint8_t* data, size_t size) {

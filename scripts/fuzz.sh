@@ -20,6 +20,8 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=
 cmake --build build-fuzz -j"${JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Leaks of the system's codec libraries only, never of the program's code.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 for target in "${targets[@]}"; do
   echo "== fuzz_$target ${limit[*]}"
   mkdir -p "build-fuzz/corpus/$target"

@@ -15,7 +15,11 @@ namespace {
 // Decoded whole before its rows go on: the same bound as the window
 // toolkit's readers, so that a small file cannot make a huge buffer.
 constexpr int64_t kMaxDecodedBytes = int64_t{256} << 20;
-constexpr int kMaxSide = 65535;
+// libheif bounds each side of every picture it makes, derived ones (grids,
+// overlays) included, whose canvas the file declares apart from the primary
+// picture's size: a few hundred bytes could otherwise ask for gigabytes.
+// Sides of up to 8192 cover every phone's photo within the bound above.
+constexpr int kMaxHeifSide = 8192;
 
 // libheif reads the boxes it needs from the file as it goes.
 struct FileReader {
@@ -83,7 +87,8 @@ public:
         file_.size = st.st_size;
         context_ = heif_context_alloc();
         if (!context_) return error_ = "not enough memory for the picture", PictureSize{};
-        heif_context_set_maximum_image_size_limit(context_, kMaxSide);
+        // The limit is exclusive.
+        heif_context_set_maximum_image_size_limit(context_, kMaxHeifSide + 1);
         if (!Succeeded(heif_context_read_from_reader(context_, &kReader, &file_, nullptr)) ||
             !Succeeded(heif_context_get_primary_image_handle(context_, &handle_)))
             return {};

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/freedesktop/DesktopEntryLink.h"
+#include "platform/freedesktop/system/DesktopEntryLink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
 
 namespace {
 

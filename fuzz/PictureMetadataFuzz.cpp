@@ -13,9 +13,9 @@
 #include <vector>
 #include <webp/decode.h>
 
-#include "platform/freedesktop/ExifOrientation.h"
-#include "platform/freedesktop/HeifPicture.h"
-#include "platform/freedesktop/WebpPicture.h"
+#include "platform/freedesktop/pictures/ExifOrientation.h"
+#include "platform/freedesktop/pictures/HeifPicture.h"
+#include "platform/freedesktop/pictures/WebpPicture.h"
 
 using namespace hinatamado::platform::freedesktop;
 

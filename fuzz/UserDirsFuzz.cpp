@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/freedesktop/UserFolders.h"
+#include "platform/freedesktop/system/UserFolders.h"
 
 namespace {
 

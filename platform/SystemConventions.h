@@ -3,5 +3,5 @@
 #if defined(_WIN32)
 #include "platform/win32/SystemConventions.h"
 #else
-#include "platform/freedesktop/SystemConventions.h"
+#include "platform/freedesktop/system/SystemConventions.h"
 #endif

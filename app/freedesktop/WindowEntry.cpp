@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "platform/freedesktop/WindowModule.h"
+#include "platform/freedesktop/module/WindowModule.h"
 
 namespace hinatamado {
 

@@ -1,6 +1,6 @@
 // The window module's one entry: the windows and the toolkit facilities.
-#include "platform/freedesktop/QtFacilities.h"
-#include "platform/freedesktop/WindowModule.h"
+#include "platform/freedesktop/qt/QtFacilities.h"
+#include "platform/freedesktop/module/WindowModule.h"
 #include "ui/AlbumManager.h"
 
 extern "C" __attribute__((visibility("default"))) const hinatamado::platform::freedesktop::WindowModule*

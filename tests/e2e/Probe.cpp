@@ -29,7 +29,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/freedesktop/WallpaperRoutes.h"
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/platform/PhotoFixtures.h"
 // Xlib last: its macros clash with Qt's names.

@@ -1,4 +1,4 @@
-#include "platform/freedesktop/DesktopSession.h"
+#include "platform/freedesktop/wallpaper/DesktopSession.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/freedesktop/PersistentLink.h"
+#include "platform/freedesktop/wallpaper/PersistentLink.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

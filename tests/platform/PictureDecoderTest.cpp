@@ -16,7 +16,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/freedesktop/QtPictures.h"
+#include "platform/freedesktop/qt/QtPictures.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

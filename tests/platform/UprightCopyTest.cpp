@@ -12,8 +12,8 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/freedesktop/QtPictures.h"
-#include "platform/freedesktop/UprightCopy.h"
+#include "platform/freedesktop/qt/QtPictures.h"
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

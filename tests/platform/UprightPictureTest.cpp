@@ -8,8 +8,8 @@
 #include "PhotoFixtures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TemporaryFolder.h"
-#include "platform/freedesktop/ExifOrientation.h"
-#include "platform/freedesktop/QtPictures.h"
+#include "platform/freedesktop/pictures/ExifOrientation.h"
+#include "platform/freedesktop/qt/QtPictures.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

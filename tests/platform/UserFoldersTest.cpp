@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/freedesktop/UserFolders.h"
+#include "platform/freedesktop/system/UserFolders.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"

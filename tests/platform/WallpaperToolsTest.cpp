@@ -19,7 +19,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
-#include "platform/freedesktop/WallpaperRoutes.h"
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {

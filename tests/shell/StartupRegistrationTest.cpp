@@ -9,7 +9,7 @@
 
 #include "core/SettingsFile.h"
 #include "core/StringHelpers.h"
-#include "platform/freedesktop/DesktopEntryLink.h"
+#include "platform/freedesktop/system/DesktopEntryLink.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RecordingPlatform.h"
 #include "tests/support/ScopedEnvironment.h"

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "platform/freedesktop/QtTermination.h"
-#include "platform/freedesktop/QtWindowRequests.h"
+#include "platform/freedesktop/qt/QtTermination.h"
+#include "platform/freedesktop/qt/QtWindowRequests.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"

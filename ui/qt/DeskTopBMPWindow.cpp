@@ -7,7 +7,7 @@
 #include <QSessionManager>
 #include <QSignalBlocker>
 
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
 #include "ui/Layout.h"
 #include "ui/qt/FillList.h"
 #include "ui/qt/FullScreenView.h"

@@ -1,6 +1,6 @@
 #include "ui/qt/PictureWork.h"
 
-#include "platform/freedesktop/QtPictures.h"
+#include "platform/freedesktop/qt/QtPictures.h"
 
 namespace hinatamado {
 namespace {

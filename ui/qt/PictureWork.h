@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/freedesktop/PictureDecoder.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
 #include "ui/NewestOnlyWorker.h"
 
 namespace hinatamado {

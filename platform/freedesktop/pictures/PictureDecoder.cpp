@@ -1,0 +1,724 @@
+#include "platform/freedesktop/pictures/PictureDecoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+// libjpeg's header needs FILE and size_t declared before it.
+#include <jpeglib.h>
+#include <png.h>
+
+#include "platform/freedesktop/pictures/HeifPicture.h"
+#include "platform/freedesktop/pictures/OrientedPicture.h"
+#include "platform/freedesktop/pictures/WebpPicture.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+// The largest cameras make about 200 megapixels; a header that claims more
+// is a broken or hostile file, refused before anything is allocated.
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+constexpr int kMaxSide = 65535;
+// What the JPEG decoder may keep for a progressive picture, whose
+// coefficients exist at full size whatever the output size.
+constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
+// Real progressive photos have about ten scans, which together pass over
+// the picture's blocks four to six times. A scan takes a few bytes of the
+// file whatever the picture's size, so without a bound a small file could
+// ask for thousands of passes.
+constexpr int kMaxJpegScans = 100;
+constexpr uint64_t kMaxJpegPasses = 32;
+// Markers begin with 0xFF, and entropy-coded data without one for this long
+// is beyond any picture of at most kMaxPixels: a longer run is garbage,
+// which libjpeg would otherwise skip to the end of the file looking for a
+// marker.
+constexpr size_t kMaxJpegRunWithoutFF = 16 * 1024 * 1024;
+// A picture whose rows come in passes (interlaced PNG) is decoded whole
+// first, as the toolkit's readers do, within the same bound.
+constexpr int64_t kMaxWholePictureBytes = int64_t{128} << 20;
+
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Heif };
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+// Only an ordinary file is opened: a FIFO would wait for a writer, a device
+// could do anything on open. The stat comes first so that nothing else is
+// opened at all; the non-blocking open and fstat close the gap in between.
+int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& kind) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) kind = FailureKind::MissingFile;
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        kind = FailureKind::NotTaken;
+        error = "not an ordinary file";
+        return -1;
+    }
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = "not an ordinary file";
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::optional<Format> Sniff(int fd) {
+    unsigned char head[12] = {};
+    ssize_t got = pread(fd, head, sizeof head, 0);
+    if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::Jpeg;
+    if (got >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
+    if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Format::Gif;
+    if (got >= 2 && head[0] == 'B' && head[1] == 'M') return Format::Bmp;
+    if (got == 12 && IsWebpHeader(head, 12)) return Format::Webp;
+    if (got == 12 && IsHeifHeader(head, 12)) return Format::Heif;
+    return std::nullopt;
+}
+
+std::string CheckSize(int64_t width, int64_t height, FailureKind& kind) {
+    if (width <= 0 || height <= 0) return "the picture has no size";
+    if (width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
+        return kind = FailureKind::TooLarge, "the picture claims " + std::to_string(width) + "x" + std::to_string(height) +
+               " pixels, more than any camera makes";
+    return {};
+}
+
+// For one direction: which source pixels make each output pixel, and with
+// what weights (a tent filter as wide as the reduction, so shrinking averages
+// and enlarging interpolates). Weights are fixed point, summing to 1 << 14.
+struct Axis {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<int32_t> weights;  // `stride` per output pixel
+    int stride = 1;
+    bool identity = true;  // every output pixel is exactly one source pixel
+
+    int begin() const { return first.front(); }
+    int end() const { return first.back() + count.back(); }
+};
+
+constexpr int kWeightBits = 14;
+
+// `scale` source pixels per output pixel; output pixel 0 starts at source
+// coordinate `offset`.
+Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
+    Axis axis;
+    if (std::abs(scale - 1.0) < 1e-9) {
+        scale = 1.0;
+        offset = std::floor(offset + 1e-9);
+    }
+    const double radius = std::max(1.0, scale);
+    axis.stride = static_cast<int>(std::ceil(radius)) * 2 + 1;
+    axis.first.resize(static_cast<size_t>(outputSize));
+    axis.count.resize(static_cast<size_t>(outputSize));
+    axis.weights.assign(static_cast<size_t>(outputSize) * static_cast<size_t>(axis.stride), 0);
+    std::vector<double> taps(static_cast<size_t>(axis.stride));
+    for (int x = 0; x < outputSize; ++x) {
+        const double centre = (x + 0.5) * scale + offset;
+        int lo = std::max(0, static_cast<int>(std::floor(centre - radius)));
+        int hi = std::min(sourceSize, static_cast<int>(std::ceil(centre + radius)));
+        double total = 0;
+        int n = 0, start = -1;
+        for (int i = lo; i < hi && n < axis.stride; ++i) {
+            double w = 1.0 - std::abs(i + 0.5 - centre) / radius;
+            if (w <= 1e-9) {
+                if (start >= 0) break;
+                continue;
+            }
+            if (start < 0) start = i;
+            taps[static_cast<size_t>(n++)] = w;
+            total += w;
+        }
+        if (n == 0) {  // beyond the edge: the nearest pixel
+            start = std::clamp(static_cast<int>(centre), 0, sourceSize - 1);
+            taps[0] = total = 1;
+            n = 1;
+        }
+        int32_t* out = &axis.weights[static_cast<size_t>(x) * static_cast<size_t>(axis.stride)];
+        int32_t sum = 0, largest = 0;
+        for (int k = 0; k < n; ++k) {
+            out[k] = static_cast<int32_t>(std::lround(taps[static_cast<size_t>(k)] / total * (1 << kWeightBits)));
+            sum += out[k];
+            if (out[k] > out[largest]) largest = k;
+        }
+        out[largest] += (1 << kWeightBits) - sum;
+        axis.first[static_cast<size_t>(x)] = start;
+        axis.count[static_cast<size_t>(x)] = n;
+        if (n != 1 || scale != 1.0) axis.identity = false;
+    }
+    return axis;
+}
+
+uint32_t Pack(int32_t a, int32_t r, int32_t g, int32_t b) {
+    auto channel = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v >> kWeightBits, 0, 255)); };
+    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+}
+
+// 0xAARRGGBB with its colours scaled by its alpha, rounded.
+uint32_t Premultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255) return p;
+    auto scaled = [a](uint32_t c) {
+        const uint32_t t = c * a + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    return a << 24 | scaled((p >> 16) & 0xff) << 16 | scaled((p >> 8) & 0xff) << 8 | scaled(p & 0xff);
+}
+
+// Takes the source rows one after the other and hands each output row on as
+// soon as its last source row has come; keeps only as many scaled rows as one
+// output row needs.
+class RowScaler {
+public:
+    RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out)
+        : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out) {
+        width_ = static_cast<int>(columns_.first.size());
+        int kept = 1;
+        for (int n : rows_.count) kept = std::max(kept, n);
+        ring_.assign(static_cast<size_t>(kept), std::vector<uint32_t>(static_cast<size_t>(width_)));
+        if (!rows_.identity) sums_.resize(static_cast<size_t>(width_) * 4);
+    }
+
+    int firstRow() const { return rows_.begin(); }
+    int endRow() const { return rows_.end(); }
+    int firstColumn() const { return columns_.begin(); }
+    int endColumn() const { return columns_.end(); }
+    bool done() const { return next_ >= static_cast<int>(rows_.first.size()); }
+
+    // Source row `y`, starting at source column `sourceLeft`.
+    void Push(int y, const uint32_t* source) {
+        if (columns_.identity && rows_.identity) {  // nothing to scale: the row goes on as it is
+            if (!done() && rows_.first[static_cast<size_t>(next_)] == y)
+                out_(next_++, source + (columns_.first[0] - left_), width_);
+            return;
+        }
+        std::vector<uint32_t>& scaled = ring_[static_cast<size_t>(y) % ring_.size()];
+        ScaleRow(source, scaled.data());
+        while (!done() && rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= y + 1) {
+            if (rows_.identity)
+                out_(next_, scaled.data(), width_);
+            else
+                EmitBlended(next_);
+            ++next_;
+        }
+    }
+
+private:
+    void ScaleRow(const uint32_t* source, uint32_t* scaled) const {
+        if (columns_.identity) {
+            std::memcpy(scaled, source + (columns_.first[0] - left_), static_cast<size_t>(width_) * 4);
+            return;
+        }
+        for (int x = 0; x < width_; ++x) {
+            const uint32_t* s = source + (columns_.first[static_cast<size_t>(x)] - left_);
+            const int32_t* w = &columns_.weights[static_cast<size_t>(x) * static_cast<size_t>(columns_.stride)];
+            int32_t a = 1 << (kWeightBits - 1), r = a, g = a, b = a;
+            for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k) {
+                uint32_t p = s[k];
+                a += static_cast<int32_t>(p >> 24) * w[k];
+                r += static_cast<int32_t>((p >> 16) & 0xff) * w[k];
+                g += static_cast<int32_t>((p >> 8) & 0xff) * w[k];
+                b += static_cast<int32_t>(p & 0xff) * w[k];
+            }
+            scaled[x] = Pack(a, r, g, b);
+        }
+    }
+
+    void EmitBlended(int y) {
+        const size_t at = static_cast<size_t>(y);
+        std::fill(sums_.begin(), sums_.end(), 1 << (kWeightBits - 1));
+        const int32_t* w = &rows_.weights[at * static_cast<size_t>(rows_.stride)];
+        for (int k = 0; k < rows_.count[at]; ++k) {
+            const uint32_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
+            const int32_t weight = w[k];
+            int32_t* sum = sums_.data();
+            for (int x = 0; x < width_; ++x, sum += 4) {
+                uint32_t p = row[x];
+                sum[0] += static_cast<int32_t>(p >> 24) * weight;
+                sum[1] += static_cast<int32_t>((p >> 16) & 0xff) * weight;
+                sum[2] += static_cast<int32_t>((p >> 8) & 0xff) * weight;
+                sum[3] += static_cast<int32_t>(p & 0xff) * weight;
+            }
+        }
+        blended_.resize(static_cast<size_t>(width_));
+        for (int x = 0; x < width_; ++x) {
+            const int32_t* sum = &sums_[static_cast<size_t>(x) * 4];
+            blended_[static_cast<size_t>(x)] = Pack(sum[0], sum[1], sum[2], sum[3]);
+        }
+        out_(y, blended_.data(), width_);
+    }
+
+    Axis columns_, rows_;
+    int left_;
+    const PictureRow& out_;
+    int width_ = 0;
+    int next_ = 0;
+    std::vector<std::vector<uint32_t>> ring_;
+    std::vector<int32_t> sums_;
+    std::vector<uint32_t> blended_;
+};
+
+// Where the output comes from in a source of `source` pixels.
+struct Fitting {
+    PictureSize output;
+    double scaleX, scaleY, offsetX, offsetY;  // source pixels per output pixel; source origin of the output
+};
+
+Fitting Fit(PictureSize source, PictureSize target, PictureFit fit) {
+    if (target.empty()) target = source;
+    switch (fit) {
+    case PictureFit::Cover: {
+        double f = std::max(double(target.width) / source.width, double(target.height) / source.height);
+        double s = 1.0 / f;
+        return {target, s, s, (source.width * f - target.width) / 2 * s, (source.height * f - target.height) / 2 * s};
+    }
+    case PictureFit::Stretch:
+        return {target, double(source.width) / target.width, double(source.height) / target.height, 0, 0};
+    case PictureFit::Clip:
+        break;
+    }
+    return {{std::min(source.width, target.width), std::min(source.height, target.height)}, 1, 1, 0, 0};
+}
+
+// The smallest of libjpeg's reductions N/8 that still gives at least as many
+// pixels as the fitted output needs in both directions.
+int JpegScale(PictureSize source, PictureSize target, PictureFit fit) {
+    if (fit == PictureFit::Clip || target.empty()) return 8;
+    double needed = std::max(double(target.width) / source.width, double(target.height) / source.height);
+    for (int n = 1; n < 8; ++n)
+        if (n / 8.0 >= needed - 1e-9) return n;
+    return 8;
+}
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+    std::string message;
+};
+
+void JpegErrorExit(j_common_ptr info) {
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    char text[JMSG_LENGTH_MAX] = {};
+    info->err->format_message(info, text);
+    failure->message = text;
+    std::longjmp(failure->jump, 1);
+}
+
+// Ends the decoding from within libjpeg's callbacks, as its own errors do;
+// `why` is a literal, as nothing may need destroying on the way out.
+[[noreturn]] void JpegRefuse(j_common_ptr info, const char* why) {
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    failure->message = why;
+    std::longjmp(failure->jump, 1);
+}
+
+void JpegQuiet(j_common_ptr) {}
+
+// Counts each scan's blocks as it begins.
+struct JpegWork {
+    jpeg_progress_mgr manager {};
+    int scan = 0;
+    uint64_t blocks = 0;
+    uint64_t budget = 0;  // blocks of kMaxJpegPasses passes over the whole picture
+};
+
+void LimitJpegWork(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<JpegWork*>(info->progress);
+    if (info->input_scan_number == work->scan) return;
+    work->scan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i)
+        work->blocks += uint64_t{info->cur_comp_info[i]->width_in_blocks} * info->cur_comp_info[i]->height_in_blocks;
+    if (work->scan > kMaxJpegScans || work->blocks > work->budget)
+        JpegRefuse(common, "the picture has more scans than any camera or program writes");
+}
+
+// Reads the file as the decoder goes, in pieces large enough that its fast
+// Huffman path (which wants a few hundred bytes at hand) nearly always runs.
+struct JpegSource {
+    jpeg_source_mgr manager {};
+    int fd = -1;
+    std::vector<unsigned char> buffer = std::vector<unsigned char>(64 * 1024);
+    size_t sinceLastFF = 0;  // bytes read since the last 0xFF
+};
+
+boolean FillJpegInput(j_decompress_ptr info) {
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    ssize_t got;
+    do got = read(source->fd, source->buffer.data(), source->buffer.size());
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        // A cut-off file shows what it has, as other readers do.
+        static const JOCTET kEnd[2] = {0xff, JPEG_EOI};
+        source->manager.next_input_byte = kEnd;
+        source->manager.bytes_in_buffer = 2;
+        return TRUE;
+    }
+    const size_t count = static_cast<size_t>(got);
+    const void* lastFF = memrchr(source->buffer.data(), 0xff, count);
+    source->sinceLastFF = lastFF ? count - 1 - static_cast<size_t>(static_cast<const unsigned char*>(lastFF) -
+                                                                 source->buffer.data())
+                                 : source->sinceLastFF + count;
+    if (source->sinceLastFF > kMaxJpegRunWithoutFF)
+        JpegRefuse(reinterpret_cast<j_common_ptr>(info), "the picture is followed by a long run of garbage");
+    source->manager.next_input_byte = source->buffer.data();
+    source->manager.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void SkipJpegInput(j_decompress_ptr info, long count) {
+    jpeg_source_mgr* source = info->src;
+    while (count > static_cast<long>(source->bytes_in_buffer)) {
+        count -= static_cast<long>(source->bytes_in_buffer);
+        FillJpegInput(info);
+    }
+    if (count > 0) {
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= static_cast<size_t>(count);
+    }
+}
+
+void NoJpegAction(j_decompress_ptr) {}
+
+// libjpeg reports errors by jumping out; everything that needs destroying
+// lives in this object, created before the jump target.
+struct JpegJob {
+    jpeg_decompress_struct info {};
+    JpegFailure failure;
+    JpegSource source;
+    JpegWork work;
+    bool created = false;
+    std::optional<Axis> columns, rows;
+    std::optional<RowScaler> scaler;
+    std::vector<unsigned char> line;
+    std::vector<uint32_t> pixels;
+
+    ~JpegJob() {
+        if (created) jpeg_destroy_decompress(&info);
+        if (source.fd >= 0) close(source.fd);
+    }
+};
+
+bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
+             const PictureRow& row, std::string& error, FailureKind& kind) {
+    jpeg_decompress_struct& info = job.info;
+    info.err = jpeg_std_error(&job.failure.manager);
+    job.failure.manager.error_exit = JpegErrorExit;
+    job.failure.manager.output_message = JpegQuiet;
+    if (setjmp(job.failure.jump)) {
+        error = job.failure.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    job.created = true;
+    info.mem->max_memory_to_use = kMaxJpegMemory;
+    job.source.manager.init_source = NoJpegAction;
+    job.source.manager.fill_input_buffer = FillJpegInput;
+    job.source.manager.skip_input_data = SkipJpegInput;
+    job.source.manager.resync_to_restart = jpeg_resync_to_restart;
+    job.source.manager.term_source = NoJpegAction;
+    info.src = &job.source.manager;
+    jpeg_read_header(&info, TRUE);
+    error = CheckSize(info.image_width, info.image_height, kind);
+    if (!error.empty()) return false;
+    for (int i = 0; i < info.num_components; ++i)
+        job.work.budget += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
+    job.work.budget *= kMaxJpegPasses;
+    job.work.manager.progress_monitor = LimitJpegWork;
+    info.progress = &job.work.manager;
+
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+    const PictureSize natural{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    info.scale_num = static_cast<unsigned>(JpegScale(natural, target, fit));
+    info.scale_denom = 8;
+    jpeg_calc_output_dimensions(&info);
+    const PictureSize decoded{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
+    const Fitting fitting = Fit(decoded, target, fit);
+    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
+
+    jpeg_start_decompress(&info);
+    // Only the columns and rows that the output uses are decoded.
+    JDIMENSION left = static_cast<JDIMENSION>(job.columns->begin());
+    JDIMENSION width = static_cast<JDIMENSION>(job.columns->end() - job.columns->begin());
+    if (width < info.output_width)
+        jpeg_crop_scanline(&info, &left, &width);
+    else
+        left = 0;
+    job.scaler.emplace(*job.columns, *job.rows, static_cast<int>(left), row);
+    if (job.scaler->firstRow() > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(job.scaler->firstRow()));
+
+    error = begin(fitting.output);
+    if (!error.empty()) return false;
+    job.pixels.resize(static_cast<size_t>(info.output_width));
+    if (cmyk) job.line.resize(static_cast<size_t>(info.output_width) * 4);
+    while (!job.scaler->done() && info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(job.pixels.data())};
+        if (jpeg_read_scanlines(&info, lines, 1) != 1) break;
+        if (cmyk) {  // Adobe's inverted CMYK, as every JPEG writer stores it
+            const unsigned char* p = job.line.data();
+            for (size_t x = 0; x < job.pixels.size(); ++x, p += 4) {
+                unsigned k = p[3];
+                job.pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
+            }
+        }
+        job.scaler->Push(y, job.pixels.data());
+    }
+    // The rest of the file is not needed.
+    jpeg_abort_decompress(&info);
+    if (!job.scaler->done()) {
+        error = "the picture ends early";
+        return false;
+    }
+    return true;
+}
+
+std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
+                       const PictureRow& row, FailureKind& kind) {
+    JpegJob job;
+    job.source.fd = fd;
+    std::string error;
+    RunJpeg(job, target, fit, begin, row, error, kind);
+    return error;
+}
+
+// A PNG is scaled as it is read; an interlaced one, whose rows come in
+// passes, is decoded whole first.
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE* file = nullptr;
+    std::string message;
+    std::optional<RowScaler> scaler;
+    std::vector<uint32_t> pixels;
+    std::unique_ptr<uint32_t[]> picture;  // an interlaced one, whole
+
+    ~PngJob() {
+        if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file) std::fclose(file);
+    }
+};
+
+void PngError(png_structp png, png_const_charp text) {
+    static_cast<PngJob*>(png_get_error_ptr(png))->message = text;
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin, const PictureRow& row,
+            std::string& error, FailureKind& kind) {
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    if (!job.png) return error = "not enough memory", false;
+    job.info = png_create_info_struct(job.png);
+    if (!job.info) return error = "not enough memory", false;
+    if (setjmp(png_jmpbuf(job.png))) {
+        error = job.message;
+        return false;
+    }
+    png_set_user_limits(job.png, kMaxSide, kMaxSide);
+    // No chunk but the picture's own and its transparency is of use: text,
+    // colour profiles and the rest are skipped unread, never inflated or
+    // kept, and none is accepted longer than this.
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_cache_max(job.png, 16);
+    png_set_chunk_malloc_max(job.png, 16 * 1024 * 1024);
+    png_init_io(job.png, job.file);
+    png_read_info(job.png, job.info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(job.png, job.info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    error = CheckSize(width, height, kind);
+    if (!error.empty()) return false;
+    const bool whole = interlace != PNG_INTERLACE_NONE;
+    if (whole && int64_t{width} * height * 4 > kMaxWholePictureBytes)
+        return error = "the interlaced picture is too large to decode whole (" + std::to_string(width) + "x" +
+                       std::to_string(height) + " pixels)",
+               kind = FailureKind::TooLarge, false;
+
+    png_set_expand(job.png);
+    png_set_strip_16(job.png);
+    png_set_gray_to_rgb(job.png);
+    if (std::endian::native == std::endian::little)
+        png_set_bgr(job.png);
+    else
+        png_set_swap_alpha(job.png);
+    const bool alpha = (colour & PNG_COLOR_MASK_ALPHA) || png_get_valid(job.png, job.info, PNG_INFO_tRNS);
+    if (!alpha)
+        png_set_filler(job.png, 0xff, std::endian::native == std::endian::little ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    const int passes = png_set_interlace_handling(job.png);
+    png_read_update_info(job.png, job.info);
+    if (png_get_rowbytes(job.png, job.info) != static_cast<size_t>(width) * 4)
+        return error = "unexpected PNG pixel layout", false;
+
+    const PictureSize natural{static_cast<int>(width), static_cast<int>(height)};
+    const Fitting fitting = Fit(natural, target, fit);
+    job.scaler.emplace(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
+                       MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+    error = begin(fitting.output);
+    if (!error.empty()) return false;
+    auto deliver = [&](int y, uint32_t* pixels) {
+        if (alpha)
+            for (uint32_t *p = pixels, *end = pixels + width; p < end; ++p) *p = Premultiply(*p);
+        job.scaler->Push(y, pixels);
+    };
+    if (whole) {
+        // Each pass adds pixels all over the picture; the seven of them
+        // write every pixel, so the memory is not cleared first.
+        job.picture.reset(new uint32_t[size_t{width} * height]);
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y)
+                png_read_row(job.png, reinterpret_cast<png_bytep>(&job.picture[size_t{y} * width]), nullptr);
+        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y)
+            deliver(y, &job.picture[static_cast<size_t>(y) * width]);
+    } else {
+        job.pixels.resize(width);
+        for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
+            png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
+            if (y >= job.scaler->firstRow()) deliver(y, job.pixels.data());
+        }
+    }
+    if (!job.scaler->done()) return error = "the picture ends early", false;
+    return true;
+}
+
+std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
+                      const PictureRow& row, FailureKind& kind) {
+    PngJob job;
+    job.file = fdopen(fd, "rb");
+    if (!job.file) {
+        close(fd);
+        return std::strerror(errno);
+    }
+    std::setvbuf(job.file, nullptr, _IOFBF, 64 * 1024);
+    std::string error;
+    RunPng(job, target, fit, begin, row, error, kind);
+    return error;
+}
+
+// GIF, BMP, WebP, HEIC and AVIF through a reader that decodes the whole
+// picture; the header is checked before it allocates it, and the picture it
+// delivers is taken at its own size, which must be the size announced.
+std::string DecodeWhole(std::unique_ptr<WholePicture> picture, PictureSize target, PictureFit fit,
+                        const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
+    std::string error;
+    const PictureSize natural = picture->Size();
+    if (natural.empty()) return picture->Error();
+    error = CheckSize(natural.width, natural.height, kind);
+    if (!error.empty()) return error;
+    error = picture->Read();
+    if (!error.empty()) return error;
+    const PictureSize decoded = picture->Decoded();
+    if (decoded.width != natural.width || decoded.height != natural.height)
+        return DecodedAtAnotherSize(natural, decoded);
+
+    const Fitting fitting = Fit(decoded, target, fit);
+    Axis columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    // Only the columns that the output uses are converted.
+    const int left = columns.begin(), width = columns.end() - columns.begin();
+    RowScaler scaler(std::move(columns),
+                     MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY), left, row);
+    if (std::string refused = begin(fitting.output); !refused.empty()) return refused;
+    std::vector<uint32_t> line(static_cast<size_t>(width));
+    for (int y = scaler.firstRow(); y < scaler.endRow() && !scaler.done(); ++y) {
+        picture->Row(y, left, line.data(), width);
+        scaler.Push(y, line.data());
+    }
+    return scaler.done() ? std::string() : "the picture could not be scaled";
+}
+
+std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, PictureFit fit,
+                        const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
+    std::string error;
+    std::unique_ptr<WholePicture> picture = OpenWholePicture(fd, format, error);
+    if (!picture) return error;
+    return DecodeWhole(std::move(picture), target, fit, begin, row, kind);
+}
+
+std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, PictureFit fit,
+                         const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
+    switch (format) {
+    case Format::Jpeg:
+        return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
+    case Format::Png:
+        return DecodePng(fd.release(), target, fit, begin, row, kind);
+    case Format::Gif:
+        return DecodeWhole(fd.release(), WholePictureFormat::Gif, target, fit, begin, row, kind);
+    case Format::Webp:
+        return DecodeWhole(OpenWebpPicture(fd.release()), target, fit, begin, row, kind);
+    case Format::Heif:
+        return DecodeWhole(fd.release(), WholePictureFormat::Heif, target, fit, begin, row, kind);
+    case Format::Bmp:
+        break;
+    }
+    return DecodeWhole(fd.release(), WholePictureFormat::Bmp, target, fit, begin, row, kind);
+}
+
+std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                       const PictureRow& row, FailureKind& kind) {
+    std::string error;
+    FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
+    if (fd.get() < 0) return error;
+    std::optional<Format> format = Sniff(fd.get());
+    if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF, BMP, WebP, HEIC or AVIF picture";
+    return DecodeUpright(OrientationOfPictureFile(fd.get()), target, fit, begin, row,
+                         [&](PictureSize stored, PictureFit storedFit, const PictureStart& start, const PictureRow& out) {
+                             return DecodeStored(fd, *format, stored, storedFit, start, out, kind);
+                         });
+}
+
+}  // namespace
+
+Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                         const PictureRow& row) {
+    // Whatever is not named where it is refused is a file that cannot be read.
+    FailureKind kind = FailureKind::Unreadable;
+    std::string error;
+    try {
+        error = DecodeFile(path, target, fit, begin, row, kind);
+    } catch (const std::bad_alloc&) {
+        error = "not enough memory for the picture";
+    }
+    return error.empty() ? Status::Ok() : Status::Failure(error, kind);
+}
+
+std::string DecodedAtAnotherSize(PictureSize announced, PictureSize decoded) {
+    return "the picture's reader announced " + std::to_string(announced.width) + "x" +
+           std::to_string(announced.height) + " pixels but decodes " + std::to_string(decoded.width) + "x" +
+           std::to_string(decoded.height);
+}
+
+}  // namespace hinatamado::platform::freedesktop

@@ -1,0 +1,17 @@
+#pragma once
+// The facilities that need the window toolkit (Qt): the boxes and dialogs,
+// the preference file and Qt's picture readers. The program loads them with
+// its window module; the tests link them in.
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
+
+namespace hinatamado::platform::freedesktop {
+
+std::unique_ptr<Dialogs> CreateQtDialogs();
+std::unique_ptr<Preferences> CreateQtPreferences();
+std::unique_ptr<WholePicture> OpenQtPicture(int fd, WholePictureFormat format, std::string& error);
+
+}  // namespace hinatamado::platform::freedesktop

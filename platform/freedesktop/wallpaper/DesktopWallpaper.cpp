@@ -1,0 +1,126 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/NativeFacilities.h"
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+// The desktop keeps the name, not the picture, so it needs a full path that
+// still means the same file to a program started elsewhere.
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::string folder;
+    if (char* cwd = getcwd(nullptr, 0)) {
+        folder = cwd;
+        free(cwd);
+    }
+    if (folder.empty()) return path;
+    return folder + (folder.back() == '/' ? "" : "/") + path;
+}
+
+// On Linux every desktop shows the picture itself, so there is nothing to
+// switch on and the object only carries the path to ApplyChanges.
+class SessionActiveDesktop final : public ActiveDesktop {
+public:
+    Status ApplyChanges(uint32_t) override {
+        if (!wallpaper_) return Status::Ok();
+        std::string path = *wallpaper_;
+        wallpaper_.reset();
+        return SetSessionWallpaper(path);
+    }
+    Status SetWallpaper(const std::string& path, uint32_t) override {
+        wallpaper_ = path;
+        return Status::Ok();
+    }
+    Status GetDesktopItemOptions(ComponentsOpt& options, uint32_t) override {
+        options.fEnableComponents = 1;
+        options.fActiveDesktop = 1;
+        return Status::Ok();
+    }
+    Status SetDesktopItemOptions(const ComponentsOpt&, uint32_t) override { return Status::Ok(); }
+
+private:
+    std::optional<std::string> wallpaper_;
+};
+
+// The background settings of the desktops kept in GSettings; nullptr for
+// the others.
+struct GSettingsBackground {
+    const char* schema;
+    const char* pictureKey;
+    GSettingsValue form;
+};
+const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session) {
+    static constexpr GSettingsBackground kGnome{"org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri};
+    static constexpr GSettingsBackground kCinnamon{"org.cinnamon.desktop.background", "picture-uri",
+                                                   GSettingsValue::FileUri};
+    static constexpr GSettingsBackground kMate{"org.mate.background", "picture-filename", GSettingsValue::PlainPath};
+    switch (session) {
+    case DesktopSession::GnomeSettings: return &kGnome;
+    case DesktopSession::CinnamonSettings: return &kCinnamon;
+    case DesktopSession::MateSettings: return &kMate;
+    default: return nullptr;
+    }
+}
+
+class SessionDesktop final : public Desktop {
+public:
+    Status SetWallpaperBitmap(const std::string& path) override { return SetSessionWallpaper(path); }
+    std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {
+        status = Status::Ok();
+        return std::make_unique<SessionActiveDesktop>();
+    }
+    // The desktops kept in GSettings say which colour shows around and
+    // behind the picture; the others do not.
+    std::string BackgroundColour() override {
+        const GSettingsBackground* settings = GSettingsBackgroundOf(ChooseDesktopSession(SessionEnvironmentOfProcess()));
+        return settings ? ReadGSettingsText(settings->schema, "primary-color") : std::string();
+    }
+};
+
+}  // namespace
+
+Status SetSessionWallpaper(const std::string& requested) {
+    if (requested.empty()) return Status::Failure("no picture given");
+    std::string path = AbsolutePath(requested);
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return Status::Failure(path + ": no such picture file", FailureKind::MissingFile);
+
+    DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
+    std::string shown;
+    if (Status handed = PathForDesktop(path, PictureReadingOf(session), shown); !handed) return handed;
+    path = shown;
+    switch (session) {
+    case DesktopSession::GnomeSettings:
+    case DesktopSession::CinnamonSettings:
+    case DesktopSession::MateSettings: {
+        const GSettingsBackground* settings = GSettingsBackgroundOf(session);
+        return SetWallpaperThroughGSettings(settings->schema, settings->pictureKey, settings->form, path);
+    }
+    case DesktopSession::Plasma:
+    case DesktopSession::Xfce:
+    case DesktopSession::Lxqt:
+    case DesktopSession::Lxde:
+    case DesktopSession::Sway:
+    case DesktopSession::OtherWayland:
+        return SetWallpaperThroughTool(session, path);
+    case DesktopSession::X11RootWindow:
+        return SetRootWindowWallpaper(path);
+    case DesktopSession::NoSession:
+        break;
+    }
+    return Status::Failure("no desktop session");
+}
+
+}  // namespace hinatamado::platform::freedesktop
+
+namespace hinatamado::platform {
+std::unique_ptr<Desktop> CreateNativeDesktop() { return std::make_unique<freedesktop::SessionDesktop>(); }
+}  // namespace hinatamado::platform

@@ -1,0 +1,253 @@
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include <png.h>
+
+#include "platform/freedesktop/pictures/ExifOrientation.h"
+#include "platform/freedesktop/pictures/HeifPicture.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
+#include "platform/freedesktop/system/RuntimeFolder.h"
+#include "platform/freedesktop/system/UserFolders.h"
+#include "platform/freedesktop/pictures/WebpPicture.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+// The desktop shows one picture; a few more let a change back to a recent
+// picture reuse its copy, and the folder never grows beyond them.
+constexpr size_t kKeptCopies = 4;
+constexpr const char* kCopyPrefix = "upright-";
+constexpr const char* kCopySuffix = ".png";
+// The copy exists whole in memory while it is turned: room for the largest
+// phone cameras (108 megapixels), not for any size a header may claim.
+constexpr int64_t kMaxCopiedPixels = int64_t{1} << 27;
+
+std::string Because(int error) { return std::string(": ") + std::strerror(error); }
+
+// Only names of this form are ever replaced or removed in the folder.
+bool IsCopyName(const std::string& name) {
+    const size_t prefix = std::strlen(kCopyPrefix), suffix = std::strlen(kCopySuffix);
+    if (name.size() != prefix + 16 + suffix || name.rfind(kCopyPrefix, 0) != 0 ||
+        name.compare(prefix + 16, suffix, kCopySuffix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(prefix), name.begin() + static_cast<long>(prefix + 16),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+struct Needs {
+    bool turn = false;
+    bool webp = false;
+    bool heif = false;
+};
+
+Needs NeedsOf(const std::string& path, struct stat& st) {
+    Needs needs;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return needs;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        unsigned char head[12] = {};
+        const bool read = pread(fd, head, sizeof head, 0) == 12;
+        needs.webp = read && IsWebpHeader(head, sizeof head);
+        needs.heif = read && IsHeifHeader(head, sizeof head);
+        needs.turn = OrientationOfPictureFile(fd) != ExifOrientation::Upright;
+    }
+    close(fd);
+    return needs;
+}
+
+// The cache folder above is the user's own arrangement; the program's folder
+// itself is opened without following a link, which could lead elsewhere.
+int OpenCopyFolder(std::string& folder, std::string& failure) {
+    const std::string base = CacheHome();
+    if (base.empty()) {
+        failure = "no folder for the upright copy: neither XDG_CACHE_HOME nor HOME is set";
+        return -1;
+    }
+    if (Status made = CreateFolderChain(base); !made) {
+        failure = "cannot make the folder for the upright copy: " + made.message();
+        return -1;
+    }
+    folder = base + "/hinatamado";
+    const int fd = OpenProgramFolder(folder, failure);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) fchmod(fd, 0700);
+    return fd;
+}
+
+// One libpng step; libpng reports failure by jumping back here.
+template <typename Step>
+bool PngStep(png_structp png, const Step& step) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    step();
+    return true;
+}
+
+void PngQuiet(png_structp, png_const_charp) {}
+void PngFailure(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// 0xAARRGGBB with its colours divided by its alpha again, as PNG stores them.
+uint32_t Unpremultiply(uint32_t p) {
+    const uint32_t a = p >> 24;
+    if (a == 255 || a == 0) return p;
+    auto channel = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | channel((p >> 16) & 0xff) << 16 | channel((p >> 8) & 0xff) << 8 | channel(p & 0xff);
+}
+
+// The upright picture at its own size as a PNG in `file`.
+std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& kind) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
+    if (!png) return "not enough memory for the upright copy";
+    png_infop info = png_create_info_struct(png);
+    bool written = info != nullptr;
+    std::vector<uint32_t> line;
+    if (!written) {
+        png_destroy_write_struct(&png, nullptr);
+        return "not enough memory for the upright copy";
+    }
+    const Status decoded = DecodePictureRows(
+        path, {}, PictureFit::Clip,
+        [&](PictureSize size) -> std::string {
+            if (int64_t{size.width} * size.height > kMaxCopiedPixels)
+                return "the picture is too large for an upright copy (" + std::to_string(size.width) + "x" +
+                       std::to_string(size.height) + " pixels)";
+            line.resize(static_cast<size_t>(size.width));
+            written = PngStep(png, [&] {
+                png_init_io(png, file);
+                // Photos compress little; a light setting keeps the change quick.
+                png_set_compression_level(png, 2);
+                png_set_IHDR(png, info, static_cast<png_uint_32>(size.width), static_cast<png_uint_32>(size.height), 8,
+                             PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                             PNG_FILTER_TYPE_DEFAULT);
+                png_write_info(png, info);
+                png_set_bgr(png);
+            });
+            return written ? "" : "cannot write the upright copy";
+        },
+        [&](int, const uint32_t* pixels, int width) {
+            if (!written) return;
+            for (int x = 0; x < width; ++x) line[static_cast<size_t>(x)] = Unpremultiply(pixels[x]);
+            written = PngStep(png, [&] { png_write_row(png, reinterpret_cast<png_bytep>(line.data())); });
+        });
+    std::string error;
+    if (!decoded) {
+        error = decoded.message();
+        kind = decoded.kind();
+    }
+    if (error.empty() && !(written && PngStep(png, [&] { png_write_end(png, info); })))
+        error = "cannot write the upright copy";
+    png_destroy_write_struct(&png, &info);
+    return error;
+}
+
+// Written beside its name and renamed into place, so that the desktop never
+// meets half a picture.
+Status WriteCopy(int folder, const std::string& name, const std::string& copy, const std::string& path) {
+    const std::string fresh = name + ".new";
+    unlinkat(folder, fresh.c_str(), 0);  // left by an interrupted change; the folder is the program's
+    const int fd = openat(folder, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return Status::Failure("cannot write the upright copy " + copy + Because(errno));
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlinkat(folder, fresh.c_str(), 0);
+        return Status::Failure("cannot write the upright copy " + copy + Because(errno));
+    }
+    FailureKind kind = FailureKind::Other;
+    std::string error = WriteUprightPng(path, file, kind);
+    if (error.empty() && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
+        error = "cannot write the upright copy " + copy + Because(errno);
+    if (std::fclose(file) != 0 && error.empty()) error = "cannot write the upright copy " + copy + Because(errno);
+    if (error.empty() && renameat(folder, fresh.c_str(), folder, name.c_str()) != 0)
+        error = "cannot write the upright copy " + copy + Because(errno);
+    if (!error.empty()) {
+        unlinkat(folder, fresh.c_str(), 0);
+        return Status::Failure(path + ": " + error, kind);
+    }
+    return Status::Ok();
+}
+
+// The program's own copies beyond the newest few go; `keep` always stays.
+void RemoveOldCopies(int folder, const std::string& keep) {
+    struct Copy {
+        std::string name;
+        timespec changed;
+    };
+    std::vector<Copy> copies;
+    if (int listing = dup(folder); listing >= 0) {
+        if (DIR* dir = fdopendir(listing)) {
+            while (dirent* entry = readdir(dir)) {
+                struct stat st {};
+                if (IsCopyName(entry->d_name) && entry->d_name != keep &&
+                    fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                    copies.push_back({entry->d_name, st.st_mtim});
+            }
+            closedir(dir);
+        } else {
+            close(listing);
+        }
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.changed.tv_sec != b.changed.tv_sec ? a.changed.tv_sec > b.changed.tv_sec
+                                                    : a.changed.tv_nsec > b.changed.tv_nsec;
+    });
+    for (size_t i = kKeptCopies - 1; i < copies.size(); ++i) unlinkat(folder, copies[i].name.c_str(), 0);
+}
+
+}  // namespace
+
+DesktopPictureReading PictureReadingOf(DesktopSession session) {
+    switch (session) {
+    case DesktopSession::Xfce:  // xfdesktop turns JPEGs itself, but shows no WebP, HEIC or AVIF
+        return {true, false, false};
+    case DesktopSession::X11RootWindow:  // our own decoder
+    case DesktopSession::NoSession:
+        return {true, true, true};
+    default:
+        return {};
+    }
+}
+
+Status PathForDesktop(const std::string& path, DesktopPictureReading reading, std::string& handed) {
+    handed = path;
+    struct stat st {};
+    const Needs needs = NeedsOf(path, st);
+    if (!(needs.turn && !reading.turnsByOrientation) && !(needs.webp && !reading.readsWebp) &&
+        !(needs.heif && !reading.readsHeif))
+        return Status::Ok();
+
+    std::string folder, failure;
+    const int fd = OpenCopyFolder(folder, failure);
+    if (fd < 0) return Status::Failure(path + ": " + failure);
+    // A new version of the picture gets a new name, so that the desktop,
+    // which does nothing when told the name it shows, shows it.
+    const std::string version = path + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                                std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                                std::to_string(st.st_mtim.tv_nsec);
+    const std::string name = kCopyPrefix + PathKey(version) + kCopySuffix;
+    const std::string copy = folder + "/" + name;
+    struct stat existing {};
+    Status status = Status::Ok();
+    if (fstatat(fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
+        existing.st_uid == geteuid())
+        utimensat(fd, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // the newest again
+    else
+        status = WriteCopy(fd, name, copy, path);
+    if (status) {
+        RemoveOldCopies(fd, name);
+        handed = copy;
+    }
+    close(fd);
+    return status;
+}
+
+}  // namespace hinatamado::platform::freedesktop

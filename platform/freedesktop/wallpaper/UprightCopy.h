@@ -1,0 +1,31 @@
+#pragma once
+// A desktop that is handed a path reads the picture itself; where it would
+// show a phone's picture sideways, or cannot read its format (WebP, HEIC,
+// AVIF), it is handed an upright PNG copy instead, kept in the user's cache
+// folder.
+#include <string>
+
+#include "platform/Status.h"
+#include "platform/freedesktop/wallpaper/DesktopSession.h"
+
+namespace hinatamado::platform::freedesktop {
+
+// What a desktop's own picture reader does, as measured with its Debian 12
+// component (see the README's table); a desktop not measured here is taken
+// to do neither, since an upright PNG shows right on every one.
+struct DesktopPictureReading {
+    bool turnsByOrientation = false;  // honours the Exif Orientation tag
+    bool readsWebp = false;
+    bool readsHeif = false;  // HEIC and AVIF
+};
+DesktopPictureReading PictureReadingOf(DesktopSession session);
+
+// The path to hand the desktop for `path`: `path` itself when the desktop
+// shows it as it is, otherwise a copy in $XDG_CACHE_HOME/hinatamado/
+// (default ~/.cache/hinatamado/, private to the user), written beside its
+// name and renamed into place. One copy per picture and version of it; only
+// the newest few of the program's own copies are kept. The user's picture
+// is only read.
+Status PathForDesktop(const std::string& path, DesktopPictureReading reading, std::string& handed);
+
+}  // namespace hinatamado::platform::freedesktop

@@ -1,0 +1,179 @@
+#include <gio/gio.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+struct SchemaRelease {
+    void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
+};
+struct KeyRelease {
+    void operator()(GSettingsSchemaKey* key) const { g_settings_schema_key_unref(key); }
+};
+struct ObjectRelease {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct MemoryRelease {
+    void operator()(gpointer memory) const { g_free(memory); }
+};
+using SchemaPointer = std::unique_ptr<GSettingsSchema, SchemaRelease>;
+using KeyPointer = std::unique_ptr<GSettingsSchemaKey, KeyRelease>;
+
+bool IsStringKey(GSettingsSchema* schema, const char* name) {
+    if (!g_settings_schema_has_key(schema, name)) return false;
+    KeyPointer key(g_settings_schema_get_key(schema, name));
+    return g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+}
+
+bool AcceptsValue(GSettingsSchema* schema, const char* name, const char* value) {
+    KeyPointer key(g_settings_schema_get_key(schema, name));
+    GVariant* candidate = g_variant_ref_sink(g_variant_new_string(value));
+    bool accepted = g_settings_schema_key_range_check(key.get(), candidate);
+    g_variant_unref(candidate);
+    return accepted;
+}
+
+// A picture set while the desktop shows no picture at all would stay
+// invisible; anyone setting a wallpaper expects to see it.
+void ShowPictureIfHidden(GSettings* settings, GSettingsSchema* schema) {
+    const char* options = "picture-options";
+    if (!IsStringKey(schema, options) || !g_settings_is_writable(settings, options)) return;
+    std::unique_ptr<char, MemoryRelease> current(g_settings_get_string(settings, options));
+    if (current && std::string(current.get()) == "none" && AcceptsValue(schema, options, "zoom"))
+        g_settings_set_string(settings, options, "zoom");
+}
+
+// A schema that is not installed would abort the process when opened, so it
+// is looked up first.
+SchemaPointer LookUpSchema(const char* schemaId) {
+    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+    return SchemaPointer(source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr);
+}
+
+// dconf tells of a write it could not deliver (no session bus, no dconf
+// service) only by a GLib warning from its own thread, often after
+// g_settings_sync has returned. The program reports its failures in its own
+// words, so those warnings are kept for that report instead of printed.
+class DconfWarnings {
+public:
+    static DconfWarnings& Instance() {
+        static DconfWarnings* warnings = [] {
+            auto* created = new DconfWarnings;
+            g_log_set_writer_func(&DconfWarnings::Write, created, nullptr);
+            return created;
+        }();
+        return *warnings;
+    }
+
+    unsigned long Count() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return count_;
+    }
+
+    // The first warning after `seen` warnings, waiting a moment for it; ""
+    // when none comes.
+    std::string After(unsigned long seen) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        arrived_.wait_for(hold, std::chrono::seconds(2), [&] { return count_ > seen; });
+        return count_ > seen ? last_ : std::string();
+    }
+
+private:
+    static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+        const char* domain = nullptr;
+        const char* message = nullptr;
+        for (gsize i = 0; i < count; ++i) {
+            if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
+            if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
+        }
+        if (!domain || std::strcmp(domain, "dconf") != 0 || !(level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)))
+            return g_log_writer_default(level, fields, count, data);
+        auto* self = static_cast<DconfWarnings*>(data);
+        {
+            std::lock_guard<std::mutex> hold(self->mutex_);
+            self->last_ = message ? message : "";
+            ++self->count_;
+        }
+        self->arrived_.notify_all();
+        return G_LOG_WRITER_HANDLED;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    unsigned long count_ = 0;
+    std::string last_;
+};
+
+}  // namespace
+
+std::string ReadGSettingsText(const char* schemaId, const char* key) {
+    SchemaPointer schema = LookUpSchema(schemaId);
+    if (!schema || !IsStringKey(schema.get(), key)) return {};
+    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    std::unique_ptr<char, MemoryRelease> text(g_settings_get_string(settings.get(), key));
+    return text ? text.get() : "";
+}
+
+Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSettingsValue form,
+                                    const std::string& path) {
+    SchemaPointer schema = LookUpSchema(schemaId);
+    if (!schema) return Status::Failure(std::string("the GSettings schema ") + schemaId + " is not installed");
+    if (!IsStringKey(schema.get(), key))
+        return Status::Failure(std::string("the GSettings schema ") + schemaId + " has no text key " + key);
+
+    std::string value;
+    if (form == GSettingsValue::FileUri) {
+        GError* error = nullptr;
+        std::unique_ptr<char, MemoryRelease> uri(g_filename_to_uri(path.c_str(), nullptr, &error));
+        if (!uri) {
+            std::string message = error ? error->message : "not an absolute path";
+            g_clear_error(&error);
+            return Status::Failure(path + ": " + message);
+        }
+        value = uri.get();
+    } else {
+        // GSettings holds text only; a file name in another encoding cannot be stored.
+        if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr))
+            return Status::Failure(path + ": the desktop stores only UTF-8 file names");
+        value = path;
+    }
+
+    DconfWarnings& warnings = DconfWarnings::Instance();
+    const unsigned long warningsBefore = warnings.Count();
+    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    // All keys go to the settings store as one change: one message, one write.
+    g_settings_delay(settings.get());
+    if (!g_settings_is_writable(settings.get(), key))
+        return Status::Failure(std::string(schemaId) + " " + key + " is locked by the administrator");
+    if (!g_settings_set_string(settings.get(), key, value.c_str()))
+        return Status::Failure(std::string("cannot write ") + schemaId + " " + key);
+
+    // Newer GNOME keeps a second picture for the dark style; without it the
+    // old picture would come back when the style changes.
+    std::string darkKey = std::string(key) + "-dark";
+    if (IsStringKey(schema.get(), darkKey.c_str()) && g_settings_is_writable(settings.get(), darkKey.c_str()))
+        g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
+
+    ShowPictureIfHidden(settings.get(), schema.get());
+    g_settings_apply(settings.get());
+    // The unattended change ends right after this; the value must be stored
+    // first. A store that cannot be reached (dconf without a session bus)
+    // drops the change and only then does the value read back unchanged.
+    g_settings_sync();
+    settings.reset();
+    if (ReadGSettingsText(schemaId, key) != value) {
+        std::string reason = warnings.After(warningsBefore);
+        return Status::Failure(std::string(schemaId) + " " + key + " was not stored" +
+                               (reason.empty() ? std::string() : ": " + reason));
+    }
+    return Status::Ok();
+}
+
+}  // namespace hinatamado::platform::freedesktop

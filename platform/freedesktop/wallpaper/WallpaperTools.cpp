@@ -1,0 +1,178 @@
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/freedesktop/system/RuntimeFolder.h"
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+std::string FirstLine(const char* text) {
+    if (!text) return {};
+    std::string line(text);
+    line = line.substr(0, line.find('\n'));
+    return line;
+}
+
+bool IsPlainForSway(const std::string& path) {
+    for (unsigned char c : path) {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                     c == '.' || c == '_' || c == '-' || c == '+' || c >= 0x80;
+        if (!plain) return false;
+    }
+    return true;
+}
+
+// swaymsg joins its arguments into one sway command, which sway splits again
+// at blanks, ";" and "," and whose file name it expands like a shell word. A
+// path with any such character is handed over as a link with a plain path in
+// our private runtime folder instead, so it reaches sway as one file name;
+// when the runtime folder's own path is not plain, the user's temporary
+// folder holds the link.
+Status SwayFileName(const std::string& path, std::string& name) {
+    if (IsPlainForSway(path)) {
+        name = path;
+        return Status::Ok();
+    }
+    std::string extension;
+    size_t dot = path.rfind('.');
+    if (dot != std::string::npos && path.find('/', dot) == std::string::npos &&
+        IsPlainForSway(path.substr(dot)))
+        extension = path.substr(dot);
+    std::string link;
+    for (const std::string& folder : {RuntimeFolder(), UserTemporaryFolder()}) {
+        if (folder.empty() || !IsPlainForSway(folder + "/sway-wallpaper" + extension)) continue;
+        link = folder + "/sway-wallpaper" + extension;
+        break;
+    }
+    if (link.empty()) return Status::Failure("no private folder with a plain path for the sway wallpaper link");
+    std::string fresh = link + ".new";
+    unlink(fresh.c_str());
+    if (symlink(path.c_str(), fresh.c_str()) != 0 || rename(fresh.c_str(), link.c_str()) != 0) {
+        unlink(fresh.c_str());
+        return Status::Failure("cannot make the sway wallpaper link " + link);
+    }
+    name = link;
+    return Status::Ok();
+}
+
+}  // namespace
+
+namespace {
+
+// A desktop tool that never returns must not keep the logon change waiting
+// for ever.
+constexpr auto kToolTime = std::chrono::seconds(30);
+
+// Reads what is there on the open descriptors, waiting at most `wait`;
+// a descriptor at its end is closed and set to -1.
+void ReadAvailable(int (&fds)[2], std::string* (&sinks)[2], int waitMilliseconds) {
+    pollfd polls[2];
+    int count = 0;
+    for (int i = 0; i < 2; ++i)
+        if (fds[i] >= 0) polls[count++] = {fds[i], POLLIN, 0};
+    if (count == 0 || poll(polls, static_cast<nfds_t>(count), waitMilliseconds) <= 0) return;
+    for (int p = 0; p < count; ++p) {
+        if (!polls[p].revents) continue;
+        int i = polls[p].fd == fds[0] ? 0 : 1;
+        char buffer[4096];
+        ssize_t n = read(fds[i], buffer, sizeof buffer);
+        if (n > 0) {
+            sinks[i]->append(buffer, static_cast<size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            close(fds[i]);
+            fds[i] = -1;
+        }
+    }
+}
+
+}  // namespace
+
+ToolRun RunTool(const std::vector<std::string>& argv) {
+    ToolRun run;
+    std::vector<char*> arguments;
+    for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
+    arguments.push_back(nullptr);
+
+    GPid pid = 0;
+    int fds[2] = {-1, -1};
+    GError* error = nullptr;
+    bool started = g_spawn_async_with_pipes(
+        nullptr, arguments.data(), nullptr,
+        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDIN_FROM_DEV_NULL),
+        nullptr, nullptr, &pid, nullptr, &fds[0], &fds[1], &error);
+    if (!started) {
+        bool missing = error && error->domain == G_SPAWN_ERROR && error->code == G_SPAWN_ERROR_NOENT;
+        run.status = Status::Failure(missing ? argv[0] + " is not installed"
+                                             : argv[0] + ": " + (error ? error->message : "cannot be started"));
+        g_clear_error(&error);
+        return run;
+    }
+
+    std::string err;
+    std::string* sinks[2] = {&run.output, &err};
+    const auto deadline = std::chrono::steady_clock::now() + kToolTime;
+    int waitStatus = 0;
+    bool exited = false;
+    // Until the tool ends; a helper it leaves behind may keep the pipes
+    // open, so its end, not theirs, decides.
+    while (!exited) {
+        ReadAvailable(fds, sinks, 50);
+        pid_t done = waitpid(pid, &waitStatus, WNOHANG);
+        exited = done == pid || (done < 0 && errno != EINTR);
+        if (!exited && std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &waitStatus, 0);
+            for (int fd : fds)
+                if (fd >= 0) close(fd);
+            g_spawn_close_pid(pid);
+            run.status = Status::Failure(argv[0] + " did not finish within " +
+                                         std::to_string(kToolTime.count()) + " seconds");
+            return run;
+        }
+    }
+    for (int round = 0; round < 100 && (fds[0] >= 0 || fds[1] >= 0); ++round) ReadAvailable(fds, sinks, 10);
+    for (int fd : fds)
+        if (fd >= 0) close(fd);
+    g_spawn_close_pid(pid);
+
+    if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return run;
+    std::string why = WIFEXITED(waitStatus) ? "exit status " + std::to_string(WEXITSTATUS(waitStatus))
+                                            : "ended by signal " + std::to_string(WTERMSIG(waitStatus));
+    std::string detail = FirstLine(err.c_str());
+    run.status = Status::Failure(argv[0] + " failed (" + why + ")" + (detail.empty() ? "" : ": " + detail));
+    return run;
+}
+
+Status SetWallpaperThroughTool(DesktopSession session, const std::string& path) {
+    switch (session) {
+    case DesktopSession::Plasma:
+        return SetPlasmaWallpaper(path);
+    case DesktopSession::Xfce:
+        return SetXfceWallpaper(path);
+    case DesktopSession::Lxqt:
+        return SetLxqtWallpaper(path);
+    case DesktopSession::Lxde:
+        return SetLxdeWallpaper(path);
+    case DesktopSession::Sway: {
+        std::string name;
+        if (Status linked = SwayFileName(path, name); !linked) return linked;
+        return RunTool({"swaymsg", "output", "*", "bg", name, "fill"}).status;
+    }
+    case DesktopSession::OtherWayland:
+        return SetSwaybgWallpaper(path);
+    default:
+        return Status::Failure(std::string("no wallpaper tool for ") + DesktopSessionName(session));
+    }
+}
+
+}  // namespace hinatamado::platform::freedesktop

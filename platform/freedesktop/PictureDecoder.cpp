@@ -311,12 +311,15 @@ Fitting Fit(PictureSize source, PictureSize target, PictureFit fit) {
     return {{std::min(source.width, target.width), std::min(source.height, target.height)}, 1, 1, 0, 0};
 }
 
-// The smallest of libjpeg's reductions N/8 that still gives at least as many
-// pixels as the fitted output needs in both directions.
+// The smallest of libjpeg's reductions 1/8, 2/8 and 4/8 that still gives at
+// least as many pixels as the fitted output needs in both directions, else
+// the full size. The other reductions (3/8, 5/8, 6/8, 7/8) go through a
+// slower inverse DCT: libjpeg takes 1.5 to 1.8 times as long for them as for
+// the full picture, which the scaler then reduces faster.
 int JpegScale(PictureSize source, PictureSize target, PictureFit fit) {
     if (fit == PictureFit::Clip || target.empty()) return 8;
     double needed = std::max(double(target.width) / source.width, double(target.height) / source.height);
-    for (int n = 1; n < 8; ++n)
+    for (int n : {1, 2, 4})
         if (n / 8.0 >= needed - 1e-9) return n;
     return 8;
 }

@@ -116,7 +116,8 @@ std::string CheckSize(int64_t width, int64_t height, FailureKind& kind) {
 
 // For one direction: which source pixels make each output pixel, and with
 // what weights (a tent filter as wide as the reduction, so shrinking averages
-// and enlarging interpolates). Weights are fixed point, summing to 1 << 14.
+// and enlarging interpolates). Weights are fixed point, summing to 1 << 8,
+// so that a weighted sum of 8-bit channels fits 16 bits.
 struct Axis {
     std::vector<int> first;
     std::vector<int> count;
@@ -128,7 +129,7 @@ struct Axis {
     int end() const { return first.back() + count.back(); }
 };
 
-constexpr int kWeightBits = 14;
+constexpr int kWeightBits = 8;
 
 // `scale` source pixels per output pixel; output pixel 0 starts at source
 // coordinate `offset`.
@@ -180,9 +181,21 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
     return axis;
 }
 
-uint32_t Pack(int32_t a, int32_t r, int32_t g, int32_t b) {
-    auto channel = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v >> kWeightBits, 0, 255)); };
-    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+// The scaler works on all four channels of a pixel at once: each in a 16-bit
+// lane of one 64-bit word, where a channel times a weight, summed over
+// weights that make 1 << 8, never carries into the next lane.
+uint64_t Spread(uint32_t p) {
+    const uint64_t v = p;
+    return (v & 0xff) | (v & 0xff00) << 8 | (v & 0xff0000) << 16 | (v & 0xff000000) << 24;
+}
+
+constexpr uint64_t kHalfInEveryLane = uint64_t{1 << (kWeightBits - 1)} * 0x0001000100010001u;
+
+// The lanes of a weighted sum, rounded, as 0xAARRGGBB.
+uint32_t Pack(uint64_t sum) {
+    sum += kHalfInEveryLane;
+    return static_cast<uint32_t>((sum >> 8 & 0xff) | (sum >> 16 & 0xff00) | (sum >> 24 & 0xff0000) |
+                                 (sum >> 32 & 0xff000000));
 }
 
 // 0xAARRGGBB with its colours scaled by its alpha, rounded.
@@ -207,7 +220,7 @@ public:
         int kept = 1;
         for (int n : rows_.count) kept = std::max(kept, n);
         ring_.assign(static_cast<size_t>(kept), std::vector<uint32_t>(static_cast<size_t>(width_)));
-        if (!rows_.identity) sums_.resize(static_cast<size_t>(width_) * 4);
+        if (!rows_.identity) sums_.resize(static_cast<size_t>(width_));
     }
 
     int firstRow() const { return rows_.begin(); }
@@ -243,39 +256,25 @@ private:
         for (int x = 0; x < width_; ++x) {
             const uint32_t* s = source + (columns_.first[static_cast<size_t>(x)] - left_);
             const int32_t* w = &columns_.weights[static_cast<size_t>(x) * static_cast<size_t>(columns_.stride)];
-            int32_t a = 1 << (kWeightBits - 1), r = a, g = a, b = a;
-            for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k) {
-                uint32_t p = s[k];
-                a += static_cast<int32_t>(p >> 24) * w[k];
-                r += static_cast<int32_t>((p >> 16) & 0xff) * w[k];
-                g += static_cast<int32_t>((p >> 8) & 0xff) * w[k];
-                b += static_cast<int32_t>(p & 0xff) * w[k];
-            }
-            scaled[x] = Pack(a, r, g, b);
+            uint64_t sum = 0;
+            for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k)
+                sum += Spread(s[k]) * static_cast<uint64_t>(w[k]);
+            scaled[x] = Pack(sum);
         }
     }
 
     void EmitBlended(int y) {
         const size_t at = static_cast<size_t>(y);
-        std::fill(sums_.begin(), sums_.end(), 1 << (kWeightBits - 1));
+        std::fill(sums_.begin(), sums_.end(), 0);
         const int32_t* w = &rows_.weights[at * static_cast<size_t>(rows_.stride)];
         for (int k = 0; k < rows_.count[at]; ++k) {
             const uint32_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
-            const int32_t weight = w[k];
-            int32_t* sum = sums_.data();
-            for (int x = 0; x < width_; ++x, sum += 4) {
-                uint32_t p = row[x];
-                sum[0] += static_cast<int32_t>(p >> 24) * weight;
-                sum[1] += static_cast<int32_t>((p >> 16) & 0xff) * weight;
-                sum[2] += static_cast<int32_t>((p >> 8) & 0xff) * weight;
-                sum[3] += static_cast<int32_t>(p & 0xff) * weight;
-            }
+            const auto weight = static_cast<uint64_t>(w[k]);
+            uint64_t* sum = sums_.data();
+            for (int x = 0; x < width_; ++x) sum[x] += Spread(row[x]) * weight;
         }
         blended_.resize(static_cast<size_t>(width_));
-        for (int x = 0; x < width_; ++x) {
-            const int32_t* sum = &sums_[static_cast<size_t>(x) * 4];
-            blended_[static_cast<size_t>(x)] = Pack(sum[0], sum[1], sum[2], sum[3]);
-        }
+        for (int x = 0; x < width_; ++x) blended_[static_cast<size_t>(x)] = Pack(sums_[static_cast<size_t>(x)]);
         out_(y, blended_.data(), width_);
     }
 
@@ -285,7 +284,7 @@ private:
     int width_ = 0;
     int next_ = 0;
     std::vector<std::vector<uint32_t>> ring_;
-    std::vector<int32_t> sums_;
+    std::vector<uint64_t> sums_;
     std::vector<uint32_t> blended_;
 };
 

@@ -167,13 +167,18 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
             n = 1;
         }
         int32_t* out = &axis.weights[static_cast<size_t>(x) * static_cast<size_t>(axis.stride)];
-        int32_t sum = 0, largest = 0;
+        // Each weight is the step between the rounded running sums, so that
+        // none is negative and they make exactly 1 << kWeightBits, however
+        // many there are.
+        double running = 0;
+        int32_t before = 0;
         for (int k = 0; k < n; ++k) {
-            out[k] = static_cast<int32_t>(std::lround(taps[static_cast<size_t>(k)] / total * (1 << kWeightBits)));
-            sum += out[k];
-            if (out[k] > out[largest]) largest = k;
+            running += taps[static_cast<size_t>(k)];
+            const int32_t upTo = k == n - 1 ? 1 << kWeightBits
+                                            : static_cast<int32_t>(std::lround(running / total * (1 << kWeightBits)));
+            out[k] = std::max(0, upTo - before);
+            before = std::max(before, upTo);
         }
-        out[largest] += (1 << kWeightBits) - sum;
         axis.first[static_cast<size_t>(x)] = start;
         axis.count[static_cast<size_t>(x)] = n;
         if (n != 1 || scale != 1.0) axis.identity = false;
@@ -189,14 +194,20 @@ uint64_t Spread(uint32_t p) {
     return (v & 0xff) | (v & 0xff00) << 8 | (v & 0xff0000) << 16 | (v & 0xff000000) << 24;
 }
 
-constexpr uint64_t kHalfInEveryLane = uint64_t{1 << (kWeightBits - 1)} * 0x0001000100010001u;
+constexpr uint64_t kEveryLane = 0x0001000100010001u;
+constexpr uint64_t kHalfInEveryLane = uint64_t{1 << (kWeightBits - 1)} * kEveryLane;
 
-// The lanes of a weighted sum, rounded, as 0xAARRGGBB.
-uint32_t Pack(uint64_t sum) {
-    sum += kHalfInEveryLane;
-    return static_cast<uint32_t>((sum >> 8 & 0xff) | (sum >> 16 & 0xff00) | (sum >> 24 & 0xff0000) |
-                                 (sum >> 32 & 0xff000000));
+// A weighted sum, rounded, back to one 8-bit channel in each lane.
+uint64_t Round(uint64_t sum) { return (sum + kHalfInEveryLane) >> kWeightBits & 0xff * kEveryLane; }
+
+// Spread channels as 0xAARRGGBB.
+uint32_t Pack(uint64_t v) {
+    return static_cast<uint32_t>((v & 0xff) | (v >> 8 & 0xff00) | (v >> 16 & 0xff0000) | (v >> 24 & 0xff000000));
 }
+
+// Eight 16-bit lanes: two spread pixels, blended a pair at a time.
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+typedef uint8_t Bytes __attribute__((vector_size(8)));
 
 // 0xAARRGGBB with its colours scaled by its alpha, rounded.
 uint32_t Premultiply(uint32_t p) {
@@ -219,8 +230,10 @@ public:
         width_ = static_cast<int>(columns_.first.size());
         int kept = 1;
         for (int n : rows_.count) kept = std::max(kept, n);
-        ring_.assign(static_cast<size_t>(kept), std::vector<uint32_t>(static_cast<size_t>(width_)));
+        ring_.assign(static_cast<size_t>(kept), std::vector<uint64_t>(static_cast<size_t>(width_)));
         if (!rows_.identity) sums_.resize(static_cast<size_t>(width_));
+        if (!columns_.identity) spread_.resize(static_cast<size_t>(columns_.end() - columns_.begin()));
+        packed_.resize(static_cast<size_t>(width_));
     }
 
     int firstRow() const { return rows_.begin(); }
@@ -236,11 +249,11 @@ public:
                 out_(next_++, source + (columns_.first[0] - left_), width_);
             return;
         }
-        std::vector<uint32_t>& scaled = ring_[static_cast<size_t>(y) % ring_.size()];
+        std::vector<uint64_t>& scaled = ring_[static_cast<size_t>(y) % ring_.size()];
         ScaleRow(source, scaled.data());
         while (!done() && rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= y + 1) {
             if (rows_.identity)
-                out_(next_, scaled.data(), width_);
+                Emit(next_, scaled.data());
             else
                 EmitBlended(next_);
             ++next_;
@@ -248,34 +261,66 @@ public:
     }
 
 private:
-    void ScaleRow(const uint32_t* source, uint32_t* scaled) const {
+    // Each source pixel is spread once, then weighed for every output pixel
+    // it takes part in.
+    void ScaleRow(const uint32_t* source, uint64_t* scaled) {
+        const uint32_t* from = source + (columns_.begin() - left_);
         if (columns_.identity) {
-            std::memcpy(scaled, source + (columns_.first[0] - left_), static_cast<size_t>(width_) * 4);
+            for (int x = 0; x < width_; ++x) scaled[x] = Spread(from[x]);
             return;
         }
+        for (size_t i = 0; i < spread_.size(); ++i) spread_[i] = Spread(from[i]);
         for (int x = 0; x < width_; ++x) {
-            const uint32_t* s = source + (columns_.first[static_cast<size_t>(x)] - left_);
+            const uint64_t* s = &spread_[static_cast<size_t>(columns_.first[static_cast<size_t>(x)] - columns_.begin())];
             const int32_t* w = &columns_.weights[static_cast<size_t>(x) * static_cast<size_t>(columns_.stride)];
             uint64_t sum = 0;
             for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k)
-                sum += Spread(s[k]) * static_cast<uint64_t>(w[k]);
-            scaled[x] = Pack(sum);
+                sum += s[k] * static_cast<uint64_t>(w[k]);
+            scaled[x] = Round(sum);
         }
     }
 
+    void Emit(int y, const uint64_t* row) {
+        for (int x = 0; x < width_; ++x) packed_[static_cast<size_t>(x)] = Pack(row[x]);
+        out_(y, packed_.data(), width_);
+    }
+
+    // The kept rows weighed, two pixels at a time in one vector; the last
+    // row's weighing rounds and packs them.
     void EmitBlended(int y) {
-        const size_t at = static_cast<size_t>(y);
-        std::fill(sums_.begin(), sums_.end(), 0);
+        const size_t at = static_cast<size_t>(y), width = static_cast<size_t>(width_), pairs = width / 2;
         const int32_t* w = &rows_.weights[at * static_cast<size_t>(rows_.stride)];
-        for (int k = 0; k < rows_.count[at]; ++k) {
-            const uint32_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
-            const auto weight = static_cast<uint64_t>(w[k]);
-            uint64_t* sum = sums_.data();
-            for (int x = 0; x < width_; ++x) sum[x] += Spread(row[x]) * weight;
+        const int count = rows_.count[at];
+        uint64_t* sum = sums_.data();
+        uint32_t* packed = packed_.data();
+        constexpr uint16_t half = 1 << (kWeightBits - 1);
+        const Lanes halves = {half, half, half, half, half, half, half, half};
+        for (int k = 0; k < count; ++k) {
+            const uint64_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
+            const auto weight = static_cast<uint16_t>(w[k]);
+            const Lanes weights = {weight, weight, weight, weight, weight, weight, weight, weight};
+            const bool first = k == 0, last = k == count - 1;
+            for (size_t i = 0; i < pairs; ++i) {
+                Lanes pixels, total = first ? halves : Lanes{};
+                std::memcpy(&pixels, row + 2 * i, sizeof pixels);
+                if (!first) std::memcpy(&total, sum + 2 * i, sizeof total);
+                total += pixels * weights;
+                if (last) {
+                    // The lanes' order in memory is the channels' order in
+                    // 0xAARRGGBB on either byte order.
+                    const Bytes bytes = __builtin_convertvector(total >> kWeightBits, Bytes);
+                    std::memcpy(packed + 2 * i, &bytes, sizeof bytes);
+                } else {
+                    std::memcpy(sum + 2 * i, &total, sizeof total);
+                }
+            }
+            if (width % 2) {
+                uint64_t& odd = sum[width - 1];
+                odd = (first ? kHalfInEveryLane : odd) + row[width - 1] * weight;
+                if (last) packed[width - 1] = Pack(odd >> kWeightBits & 0xff * kEveryLane);
+            }
         }
-        blended_.resize(static_cast<size_t>(width_));
-        for (int x = 0; x < width_; ++x) blended_[static_cast<size_t>(x)] = Pack(sums_[static_cast<size_t>(x)]);
-        out_(y, blended_.data(), width_);
+        out_(y, packed, width_);
     }
 
     Axis columns_, rows_;
@@ -283,9 +328,10 @@ private:
     const PictureRow& out_;
     int width_ = 0;
     int next_ = 0;
-    std::vector<std::vector<uint32_t>> ring_;
+    std::vector<std::vector<uint64_t>> ring_;  // source rows scaled across, spread
     std::vector<uint64_t> sums_;
-    std::vector<uint32_t> blended_;
+    std::vector<uint64_t> spread_;  // the source row's columns in use
+    std::vector<uint32_t> packed_;
 };
 
 // Where the output comes from in a source of `source` pixels.

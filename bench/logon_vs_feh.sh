@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # The logon change side by side with what a user would run instead, A/B
 # interleaved on the same server and the same files:
-#   plain X11: `hinatamado /start` against `feh --no-fehbg --bg-fill`, for a
-#              3840x2160 JPEG and a 1920x1080 PNG on Xvfb 1920x1080x24;
+#   plain X11: `hinatamado /start` against `feh --no-fehbg --bg-fill`,
+#              `xwallpaper --zoom` and `hsetroot -cover`, for JPEGs of 2, 8,
+#              24 and 50 megapixels, a progressive 24-megapixel JPEG and PNGs
+#              of 1920x1080 and 3840x2160, on Xvfb 1920x1080x24 and
+#              3840x2160x24;
 #   GNOME:     `hinatamado /start` against the two `gsettings set` calls that
 #              store the same keys, with a real dconf in a private D-Bus session.
-# Prints the medians of wall time and peak memory and their ratios.
+# Prints the medians of wall time and peak memory and their ratios; on X11 the
+# ratio is to the fastest of the other tools.
 # Usage: bench/logon_vs_feh.sh [HINATAMADO] [RUNS]   (default build/hinatamado, 9)
-# Needs: xvfb feh imagemagick time dbus dconf-service dconf-gsettings-backend
-#        gsettings-desktop-schemas libglib2.0-bin (installs nothing itself).
+# Needs: xvfb feh xwallpaper hsetroot imagemagick time bc dbus dconf-service
+#        dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
+#        (installs nothing itself: apt-get install -y those first; they are
+#        no test dependencies).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,8 +67,8 @@ if [ "${1:-}" = --gnome-inner ]; then
   work=$2 runs=$3
   export XDG_CURRENT_DESKTOP=GNOME
   unset GSETTINGS_BACKEND DISPLAY
-  uri="file://$work/big.jpg"
-  run_ours() { measure "$work/jpeg/hinatamado" /start; }
+  uri="file://$work/8mp.jpg"
+  run_ours() { measure "$work/app/hinatamado" /start; }
   run_gsettings() {
     measure gsettings set org.gnome.desktop.background picture-uri "$uri"
     local wall=$RUN_WALL peak=$RUN_PEAK
@@ -89,21 +95,61 @@ chmod 0700 "$work/run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 unset WAYLAND_DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS
 
+# table SCREEN PICTURE...: each picture on one screen size, the four
+# programs taking turns; one line per picture.
+table() {
+  local screen=$1 picture tool i
+  shift
+  start_xvfb "${screen}x24" "$work"
+  for picture in "$@"; do
+    local tools=(ours feh xwallpaper hsetroot)
+    for tool in "${tools[@]}"; do : >"$work/$tool.wall"; : >"$work/$tool.peak"; done
+    for ((i = -1; i < runs; i++)); do  # the first round warms the caches
+      for tool in "${tools[@]}"; do
+        case $tool in
+        ours) app_for "$work/app" "$work/$picture"; measure "$work/app/hinatamado" /start ;;
+        feh) measure feh --no-fehbg --bg-fill "$work/$picture" ;;
+        xwallpaper) measure xwallpaper --zoom "$work/$picture" ;;
+        hsetroot) measure hsetroot -cover "$work/$picture" ;;
+        esac
+        if [ "$i" -ge 0 ]; then echo "$RUN_WALL" >>"$work/$tool.wall"; echo "$RUN_PEAK" >>"$work/$tool.peak"; fi
+      done
+    done
+    local line="" fastest=
+    for tool in "${tools[@]}"; do
+      local w p
+      w=$(median <"$work/$tool.wall"); p=$(median <"$work/$tool.peak")
+      eval "wall_$tool=$w"
+      [ "$tool" = ours ] || { [ -n "$fastest" ] && [ "$(echo "$w >= $fastest" | bc -l)" = 1 ]; } || fastest=$w
+      line+=$(printf ' %s %.3f s %.1f MiB |' "$tool" "$w" "$(echo "$p / 1024" | bc -l)")
+    done
+    printf '%-9s %-22s |%s ours/fastest %.2fx\n' "$screen" "$picture" "$line" "$(echo "$wall_ours / $fastest" | bc -l)"
+  done
+  stop_xvfb
+}
+
 echo "making the pictures..."
-convert -seed 1 -size 3840x2160 plasma:fractal -depth 8 -quality 94 -sampling-factor 2x2 "$work/big.jpg"
-convert -seed 2 -size 1920x1080 plasma:fractal -depth 8 -blur 0x2 "$work/screen.png"
-app_for "$work/jpeg" "$work/big.jpg"
-app_for "$work/png" "$work/screen.png"
-echo "JPEG $(stat -c %s "$work/big.jpg") bytes, PNG $(stat -c %s "$work/screen.png") bytes; $runs runs each"
+# Photo-like enough for the decoders: broad shapes and colours, and grain.
+convert -seed 1 -size 1600x900 plasma:fractal -depth 8 "$work/base.png"
+make_picture() {  # NAME SIZE [convert options...]
+  local name=$1 size=$2
+  shift 2
+  convert "$work/base.png" -resize "$size!" -attenuate 0.4 +noise Gaussian "$@" "$work/$name"
+}
+make_picture 2mp.jpg 1920x1080 -quality 90 -sampling-factor 2x2
+make_picture 8mp.jpg 3840x2160 -quality 90 -sampling-factor 2x2
+make_picture 24mp.jpg 6000x4000 -quality 90 -sampling-factor 2x2
+make_picture 50mp.jpg 8660x5774 -quality 90 -sampling-factor 2x2
+make_picture 24mp-progressive.jpg 6000x4000 -quality 90 -sampling-factor 2x2 -interlace JPEG
+convert -seed 2 -size 1920x1080 plasma:fractal -depth 8 -blur 0x2 "$work/1080p.png"
+convert "$work/1080p.png" -resize 3840x2160! "$work/4k.png"
+pictures=(2mp.jpg 8mp.jpg 24mp.jpg 50mp.jpg 24mp-progressive.jpg 1080p.png 4k.png)
+for picture in "${pictures[@]}"; do echo "$picture $(stat -c %s "$work/$picture") bytes"; done
+echo "$runs runs each"
 
-start_xvfb 1920x1080x24 "$work"
+table 1920x1080 "${pictures[@]}"
+table 3840x2160 "${pictures[@]}"
 
-run_ours_jpeg() { measure "$work/jpeg/hinatamado" /start; }
-run_feh_jpeg() { measure feh --no-fehbg --bg-fill "$work/big.jpg"; }
-run_ours_png() { measure "$work/png/hinatamado" /start; }
-run_feh_png() { measure feh --no-fehbg --bg-fill "$work/screen.png"; }
-compare "X11 3840x2160 JPEG, vs feh" run_ours_jpeg run_feh_jpeg
-compare "X11 1920x1080 PNG, vs feh" run_ours_png run_feh_png
-
+app_for "$work/app" "$work/8mp.jpg"
 # (dbus-daemon's complaints about its file limit are of no interest here)
 dbus-run-session -- bash "$0" --gnome-inner "$work" "$runs" 2>/dev/null

@@ -98,6 +98,28 @@ TEST(PictureDecoderTest, SeeThroughPixelsStaySeeThrough) {
     EXPECT_EQ(qGreen(p), 0);
 }
 
+// Shrinking averages across hundreds or thousands of source pixels per
+// output pixel; their many small weights still make the mix of the colours.
+TEST(PictureDecoderTest, AWidePictureShrunkToAPixelIsTheMixOfItsHalves) {
+    TemporaryFolder folder("hinatamado-decoder");
+    for (int width : {300, 1000, 10504}) {
+        SCOPED_TRACE(width);
+        QImage picture(width, 2, QImage::Format_RGB32);
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < 2; ++y) picture.setPixel(x, y, x < width / 2 ? kRed : kBlue);
+        std::string path = folder / "wide.png";
+        ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+        Status failure;
+        QImage decoded = DecodePicture(path, {1, 1}, PictureFit::Stretch, failure);
+        ASSERT_TRUE(failure) << failure.message();
+        QRgb p = decoded.pixel(0, 0);
+        EXPECT_NEAR(qRed(p), 128, 6);
+        EXPECT_EQ(qGreen(p), 0);
+        EXPECT_NEAR(qBlue(p), 128, 6);
+        EXPECT_EQ(qAlpha(p), 255);
+    }
+}
+
 // A file named like a picture that is none: refused at once, with a reason
 // and its kind (what a window names), before anything of its claimed size
 // exists. A FIFO must not wait for a

@@ -116,7 +116,8 @@ std::string CheckSize(int64_t width, int64_t height, FailureKind& kind) {
 
 // For one direction: which source pixels make each output pixel, and with
 // what weights (a tent filter as wide as the reduction, so shrinking averages
-// and enlarging interpolates). Weights are fixed point, summing to 1 << 14.
+// and enlarging interpolates). Weights are fixed point, summing to 1 << 8,
+// so that a weighted sum of 8-bit channels fits 16 bits.
 struct Axis {
     std::vector<int> first;
     std::vector<int> count;
@@ -128,7 +129,7 @@ struct Axis {
     int end() const { return first.back() + count.back(); }
 };
 
-constexpr int kWeightBits = 14;
+constexpr int kWeightBits = 8;
 
 // `scale` source pixels per output pixel; output pixel 0 starts at source
 // coordinate `offset`.
@@ -166,13 +167,18 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
             n = 1;
         }
         int32_t* out = &axis.weights[static_cast<size_t>(x) * static_cast<size_t>(axis.stride)];
-        int32_t sum = 0, largest = 0;
+        // Each weight is the step between the rounded running sums, so that
+        // none is negative and they make exactly 1 << kWeightBits, however
+        // many there are.
+        double running = 0;
+        int32_t before = 0;
         for (int k = 0; k < n; ++k) {
-            out[k] = static_cast<int32_t>(std::lround(taps[static_cast<size_t>(k)] / total * (1 << kWeightBits)));
-            sum += out[k];
-            if (out[k] > out[largest]) largest = k;
+            running += taps[static_cast<size_t>(k)];
+            const int32_t upTo = k == n - 1 ? 1 << kWeightBits
+                                            : static_cast<int32_t>(std::lround(running / total * (1 << kWeightBits)));
+            out[k] = std::max(0, upTo - before);
+            before = std::max(before, upTo);
         }
-        out[largest] += (1 << kWeightBits) - sum;
         axis.first[static_cast<size_t>(x)] = start;
         axis.count[static_cast<size_t>(x)] = n;
         if (n != 1 || scale != 1.0) axis.identity = false;
@@ -180,10 +186,28 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
     return axis;
 }
 
-uint32_t Pack(int32_t a, int32_t r, int32_t g, int32_t b) {
-    auto channel = [](int32_t v) { return static_cast<uint32_t>(std::clamp(v >> kWeightBits, 0, 255)); };
-    return channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+// The scaler works on all four channels of a pixel at once: each in a 16-bit
+// lane of one 64-bit word, where a channel times a weight, summed over
+// weights that make 1 << 8, never carries into the next lane.
+uint64_t Spread(uint32_t p) {
+    const uint64_t v = p;
+    return (v & 0xff) | (v & 0xff00) << 8 | (v & 0xff0000) << 16 | (v & 0xff000000) << 24;
 }
+
+constexpr uint64_t kEveryLane = 0x0001000100010001u;
+constexpr uint64_t kHalfInEveryLane = uint64_t{1 << (kWeightBits - 1)} * kEveryLane;
+
+// A weighted sum, rounded, back to one 8-bit channel in each lane.
+uint64_t Round(uint64_t sum) { return (sum + kHalfInEveryLane) >> kWeightBits & 0xff * kEveryLane; }
+
+// Spread channels as 0xAARRGGBB.
+uint32_t Pack(uint64_t v) {
+    return static_cast<uint32_t>((v & 0xff) | (v >> 8 & 0xff00) | (v >> 16 & 0xff0000) | (v >> 24 & 0xff000000));
+}
+
+// Eight 16-bit lanes: two spread pixels, blended a pair at a time.
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+typedef uint8_t Bytes __attribute__((vector_size(8)));
 
 // 0xAARRGGBB with its colours scaled by its alpha, rounded.
 uint32_t Premultiply(uint32_t p) {
@@ -206,8 +230,10 @@ public:
         width_ = static_cast<int>(columns_.first.size());
         int kept = 1;
         for (int n : rows_.count) kept = std::max(kept, n);
-        ring_.assign(static_cast<size_t>(kept), std::vector<uint32_t>(static_cast<size_t>(width_)));
-        if (!rows_.identity) sums_.resize(static_cast<size_t>(width_) * 4);
+        ring_.assign(static_cast<size_t>(kept), std::vector<uint64_t>(static_cast<size_t>(width_)));
+        if (!rows_.identity) sums_.resize(static_cast<size_t>(width_));
+        if (!columns_.identity) spread_.resize(static_cast<size_t>(columns_.end() - columns_.begin()));
+        packed_.resize(static_cast<size_t>(width_));
     }
 
     int firstRow() const { return rows_.begin(); }
@@ -223,11 +249,11 @@ public:
                 out_(next_++, source + (columns_.first[0] - left_), width_);
             return;
         }
-        std::vector<uint32_t>& scaled = ring_[static_cast<size_t>(y) % ring_.size()];
+        std::vector<uint64_t>& scaled = ring_[static_cast<size_t>(y) % ring_.size()];
         ScaleRow(source, scaled.data());
         while (!done() && rows_.first[static_cast<size_t>(next_)] + rows_.count[static_cast<size_t>(next_)] <= y + 1) {
             if (rows_.identity)
-                out_(next_, scaled.data(), width_);
+                Emit(next_, scaled.data());
             else
                 EmitBlended(next_);
             ++next_;
@@ -235,48 +261,66 @@ public:
     }
 
 private:
-    void ScaleRow(const uint32_t* source, uint32_t* scaled) const {
+    // Each source pixel is spread once, then weighed for every output pixel
+    // it takes part in.
+    void ScaleRow(const uint32_t* source, uint64_t* scaled) {
+        const uint32_t* from = source + (columns_.begin() - left_);
         if (columns_.identity) {
-            std::memcpy(scaled, source + (columns_.first[0] - left_), static_cast<size_t>(width_) * 4);
+            for (int x = 0; x < width_; ++x) scaled[x] = Spread(from[x]);
             return;
         }
+        for (size_t i = 0; i < spread_.size(); ++i) spread_[i] = Spread(from[i]);
         for (int x = 0; x < width_; ++x) {
-            const uint32_t* s = source + (columns_.first[static_cast<size_t>(x)] - left_);
+            const uint64_t* s = &spread_[static_cast<size_t>(columns_.first[static_cast<size_t>(x)] - columns_.begin())];
             const int32_t* w = &columns_.weights[static_cast<size_t>(x) * static_cast<size_t>(columns_.stride)];
-            int32_t a = 1 << (kWeightBits - 1), r = a, g = a, b = a;
-            for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k) {
-                uint32_t p = s[k];
-                a += static_cast<int32_t>(p >> 24) * w[k];
-                r += static_cast<int32_t>((p >> 16) & 0xff) * w[k];
-                g += static_cast<int32_t>((p >> 8) & 0xff) * w[k];
-                b += static_cast<int32_t>(p & 0xff) * w[k];
-            }
-            scaled[x] = Pack(a, r, g, b);
+            uint64_t sum = 0;
+            for (int k = 0, n = columns_.count[static_cast<size_t>(x)]; k < n; ++k)
+                sum += s[k] * static_cast<uint64_t>(w[k]);
+            scaled[x] = Round(sum);
         }
     }
 
+    void Emit(int y, const uint64_t* row) {
+        for (int x = 0; x < width_; ++x) packed_[static_cast<size_t>(x)] = Pack(row[x]);
+        out_(y, packed_.data(), width_);
+    }
+
+    // The kept rows weighed, two pixels at a time in one vector; the last
+    // row's weighing rounds and packs them.
     void EmitBlended(int y) {
-        const size_t at = static_cast<size_t>(y);
-        std::fill(sums_.begin(), sums_.end(), 1 << (kWeightBits - 1));
+        const size_t at = static_cast<size_t>(y), width = static_cast<size_t>(width_), pairs = width / 2;
         const int32_t* w = &rows_.weights[at * static_cast<size_t>(rows_.stride)];
-        for (int k = 0; k < rows_.count[at]; ++k) {
-            const uint32_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
-            const int32_t weight = w[k];
-            int32_t* sum = sums_.data();
-            for (int x = 0; x < width_; ++x, sum += 4) {
-                uint32_t p = row[x];
-                sum[0] += static_cast<int32_t>(p >> 24) * weight;
-                sum[1] += static_cast<int32_t>((p >> 16) & 0xff) * weight;
-                sum[2] += static_cast<int32_t>((p >> 8) & 0xff) * weight;
-                sum[3] += static_cast<int32_t>(p & 0xff) * weight;
+        const int count = rows_.count[at];
+        uint64_t* sum = sums_.data();
+        uint32_t* packed = packed_.data();
+        constexpr uint16_t half = 1 << (kWeightBits - 1);
+        const Lanes halves = {half, half, half, half, half, half, half, half};
+        for (int k = 0; k < count; ++k) {
+            const uint64_t* row = ring_[static_cast<size_t>(rows_.first[at] + k) % ring_.size()].data();
+            const auto weight = static_cast<uint16_t>(w[k]);
+            const Lanes weights = {weight, weight, weight, weight, weight, weight, weight, weight};
+            const bool first = k == 0, last = k == count - 1;
+            for (size_t i = 0; i < pairs; ++i) {
+                Lanes pixels, total = first ? halves : Lanes{};
+                std::memcpy(&pixels, row + 2 * i, sizeof pixels);
+                if (!first) std::memcpy(&total, sum + 2 * i, sizeof total);
+                total += pixels * weights;
+                if (last) {
+                    // The lanes' order in memory is the channels' order in
+                    // 0xAARRGGBB on either byte order.
+                    const Bytes bytes = __builtin_convertvector(total >> kWeightBits, Bytes);
+                    std::memcpy(packed + 2 * i, &bytes, sizeof bytes);
+                } else {
+                    std::memcpy(sum + 2 * i, &total, sizeof total);
+                }
+            }
+            if (width % 2) {
+                uint64_t& odd = sum[width - 1];
+                odd = (first ? kHalfInEveryLane : odd) + row[width - 1] * weight;
+                if (last) packed[width - 1] = Pack(odd >> kWeightBits & 0xff * kEveryLane);
             }
         }
-        blended_.resize(static_cast<size_t>(width_));
-        for (int x = 0; x < width_; ++x) {
-            const int32_t* sum = &sums_[static_cast<size_t>(x) * 4];
-            blended_[static_cast<size_t>(x)] = Pack(sum[0], sum[1], sum[2], sum[3]);
-        }
-        out_(y, blended_.data(), width_);
+        out_(y, packed, width_);
     }
 
     Axis columns_, rows_;
@@ -284,9 +328,10 @@ private:
     const PictureRow& out_;
     int width_ = 0;
     int next_ = 0;
-    std::vector<std::vector<uint32_t>> ring_;
-    std::vector<int32_t> sums_;
-    std::vector<uint32_t> blended_;
+    std::vector<std::vector<uint64_t>> ring_;  // source rows scaled across, spread
+    std::vector<uint64_t> sums_;
+    std::vector<uint64_t> spread_;  // the source row's columns in use
+    std::vector<uint32_t> packed_;
 };
 
 // Where the output comes from in a source of `source` pixels.
@@ -311,12 +356,15 @@ Fitting Fit(PictureSize source, PictureSize target, PictureFit fit) {
     return {{std::min(source.width, target.width), std::min(source.height, target.height)}, 1, 1, 0, 0};
 }
 
-// The smallest of libjpeg's reductions N/8 that still gives at least as many
-// pixels as the fitted output needs in both directions.
+// The smallest of libjpeg's reductions 1/8, 2/8 and 4/8 that still gives at
+// least as many pixels as the fitted output needs in both directions, else
+// the full size. The other reductions (3/8, 5/8, 6/8, 7/8) go through a
+// slower inverse DCT: libjpeg takes 1.5 to 1.8 times as long for them as for
+// the full picture, which the scaler then reduces faster.
 int JpegScale(PictureSize source, PictureSize target, PictureFit fit) {
     if (fit == PictureFit::Clip || target.empty()) return 8;
     double needed = std::max(double(target.width) / source.width, double(target.height) / source.height);
-    for (int n = 1; n < 8; ++n)
+    for (int n : {1, 2, 4})
         if (n / 8.0 >= needed - 1e-9) return n;
     return 8;
 }

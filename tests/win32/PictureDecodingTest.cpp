@@ -9,7 +9,7 @@
 
 #include "platform/win32/WideText.h"
 #include "WineSupport.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -19,8 +19,8 @@ namespace {
 
 using namespace Gdiplus::DllExports;
 using platform::win32::Wide;
-using win32view::DecodeNatural;
-using win32view::DecodeStretched;
+using platform::win32::DecodeNatural;
+using platform::win32::DecodeStretched;
 
 constexpr COLORREF kTop = RGB(220, 40, 30), kBottom = RGB(20, 60, 210);
 
@@ -68,7 +68,7 @@ bool WritePicture(const std::wstring& path, const CLSID& encoder, bool clearBott
 
 class PictureDecodingTest : public ::testing::Test {
 protected:
-    win32view::GdiplusSession gdiplus_;
+    platform::win32::GdiplusSession gdiplus_;
     testing::TemporaryFolder folder_{"ひなたまど 画像"};
 };
 
@@ -142,7 +142,7 @@ TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAr
 // A decoded frame of 4000 x 3000 pixels that is green when decoded whole
 // and, asked through the scaling interface, kTop over kBottom at the size
 // asked for (where `scales`; otherwise it offers only its own size).
-class StandInFrame final : public IWICBitmapFrameDecode, public win32view::WicScalingSource {
+class StandInFrame final : public IWICBitmapFrameDecode, public platform::win32::WicScalingSource {
 public:
     explicit StandInFrame(bool scales) : scales_(scales) {}
     UINT askedWidth = 0, askedHeight = 0;
@@ -150,8 +150,8 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == IID_IUnknown || id == IID_IWICBitmapSource || id == IID_IWICBitmapFrameDecode)
             *object = static_cast<IWICBitmapFrameDecode*>(this);
-        else if (id == win32view::kWicScalingSource)
-            *object = static_cast<win32view::WicScalingSource*>(this);
+        else if (id == platform::win32::kWicScalingSource)
+            *object = static_cast<platform::win32::WicScalingSource*>(this);
         else
             return *object = nullptr, E_NOINTERFACE;
         return S_OK;
@@ -253,7 +253,7 @@ TEST_F(PictureDecodingTest, ADecoderThatScalesIsAskedForTheSmallestSizeCoveringT
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.scales ? "" : " (no scaling)"));
         StandInFrame frame(c.scales);
-        HBITMAP shown = win32view::StretchFrame(&frame, c.width, c.height);
+        HBITMAP shown = platform::win32::StretchFrame(&frame, c.width, c.height);
         ASSERT_TRUE(shown);
         EXPECT_EQ(Size(shown).cx, c.width);
         EXPECT_EQ(Size(shown).cy, c.height);

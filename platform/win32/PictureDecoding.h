@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace hinatamado::win32view {
+namespace hinatamado::platform::win32 {
 
 // GDI+ for the life of the object: it decodes bmp, gif, png and jpg
 // (progressive too) on every Windows, and under Wine, where WIC cannot.
@@ -53,4 +53,4 @@ struct WicScalingSource : IUnknown {
 };
 inline constexpr GUID kWicScalingSource = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
-}  // namespace hinatamado::win32view
+}  // namespace hinatamado::platform::win32

@@ -1,4 +1,4 @@
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
-namespace hinatamado::win32view {
+namespace hinatamado::platform::win32 {
 namespace {
 
 using namespace Gdiplus::DllExports;
@@ -24,7 +24,7 @@ bool Believable(UINT width, UINT height) {
 }
 
 template <class Interface>
-using Reference = platform::win32::ComReference<Interface>;
+using Reference = ComReference<Interface>;
 
 // COM on the calling thread for as long as the object lives, unless the
 // thread already has it (then in whatever apartment it chose).
@@ -330,4 +330,4 @@ HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF 
     return canvas.Release();
 }
 
-}  // namespace hinatamado::win32view
+}  // namespace hinatamado::platform::win32

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/ExifOrientation.h"
+
 namespace hinatamado::platform::win32 {
 
 // GDI+ for the life of the object: it decodes bmp, gif, png and jpg
@@ -23,14 +25,19 @@ private:
 // the size shown where the system's decoder can scale in the DCT, and fall
 // back to GDI+ for what WIC cannot read. A picture whose header claims more
 // pixels than any camera makes is refused before any pixel buffer exists.
+// A picture whose Exif Orientation says to turn or mirror it comes upright.
 // Safe on any thread (COM is initialised for the call where the thread has
 // none); the bitmaps are 32-bit top-down sections the caller deletes.
 
-// The picture at `path` stretched to width x height; nullptr when it cannot
+// How the picture at `path` says it is to be turned (Upright when it cannot
+// be read or says nothing).
+ExifOrientation OrientationOf(const std::wstring& path);
+
+// The picture at `path`, upright, stretched to width x height; nullptr when it cannot
 // be read.
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
 
-// The picture at its natural size over `background`, cut to width x height
+// The upright picture at its natural size over `background`, cut to width x height
 // (the part a screen can show); nullptr when it cannot be read.
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
 

@@ -113,6 +113,94 @@ TEST_F(PictureDecodingTest, PicturesAreStretchedAndShownAtTheirSizeWithTheirRows
     }
 }
 
+// A phone photo as stored, 48 x 32 in four coloured quarters (the quarters'
+// edges away from the JPEG's blocks), with an Exif Orientation spliced in as
+// an APP1 segment after the start marker, its TIFF block little-endian.
+constexpr COLORREF kRed = RGB(220, 30, 30), kGreen = RGB(30, 200, 40), kBlue = RGB(30, 40, 220),
+                   kYellow = RGB(230, 220, 30);
+
+std::string Little16(unsigned v) { return {char(v & 0xff), char(v >> 8)}; }
+std::string Little32(uint32_t v) { return Little16(v & 0xffff) + Little16(v >> 16); }
+
+std::string WithOrientation(const std::string& jpeg, unsigned orientation) {
+    const std::string tiff = "II" + Little16(42) + Little32(8) + Little16(1) + Little16(0x0112) + Little16(3) +
+                             Little32(1) + Little16(orientation) + Little16(0) + Little32(0);
+    const std::string segment = std::string("Exif", 4) + std::string(2, '\0') + tiff;
+    const unsigned length = static_cast<unsigned>(segment.size() + 2);
+    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + segment + jpeg.substr(2);
+}
+
+bool WriteQuarters(const std::wstring& path) {
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    if (GdipCreateBitmapFromScan0(48, 32, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Gdiplus::Ok) return false;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const COLORREF colour = y < 16 ? (x < 24 ? kRed : kGreen) : (x < 24 ? kBlue : kYellow);
+            GdipBitmapSetPixel(bitmap, x, y,
+                               0xFF000000 | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+        }
+    const bool saved = GdipSaveImageToFile(bitmap, path.c_str(), &kFormats[1].encoder, nullptr) == Gdiplus::Ok;
+    GdipDisposeImage(bitmap);
+    return saved;
+}
+
+TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFullScreenView) {
+    const std::string stored = folder_ / "撮ったまま.jpg";
+    ASSERT_TRUE(WriteQuarters(Wide(stored)));
+    const std::string jpeg = testing::ReadFileBytes(stored);
+    // The upright picture's corners: top left, top right, bottom left, bottom right.
+    struct Case {
+        unsigned orientation;
+        COLORREF corners[4];
+    };
+    const Case cases[] = {
+        {1, {kRed, kGreen, kBlue, kYellow}},  {2, {kGreen, kRed, kYellow, kBlue}},
+        {3, {kYellow, kBlue, kGreen, kRed}},  {4, {kBlue, kYellow, kRed, kGreen}},
+        {5, {kRed, kBlue, kGreen, kYellow}},  {6, {kBlue, kRed, kYellow, kGreen}},
+        {7, {kYellow, kGreen, kBlue, kRed}},  {8, {kGreen, kYellow, kRed, kBlue}},
+    };
+    const COLORREF background = RGB(0x12, 0x34, 0x56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string path = folder_ / ("向き" + std::to_string(c.orientation) + ".jpg");
+        testing::WriteFileBytes(path, WithOrientation(jpeg, c.orientation));
+        const std::wstring wide = Wide(path);
+        EXPECT_EQ(static_cast<unsigned>(platform::win32::OrientationOf(wide)), c.orientation);
+
+        // The preview: stretched to the area, the upright picture's corners in its corners.
+        HBITMAP stretched = DecodeStretched(wide, 30, 40);
+        ASSERT_TRUE(stretched);
+        EXPECT_EQ(Size(stretched).cx, 30);
+        EXPECT_EQ(Size(stretched).cy, 40);
+        EXPECT_TRUE(Shows(stretched, 3, 3, c.corners[0]));
+        EXPECT_TRUE(Shows(stretched, 26, 3, c.corners[1]));
+        EXPECT_TRUE(Shows(stretched, 3, 36, c.corners[2]));
+        EXPECT_TRUE(Shows(stretched, 26, 36, c.corners[3]));
+        DeleteObject(stretched);
+
+        // The full-screen view: the upright picture at its size from the top
+        // left, the rest in the background colour.
+        const bool swaps = c.orientation >= 5;
+        const int width = swaps ? 32 : 48, height = swaps ? 48 : 32;
+        HBITMAP natural = DecodeNatural(wide, 60, 60, background);
+        ASSERT_TRUE(natural);
+        EXPECT_TRUE(Shows(natural, 3, 3, c.corners[0]));
+        EXPECT_TRUE(Shows(natural, width - 4, 3, c.corners[1]));
+        EXPECT_TRUE(Shows(natural, 3, height - 4, c.corners[2]));
+        EXPECT_TRUE(Shows(natural, width - 4, height - 4, c.corners[3]));
+        EXPECT_TRUE(Shows(natural, width + 2, 3, background));
+        EXPECT_TRUE(Shows(natural, 3, height + 2, background));
+        DeleteObject(natural);
+
+        // A screen smaller than the picture shows its upright top left.
+        HBITMAP cut = DecodeNatural(wide, 12, 12, background);
+        ASSERT_TRUE(cut);
+        EXPECT_TRUE(Shows(cut, 2, 2, c.corners[0]));
+        EXPECT_TRUE(Shows(cut, 9, 9, c.corners[0]));
+        DeleteObject(cut);
+    }
+}
+
 TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAreRefused) {
     const std::string text = folder_ / "メモ.jpg";
     testing::WriteFileBytes(text, "not a picture");

@@ -343,8 +343,9 @@ bool Draw(HDC dc, Gdiplus::GpImage* image, int width, int height, int sourceX, i
     if (GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return false;
     GdipSetInterpolationMode(graphics, mode);
     GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
-    const Gdiplus::Status drawn = GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, sourceX, sourceY, sourceWidth,
-                                                         sourceHeight, Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    const Gdiplus::Status drawn =
+        GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                               Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     GdipDeleteGraphics(graphics);
     return drawn == Gdiplus::Ok;
 }
@@ -403,6 +404,19 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
               static_cast<int>(naturalHeight), Gdiplus::InterpolationModeHighQualityBilinear))
         return nullptr;
     return Turned(orientation, canvas.Release(), width, height);
+}
+
+HBITMAP DecodeUprightWhole(const std::wstring& path) {
+    UINT width = 0, height = 0;
+    {
+        ComForThisThread com;
+        WicPicture picture(path);
+        if (picture.Opened()) width = picture.Width(), height = picture.Height();
+    }
+    if (width == 0 && !Picture(path).Size(width, height)) return nullptr;
+    if (!Believable(width, height)) return nullptr;
+    const SIZE upright = StoredSize(OrientationOf(path), static_cast<int>(width), static_cast<int>(height));
+    return DecodeNatural(path, upright.cx, upright.cy, RGB(0, 0, 0));
 }
 
 HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {

@@ -41,6 +41,10 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
 // (the part a screen can show); nullptr when it cannot be read.
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
 
+// The whole upright picture at its own size, for writing a copy of it;
+// nullptr when it cannot be read.
+HBITMAP DecodeUprightWhole(const std::wstring& path);
+
 // The first frame of a picture, from WIC's decoder or a stand-in for one,
 // stretched to width x height as DecodeStretched does; nullptr when it
 // cannot be read. COM must be initialised on the calling thread.

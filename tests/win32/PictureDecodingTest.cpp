@@ -10,6 +10,7 @@
 #include "platform/win32/WideText.h"
 #include "WineSupport.h"
 #include "platform/win32/PictureDecoding.h"
+#include "PhotoFixtures.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -18,6 +19,10 @@ namespace hinatamado {
 namespace {
 
 using namespace Gdiplus::DllExports;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::kYellow;
 using platform::win32::Wide;
 using platform::win32::DecodeNatural;
 using platform::win32::DecodeStretched;
@@ -113,40 +118,9 @@ TEST_F(PictureDecodingTest, PicturesAreStretchedAndShownAtTheirSizeWithTheirRows
     }
 }
 
-// A phone photo as stored, 48 x 32 in four coloured quarters (the quarters'
-// edges away from the JPEG's blocks), with an Exif Orientation spliced in as
-// an APP1 segment after the start marker, its TIFF block little-endian.
-constexpr COLORREF kRed = RGB(220, 30, 30), kGreen = RGB(30, 200, 40), kBlue = RGB(30, 40, 220),
-                   kYellow = RGB(230, 220, 30);
-
-std::string Little16(unsigned v) { return {char(v & 0xff), char(v >> 8)}; }
-std::string Little32(uint32_t v) { return Little16(v & 0xffff) + Little16(v >> 16); }
-
-std::string WithOrientation(const std::string& jpeg, unsigned orientation) {
-    const std::string tiff = "II" + Little16(42) + Little32(8) + Little16(1) + Little16(0x0112) + Little16(3) +
-                             Little32(1) + Little16(orientation) + Little16(0) + Little32(0);
-    const std::string segment = std::string("Exif", 4) + std::string(2, '\0') + tiff;
-    const unsigned length = static_cast<unsigned>(segment.size() + 2);
-    return jpeg.substr(0, 2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + segment + jpeg.substr(2);
-}
-
-bool WriteQuarters(const std::wstring& path) {
-    Gdiplus::GpBitmap* bitmap = nullptr;
-    if (GdipCreateBitmapFromScan0(48, 32, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Gdiplus::Ok) return false;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 48; ++x) {
-            const COLORREF colour = y < 16 ? (x < 24 ? kRed : kGreen) : (x < 24 ? kBlue : kYellow);
-            GdipBitmapSetPixel(bitmap, x, y,
-                               0xFF000000 | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
-        }
-    const bool saved = GdipSaveImageToFile(bitmap, path.c_str(), &kFormats[1].encoder, nullptr) == Gdiplus::Ok;
-    GdipDisposeImage(bitmap);
-    return saved;
-}
-
 TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFullScreenView) {
     const std::string stored = folder_ / "撮ったまま.jpg";
-    ASSERT_TRUE(WriteQuarters(Wide(stored)));
+    ASSERT_TRUE(testing::WriteQuarters(Wide(stored)));
     const std::string jpeg = testing::ReadFileBytes(stored);
     // The upright picture's corners: top left, top right, bottom left, bottom right.
     struct Case {
@@ -163,7 +137,7 @@ TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.orientation);
         const std::string path = folder_ / ("向き" + std::to_string(c.orientation) + ".jpg");
-        testing::WriteFileBytes(path, WithOrientation(jpeg, c.orientation));
+        testing::WriteFileBytes(path, testing::WithOrientation(jpeg, c.orientation));
         const std::wstring wide = Wide(path);
         EXPECT_EQ(static_cast<unsigned>(platform::win32::OrientationOf(wide)), c.orientation);
 

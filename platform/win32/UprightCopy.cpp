@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/PictureDecoding.h"
@@ -102,12 +103,27 @@ void Prune(const std::wstring& folder, const std::wstring& keep) {
     for (size_t i = kKeptCopies - 1; i < copies.size(); ++i) DeleteFileW((folder + L"\\" + copies[i].name).c_str());
 }
 
+// Whether the file is a WebP by its own bytes, whatever its name says.
+bool IsWebp(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char head[12] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(file, head, sizeof head, &got, nullptr) && got == sizeof head;
+    CloseHandle(file);
+    return read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+
 }  // namespace
 
 Status PathForWallpaper(const std::string& path, std::string& handed) {
     handed = path;
     const std::wstring wide = Wide(path);
-    if (OrientationOf(wide) == ExifOrientation::Upright) return Status::Ok();
+    // The wallpaper takes BMP, JPEG, GIF and PNG; a WebP goes as a copy
+    // whenever the system has the codec to read it.
+    const bool webp = IsWebp(wide);
+    if (!webp && OrientationOf(wide) == ExifOrientation::Upright) return Status::Ok();
     WIN32_FILE_ATTRIBUTE_DATA facts{};
     const std::wstring folder = CopyFolder();
     if (folder.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &facts))
@@ -134,6 +150,9 @@ Status PathForWallpaper(const std::string& path, std::string& handed) {
         if (upright) DeleteObject(upright);
         if (!written) {
             DeleteFileW(partial.c_str());
+            if (webp && !upright)
+                return Status::Failure(path + ": WebP pictures cannot be read on this Windows (it has no WebP codec)",
+                                       FailureKind::NotTaken);
             return Status::Failure("写真の向きを直した複製を書けません: " + path);
         }
     }

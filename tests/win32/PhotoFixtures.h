@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#include <wincodec.h>
 
 namespace hinatamado::testing {
 
@@ -42,6 +43,33 @@ inline bool WriteQuarters(const std::wstring& path) {
     const bool saved = GdipSaveImageToFile(bitmap, path.c_str(), &kJpegEncoder, nullptr) == Gdiplus::Ok;
     GdipDisposeImage(bitmap);
     return saved;
+}
+
+// The same four quarters as a lossless WebP (libwebp's own encoding).
+inline const std::string kQuartersWebp(
+    "\x52\x49\x46\x46\x46\x00\x00\x00\x57\x45\x42\x50\x56\x50\x38\x4c"
+    "\x3a\x00\x00\x00\x2f\x2f\xc0\x07\x00\x1f\x20\x24\x20\xba\x59\x96"
+    "\x1a\x66\x98\x90\x80\xb0\xcd\xff\x1d\x26\xc8\x02\x01\x42\x89\x22"
+    "\xcd\xda\xe6\x3f\xce\x0e\x5c\x04\x6a\xda\x36\x82\x4a\xb2\x24\x8f"
+    "\xe4\x9b\xb9\x73\x44\xff\x27\xc0\xd8\x98\x59\xa1\x30\x33",
+    78);
+
+// Whether the system has a WIC codec that opens the picture (Windows 10 1809
+// and later has one for WebP; Wine 8 has none).
+inline bool SystemHasCodecFor(const std::wstring& path) {
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IWICImagingFactory* factory = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                   reinterpret_cast<void**>(&factory)))) {
+        factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                           &decoder);
+        factory->Release();
+    }
+    const bool opened = decoder != nullptr;
+    if (decoder) decoder->Release();
+    if (SUCCEEDED(com)) CoUninitialize();
+    return opened;
 }
 
 }  // namespace hinatamado::testing

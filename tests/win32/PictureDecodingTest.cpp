@@ -175,6 +175,23 @@ TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFu
     }
 }
 
+// Windows reads WebP through its own codec where it has one; elsewhere the
+// picture is one that cannot be read.
+TEST_F(PictureDecodingTest, AWebpIsShownWhereWindowsHasItsCodec) {
+    const std::string path = folder_ / "共有された.webp";
+    testing::WriteFileBytes(path, testing::kQuartersWebp);
+    HBITMAP stretched = DecodeStretched(Wide(path), 24, 16);
+    if (!testing::SystemHasCodecFor(Wide(path))) {
+        EXPECT_FALSE(stretched);
+        EXPECT_FALSE(DecodeNatural(Wide(path), 60, 60, RGB(0, 0, 0)));
+        return;
+    }
+    ASSERT_TRUE(stretched);
+    EXPECT_TRUE(Shows(stretched, 2, 2, kRed));
+    EXPECT_TRUE(Shows(stretched, 21, 13, kYellow));
+    DeleteObject(stretched);
+}
+
 TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAreRefused) {
     const std::string text = folder_ / "メモ.jpg";
     testing::WriteFileBytes(text, "not a picture");

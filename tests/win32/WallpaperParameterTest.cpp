@@ -198,5 +198,24 @@ TEST_F(Win32WallpaperParameterTest, OnlyTheNewestFewUprightCopiesAreKept) {
     EXPECT_EQ(Copies().count(last.substr(last.rfind('\\') + 1)), 1u);
 }
 
+// The wallpaper is not known to read WebP: it goes as a copy where Windows
+// has the codec, and is refused naming its format where it has none.
+TEST_F(Win32WallpaperParameterTest, AWebpGoesAsACopyOrIsRefusedNamingItsFormat) {
+    const std::string webp = folder / "共有された.webp";
+    testing::WriteFileBytes(webp, testing::kQuartersWebp);
+    const ApplyOutcome outcome = ApplyWallpaper(webp, Questions::Never);
+    if (!testing::SystemHasCodecFor(Wide(webp))) {
+        EXPECT_FALSE(outcome.applied);
+        EXPECT_EQ(outcome.status.kind(), FailureKind::NotTaken);
+        EXPECT_NE(outcome.status.message().find("WebP"), std::string::npos) << outcome.status.message();
+        EXPECT_EQ(Wallpaper(), kSentinel);
+        return;
+    }
+    ASSERT_TRUE(outcome.applied) << outcome.status.message();
+    const std::string copy = Wallpaper();
+    EXPECT_EQ(copy.rfind(CopyFolder() + "\\", 0), 0u) << copy;
+    EXPECT_EQ(testing::ReadFileBytes(webp), testing::kQuartersWebp);
+}
+
 }  // namespace
 }  // namespace hinatamado

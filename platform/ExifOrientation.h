@@ -25,6 +25,43 @@ enum class ExifOrientation : uint8_t {
 
 inline bool SwapsSides(ExifOrientation orientation) { return static_cast<uint8_t>(orientation) >= 5; }
 
+// The orientation that undoes `orientation`: the quarter turns undo each
+// other, every mirror and the half turn undo themselves.
+inline ExifOrientation Inverse(ExifOrientation orientation) {
+    if (orientation == ExifOrientation::TurnedRight) return ExifOrientation::TurnedLeft;
+    if (orientation == ExifOrientation::TurnedLeft) return ExifOrientation::TurnedRight;
+    return orientation;
+}
+
+struct PixelPlace {
+    int x, y;
+};
+
+// Where pixel (x, y) of a picture stored `width` x `height` lands in the
+// upright one. With Inverse(orientation) and the upright picture's sides, it
+// says where an upright pixel comes from.
+inline PixelPlace UprightPlace(ExifOrientation orientation, int width, int height, int x, int y) {
+    switch (orientation) {
+    case ExifOrientation::Upright:
+        break;
+    case ExifOrientation::Mirrored:
+        return {width - 1 - x, y};
+    case ExifOrientation::UpsideDown:
+        return {width - 1 - x, height - 1 - y};
+    case ExifOrientation::MirroredUpsideDown:
+        return {x, height - 1 - y};
+    case ExifOrientation::Transposed:
+        return {y, x};
+    case ExifOrientation::TurnedRight:
+        return {height - 1 - y, x};
+    case ExifOrientation::Transversed:
+        return {height - 1 - y, width - 1 - x};
+    case ExifOrientation::TurnedLeft:
+        return {y, width - 1 - x};
+    }
+    return {x, y};
+}
+
 // Reads up to `count` bytes at `offset` into `into`; how many it read (0 at
 // the end or on failure).
 using ReadBytesAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t count)>;

@@ -5,10 +5,13 @@
 namespace hinatamado::platform::freedesktop {
 
 using platform::ExifOrientation;
+using platform::Inverse;
 using platform::OrientationOfPictureFile;
 using platform::OrientationOfTiff;
+using platform::PixelPlace;
 using platform::ReadBytesAt;
 using platform::SwapsSides;
+using platform::UprightPlace;
 
 // The orientation an open file claims (its offset stays where it is).
 ExifOrientation OrientationOfPictureFile(int fd);

@@ -87,27 +87,11 @@ private:
 // Where pixel (x, y) of the upright picture lies in the stored one, which is
 // `width` x `height` as stored.
 POINT StoredPlace(ExifOrientation orientation, UINT width, UINT height, UINT x, UINT y) {
-    const LONG w = static_cast<LONG>(width), h = static_cast<LONG>(height), ux = static_cast<LONG>(x),
-               uy = static_cast<LONG>(y);
-    switch (orientation) {
-    case ExifOrientation::Upright:
-        break;
-    case ExifOrientation::Mirrored:
-        return {w - 1 - ux, uy};
-    case ExifOrientation::UpsideDown:
-        return {w - 1 - ux, h - 1 - uy};
-    case ExifOrientation::MirroredUpsideDown:
-        return {ux, h - 1 - uy};
-    case ExifOrientation::Transposed:
-        return {uy, ux};
-    case ExifOrientation::TurnedRight:
-        return {uy, h - 1 - ux};
-    case ExifOrientation::Transversed:
-        return {w - 1 - uy, h - 1 - ux};
-    case ExifOrientation::TurnedLeft:
-        return {w - 1 - uy, ux};
-    }
-    return {ux, uy};
+    const bool swaps = SwapsSides(orientation);
+    const PixelPlace p = UprightPlace(Inverse(orientation), static_cast<int>(swaps ? height : width),
+                                      static_cast<int>(swaps ? width : height), static_cast<int>(x),
+                                      static_cast<int>(y));
+    return {p.x, p.y};
 }
 
 // The part of the stored picture that lands in the upright picture's top

@@ -18,7 +18,7 @@
 #include "platform/NativeFacilities.h"
 #include "platform/win32/WideText.h"
 #include "ui/win32/DeskTopBMPWindow.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 #include <commctrl.h>
 #include <objidl.h>
@@ -118,7 +118,7 @@ int main() {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    win32view::GdiplusSession gdiplus;
+    platform::win32::GdiplusSession gdiplus;
     auto native = platform::CreateNativePlatform();
     platform::Install(native.get());
     wchar_t temporary[MAX_PATH];

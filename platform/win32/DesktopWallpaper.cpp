@@ -4,6 +4,7 @@
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/UprightCopy.h"
 #include "platform/win32/WideText.h"
 
 // After the program's headers: the system's macros (MB_OK, AD_APPLY_ALL,
@@ -46,7 +47,9 @@ Status WallpaperForm(const std::string& path, std::wstring& form) {
 // The wallpaper parameter for this logon: broadcast, not written to the
 // user profile. Read back, so that a path the system cut is never reported
 // as applied.
-Status SetWallpaperParameter(const std::string& path) {
+Status SetWallpaperParameter(const std::string& picture) {
+    std::string path;
+    if (Status copied = PathForWallpaper(picture, path); !copied) return copied;
     std::wstring form;
     if (Status formed = WallpaperForm(path, form); !formed) return formed;
     if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, form.data(), SPIF_SENDWININICHANGE))
@@ -82,9 +85,12 @@ public:
 
     // A refused path is also the outcome of the next ApplyChanges, which
     // applies it: the caller may not look at this one's.
-    Status SetWallpaper(const std::string& path, uint32_t reserved) override {
+    Status SetWallpaper(const std::string& picture, uint32_t reserved) override {
+        std::string path;
+        Status formed = PathForWallpaper(picture, path);
         std::wstring form;
-        if (Status formed = WallpaperForm(path, form); !formed) {
+        if (formed) formed = WallpaperForm(path, form);
+        if (!formed) {
             refusal_ = formed;
             return formed;
         }

@@ -21,6 +21,7 @@ constexpr bool IsFullPath(std::string_view path) {
 }
 // The file dialogs start in the process's current folder.
 inline constexpr bool kFirstFileDialogInPictures = false;
-// The pictures the wallpaper takes, by extension in any letter case.
-inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".gif", ".png"};
+// The pictures the wallpaper takes, by extension in any letter case; a WebP
+// through a copy, where the system has its codec (Windows 10 1809 and later).
+inline constexpr const char* kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".gif", ".png", ".webp"};
 }  // namespace hinatamado::platform

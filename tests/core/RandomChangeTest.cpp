@@ -117,8 +117,8 @@ TEST(WallpaperRouteOf, ChoosesByTheExtensionInAnyCase) {
         {"/p/pic.tif", WallpaperRoute::None},           {"bmp", WallpaperRoute::None},
         {"", WallpaperRoute::None},                     {"/p/pic.bmp.txt", WallpaperRoute::None},
 #if defined(_WIN32)
-        // WebP, HEIC and AVIF wait for a Windows decoder.
-        {"/p/pic.webp", WallpaperRoute::None},
+        // WebP through the system's codec; HEIC and AVIF wait for a Windows decoder.
+        {"/p/pic.WebP", WallpaperRoute::ActiveDesktop},
         {"/p/pic.heic", WallpaperRoute::None},
 #else
         {"/p/pic.WebP", WallpaperRoute::ActiveDesktop}, {"/p/pic.HEIC", WallpaperRoute::ActiveDesktop},

@@ -303,25 +303,23 @@ TEST_F(DeskTopBMPTest, AddAppendsTheChosenFilesInOrderAndStoresThem) {
 }
 
 // The first filter and a drop take every picture the wallpaper takes;
-// WebP, HEIC and AVIF where the system reads them.
+// WebP on both systems, HEIC and AVIF where the system reads them.
 TEST_F(DeskTopBMPTest, AddingAndDroppingOfferEveryPictureTheWallpaperTakes) {
     WriteAlbum({});
     DeskTopBMP& window = Open();
     window.AddPictures();
     ASSERT_EQ(platform_.scriptedDialogs.fileRequests.size(), 1u);
 #if defined(_WIN32)
-    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png";
+    const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.webp";
 #else
     const std::string pictures = "*.bmp;*.jpg;*.jpeg;*.gif;*.png;*.webp;*.heic;*.heif;*.avif";
 #endif
     using namespace std::string_literals;
     EXPECT_EQ(platform_.scriptedDialogs.fileRequests[0].lpstrFilter,
               "画像ファイル\0"s + pictures + "\0ビットマップ\0*.bmp\0JPEG\0*.jpg;*.jpeg\0すべてのファイル\0*.*\0"s);
-#if !defined(_WIN32)
     const std::string webp = MakeFile("phone.WEBP");
     window.FilesDropped({webp});
     EXPECT_EQ(Stored(), (std::vector<PictureEntry>{{webp, ""}}));
-#endif
 }
 
 TEST_F(DeskTopBMPTest, CancellingTheAddDialogChangesNothing) {

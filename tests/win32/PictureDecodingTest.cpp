@@ -9,7 +9,8 @@
 
 #include "platform/win32/WideText.h"
 #include "WineSupport.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
+#include "PhotoFixtures.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -18,9 +19,13 @@ namespace hinatamado {
 namespace {
 
 using namespace Gdiplus::DllExports;
+using testing::kBlue;
+using testing::kGreen;
+using testing::kRed;
+using testing::kYellow;
 using platform::win32::Wide;
-using win32view::DecodeNatural;
-using win32view::DecodeStretched;
+using platform::win32::DecodeNatural;
+using platform::win32::DecodeStretched;
 
 constexpr COLORREF kTop = RGB(220, 40, 30), kBottom = RGB(20, 60, 210);
 
@@ -68,7 +73,7 @@ bool WritePicture(const std::wstring& path, const CLSID& encoder, bool clearBott
 
 class PictureDecodingTest : public ::testing::Test {
 protected:
-    win32view::GdiplusSession gdiplus_;
+    platform::win32::GdiplusSession gdiplus_;
     testing::TemporaryFolder folder_{"ひなたまど 画像"};
 };
 
@@ -113,6 +118,80 @@ TEST_F(PictureDecodingTest, PicturesAreStretchedAndShownAtTheirSizeWithTheirRows
     }
 }
 
+TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFullScreenView) {
+    const std::string stored = folder_ / "撮ったまま.jpg";
+    ASSERT_TRUE(testing::WriteQuarters(Wide(stored)));
+    const std::string jpeg = testing::ReadFileBytes(stored);
+    // The upright picture's corners: top left, top right, bottom left, bottom right.
+    struct Case {
+        unsigned orientation;
+        COLORREF corners[4];
+    };
+    const Case cases[] = {
+        {1, {kRed, kGreen, kBlue, kYellow}},  {2, {kGreen, kRed, kYellow, kBlue}},
+        {3, {kYellow, kBlue, kGreen, kRed}},  {4, {kBlue, kYellow, kRed, kGreen}},
+        {5, {kRed, kBlue, kGreen, kYellow}},  {6, {kBlue, kRed, kYellow, kGreen}},
+        {7, {kYellow, kGreen, kBlue, kRed}},  {8, {kGreen, kYellow, kRed, kBlue}},
+    };
+    const COLORREF background = RGB(0x12, 0x34, 0x56);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string path = folder_ / ("向き" + std::to_string(c.orientation) + ".jpg");
+        testing::WriteFileBytes(path, testing::WithOrientation(jpeg, c.orientation));
+        const std::wstring wide = Wide(path);
+        EXPECT_EQ(static_cast<unsigned>(platform::win32::OrientationOf(wide)), c.orientation);
+
+        // The preview: stretched to the area, the upright picture's corners in its corners.
+        HBITMAP stretched = DecodeStretched(wide, 30, 40);
+        ASSERT_TRUE(stretched);
+        EXPECT_EQ(Size(stretched).cx, 30);
+        EXPECT_EQ(Size(stretched).cy, 40);
+        EXPECT_TRUE(Shows(stretched, 3, 3, c.corners[0]));
+        EXPECT_TRUE(Shows(stretched, 26, 3, c.corners[1]));
+        EXPECT_TRUE(Shows(stretched, 3, 36, c.corners[2]));
+        EXPECT_TRUE(Shows(stretched, 26, 36, c.corners[3]));
+        DeleteObject(stretched);
+
+        // The full-screen view: the upright picture at its size from the top
+        // left, the rest in the background colour.
+        const bool swaps = c.orientation >= 5;
+        const int width = swaps ? 32 : 48, height = swaps ? 48 : 32;
+        HBITMAP natural = DecodeNatural(wide, 60, 60, background);
+        ASSERT_TRUE(natural);
+        EXPECT_TRUE(Shows(natural, 3, 3, c.corners[0]));
+        EXPECT_TRUE(Shows(natural, width - 4, 3, c.corners[1]));
+        EXPECT_TRUE(Shows(natural, 3, height - 4, c.corners[2]));
+        EXPECT_TRUE(Shows(natural, width - 4, height - 4, c.corners[3]));
+        EXPECT_TRUE(Shows(natural, width + 2, 3, background));
+        EXPECT_TRUE(Shows(natural, 3, height + 2, background));
+        DeleteObject(natural);
+
+        // A screen smaller than the picture shows its upright top left.
+        HBITMAP cut = DecodeNatural(wide, 12, 12, background);
+        ASSERT_TRUE(cut);
+        EXPECT_TRUE(Shows(cut, 2, 2, c.corners[0]));
+        EXPECT_TRUE(Shows(cut, 9, 9, c.corners[0]));
+        DeleteObject(cut);
+    }
+}
+
+// Windows reads WebP through its own codec where it has one; elsewhere the
+// picture is one that cannot be read.
+TEST_F(PictureDecodingTest, AWebpIsShownWhereWindowsHasItsCodec) {
+    const std::string path = folder_ / "共有された.webp";
+    testing::WriteFileBytes(path, testing::kQuartersWebp);
+    HBITMAP stretched = DecodeStretched(Wide(path), 24, 16);
+    if (!testing::SystemHasCodecFor(Wide(path))) {
+        EXPECT_FALSE(stretched);
+        EXPECT_FALSE(DecodeNatural(Wide(path), 60, 60, RGB(0, 0, 0)));
+        return;
+    }
+    ASSERT_TRUE(stretched);
+    EXPECT_TRUE(Shows(stretched, 2, 2, kRed));
+    EXPECT_TRUE(Shows(stretched, 21, 13, kYellow));
+    DeleteObject(stretched);
+}
+
 TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAreRefused) {
     const std::string text = folder_ / "メモ.jpg";
     testing::WriteFileBytes(text, "not a picture");
@@ -142,7 +221,7 @@ TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAr
 // A decoded frame of 4000 x 3000 pixels that is green when decoded whole
 // and, asked through the scaling interface, kTop over kBottom at the size
 // asked for (where `scales`; otherwise it offers only its own size).
-class StandInFrame final : public IWICBitmapFrameDecode, public win32view::WicScalingSource {
+class StandInFrame final : public IWICBitmapFrameDecode, public platform::win32::WicScalingSource {
 public:
     explicit StandInFrame(bool scales) : scales_(scales) {}
     UINT askedWidth = 0, askedHeight = 0;
@@ -150,8 +229,8 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
         if (id == IID_IUnknown || id == IID_IWICBitmapSource || id == IID_IWICBitmapFrameDecode)
             *object = static_cast<IWICBitmapFrameDecode*>(this);
-        else if (id == win32view::kWicScalingSource)
-            *object = static_cast<win32view::WicScalingSource*>(this);
+        else if (id == platform::win32::kWicScalingSource)
+            *object = static_cast<platform::win32::WicScalingSource*>(this);
         else
             return *object = nullptr, E_NOINTERFACE;
         return S_OK;
@@ -253,7 +332,7 @@ TEST_F(PictureDecodingTest, ADecoderThatScalesIsAskedForTheSmallestSizeCoveringT
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.scales ? "" : " (no scaling)"));
         StandInFrame frame(c.scales);
-        HBITMAP shown = win32view::StretchFrame(&frame, c.width, c.height);
+        HBITMAP shown = platform::win32::StretchFrame(&frame, c.width, c.height);
         ASSERT_TRUE(shown);
         EXPECT_EQ(Size(shown).cx, c.width);
         EXPECT_EQ(Size(shown).cy, c.height);

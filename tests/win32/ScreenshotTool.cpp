@@ -9,7 +9,7 @@
 #include "platform/NativeFacilities.h"
 #include "platform/win32/WideText.h"
 #include "ui/win32/DeskTopBMPWindow.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 #include "ModalScript.h"
 #include "WineSupport.h"
 
@@ -104,7 +104,7 @@ int wmain(int argc, wchar_t** argv) {
     OleInitialize(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    win32view::GdiplusSession gdiplus;
+    platform::win32::GdiplusSession gdiplus;
     testing::TemporaryFolder work("ひなたまど 画面");
     const std::string names[] = {"夕焼けの丘.png", "夏の海.png", "桜並木.png", "雪山.png"};
     const COLORREF skies[] = {RGB(240, 140, 90), RGB(60, 140, 220), RGB(235, 190, 210), RGB(150, 180, 210)};

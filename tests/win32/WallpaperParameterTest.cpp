@@ -4,14 +4,19 @@
 // a cut path is never an applied one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <utility>
 
 #include "WineSupport.h"
 #include "core/WallpaperApplier.h"
 #include "platform/Platform.h"
+#include "platform/win32/PictureDecoding.h"
 #include "platform/win32/WideText.h"
+#include "PhotoFixtures.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 namespace hinatamado {
 namespace {
@@ -109,6 +114,107 @@ TEST_F(Win32WallpaperParameterTest, APathThatFitsIsAppliedAsItIs) {
     Create(picture);
     ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(picture));
     EXPECT_EQ(Wallpaper(), picture);
+}
+
+// Where the program keeps its upright copies: %LOCALAPPDATA%\hinatamado.
+std::string CopyFolder() {
+    wchar_t* folder = nullptr;
+    std::string path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) path = Utf8(folder);
+    CoTaskMemFree(folder);
+    return path + "\\hinatamado";
+}
+
+std::set<std::string> Copies() {
+    std::set<std::string> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(CopyFolder() + "\\*.bmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.insert(Utf8(found.cFileName));
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// Windows' wallpaper ignores the Exif Orientation: a phone's picture that
+// says to turn it goes as an upright copy, on both routes, and the user's
+// file stays as it was.
+TEST_F(Win32WallpaperParameterTest, APhonePhotoThatSaysToTurnItGoesAsAnUprightCopy) {
+    platform::win32::GdiplusSession gdiplus;
+    const std::string plain = folder / "撮ったまま.jpg";
+    ASSERT_TRUE(testing::WriteQuarters(Wide(plain)));
+    const std::string jpeg = testing::ReadFileBytes(plain);
+    // Turned a quarter clockwise: the stored left column becomes the top row.
+    const std::string photo = folder / "縦の写真.jpg";
+    testing::WriteFileBytes(photo, testing::WithOrientation(jpeg, 6));
+    const std::string before = testing::ReadFileBytes(photo);
+
+    ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(photo));
+    const std::string copy = Wallpaper();
+    EXPECT_EQ(copy.rfind(CopyFolder() + "\\", 0), 0u) << copy;
+    HBITMAP shown = platform::win32::DecodeNatural(Wide(copy), 40, 60, RGB(0, 0, 0));
+    ASSERT_TRUE(shown) << copy;
+    BITMAP info{};
+    GetObjectW(shown, sizeof info, &info);
+    const auto* bits = static_cast<const uint8_t*>(info.bmBits);
+    auto shows = [&](int x, int y, COLORREF expected) {
+        const uint8_t* p = bits + size_t(y) * info.bmWidthBytes + size_t(x) * 4;
+        return std::abs(p[2] - GetRValue(expected)) <= 12 && std::abs(p[1] - GetGValue(expected)) <= 12 &&
+               std::abs(p[0] - GetBValue(expected)) <= 12;
+    };
+    // 32 x 48 upright, then the black around it.
+    EXPECT_TRUE(shows(3, 3, testing::kBlue));
+    EXPECT_TRUE(shows(28, 3, testing::kRed));
+    EXPECT_TRUE(shows(3, 44, testing::kYellow));
+    EXPECT_TRUE(shows(28, 44, testing::kGreen));
+    EXPECT_TRUE(shows(34, 3, RGB(0, 0, 0)));
+    EXPECT_TRUE(shows(3, 50, RGB(0, 0, 0)));
+    DeleteObject(shown);
+    EXPECT_EQ(testing::ReadFileBytes(photo), before);
+
+    // The same picture again is the same copy; through Active Desktop too.
+    ASSERT_TRUE(SetWallpaperByActiveDesktop(photo));
+    EXPECT_EQ(Wallpaper(), copy);
+
+    // A picture stored upright goes as it is.
+    ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(plain));
+    EXPECT_EQ(Wallpaper(), plain);
+}
+
+TEST_F(Win32WallpaperParameterTest, OnlyTheNewestFewUprightCopiesAreKept) {
+    platform::win32::GdiplusSession gdiplus;
+    const std::string plain = folder / "元.jpg";
+    ASSERT_TRUE(testing::WriteQuarters(Wide(plain)));
+    const std::string jpeg = testing::ReadFileBytes(plain);
+    std::string last;
+    for (unsigned i = 0; i < 7; ++i) {
+        const std::string photo = folder / ("写真" + std::to_string(i) + ".jpg");
+        testing::WriteFileBytes(photo, testing::WithOrientation(jpeg, 2 + i % 7));
+        ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(photo)) << photo;
+        last = Wallpaper();
+        EXPECT_LE(Copies().size(), 4u);
+    }
+    EXPECT_EQ(Copies().size(), 4u);
+    EXPECT_EQ(Copies().count(last.substr(last.rfind('\\') + 1)), 1u);
+}
+
+// The wallpaper is not known to read WebP: it goes as a copy where Windows
+// has the codec, and is refused naming its format where it has none.
+TEST_F(Win32WallpaperParameterTest, AWebpGoesAsACopyOrIsRefusedNamingItsFormat) {
+    const std::string webp = folder / "共有された.webp";
+    testing::WriteFileBytes(webp, testing::kQuartersWebp);
+    const ApplyOutcome outcome = ApplyWallpaper(webp, Questions::Never);
+    if (!testing::SystemHasCodecFor(Wide(webp))) {
+        EXPECT_FALSE(outcome.applied);
+        EXPECT_EQ(outcome.status.kind(), FailureKind::NotTaken);
+        EXPECT_NE(outcome.status.message().find("WebP"), std::string::npos) << outcome.status.message();
+        EXPECT_EQ(Wallpaper(), kSentinel);
+        return;
+    }
+    ASSERT_TRUE(outcome.applied) << outcome.status.message();
+    const std::string copy = Wallpaper();
+    EXPECT_EQ(copy.rfind(CopyFolder() + "\\", 0), 0u) << copy;
+    EXPECT_EQ(testing::ReadFileBytes(webp), testing::kQuartersWebp);
 }
 
 }  // namespace

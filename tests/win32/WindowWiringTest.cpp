@@ -19,7 +19,7 @@
 #include "tests/support/SubstitutePlatform.h"
 #include "ui/win32/DeskTopBMPWindow.h"
 #include "ui/win32/FileDropTarget.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 #include "ModalScript.h"
 #include "WineSupport.h"
 
@@ -237,7 +237,7 @@ protected:
     }
 
     WiringPlatform platform_;
-    win32view::GdiplusSession gdiplus_;
+    platform::win32::GdiplusSession gdiplus_;
     testing::TemporaryFolder folder_{"ひなたまど 配線"};
     std::string one_, two_;
     std::unique_ptr<DeskTopBMPWindow> window_;

@@ -1,7 +1,7 @@
 #include "ui/AlbumManager.h"
 #include "platform/win32/WindowClaim.h"
 #include "ui/win32/DeskTopBMPWindow.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 #include <commctrl.h>
 #include <ole2.h>
@@ -16,7 +16,7 @@ int RunAlbumManager(int, char**) {
     InitCommonControlsEx(&controls);
     int exitCode = 0;
     {
-        win32view::GdiplusSession gdiplus;
+        platform::win32::GdiplusSession gdiplus;
         win32view::DeskTopBMPWindow window;
         window.closed = [] { PostQuitMessage(0); };
         window.Create();

@@ -7,7 +7,7 @@
 #include "ui/win32/FullScreenView.h"
 #include "ui/win32/GroupEditDialog.h"
 #include "ui/win32/PicSetDialog.h"
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -109,7 +109,7 @@ Status DeskTopBMPWindow::ShowPreview(const std::string& path) {
     // Decoded away from the window; a picture that cannot be read is told
     // when its turn comes.
     worker_->Request([file, width = area.right - area.left, height = area.bottom - area.top] {
-        return DecodeStretched(file, width, height);
+        return platform::win32::DecodeStretched(file, width, height);
     });
     return Status::Ok();
 }
@@ -190,7 +190,7 @@ Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::stri
     RECT area;
     GetClientRect(view, &area);
     fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom, background] {
-        return DecodeNatural(file, width, height, background);
+        return platform::win32::DecodeNatural(file, width, height, background);
     });
     return Status::Ok();
 }

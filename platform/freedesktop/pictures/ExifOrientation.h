@@ -1,43 +1,19 @@
 #pragma once
-// How a camera says its picture should be turned: the Exif Orientation tag,
-// read from a JPEG's APP1 segment, a PNG's eXIf chunk or a WebP's EXIF chunk.
-// The files are outside input, so every read is bounded by what the file
-// holds and by a fixed budget of segments and bytes.
-#include <cstddef>
-#include <cstdint>
-#include <functional>
+// The Exif Orientation of a picture file open here, read with pread.
+#include "platform/ExifOrientation.h"
 
 namespace hinatamado::platform::freedesktop {
 
-// The eight values of the tag: how the stored rows map to the upright
-// picture. 1 is stored upright; 5 to 8 swap width and height.
-enum class ExifOrientation : uint8_t {
-    Upright = 1,
-    Mirrored = 2,            // left and right swapped
-    UpsideDown = 3,          // turned half a turn
-    MirroredUpsideDown = 4,  // top and bottom swapped
-    Transposed = 5,          // mirrored along the top-left to bottom-right diagonal
-    TurnedRight = 6,         // to be turned a quarter clockwise
-    Transversed = 7,         // mirrored along the other diagonal
-    TurnedLeft = 8,          // to be turned a quarter anticlockwise
-};
+using platform::ExifOrientation;
+using platform::Inverse;
+using platform::OrientationOfPictureFile;
+using platform::OrientationOfTiff;
+using platform::PixelPlace;
+using platform::ReadBytesAt;
+using platform::SwapsSides;
+using platform::UprightPlace;
 
-inline bool SwapsSides(ExifOrientation orientation) { return static_cast<uint8_t>(orientation) >= 5; }
-
-// Reads up to `count` bytes at `offset` into `into`; how many it read (0 at
-// the end or on failure).
-using ReadBytesAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t count)>;
-
-// The orientation in a TIFF structure as Exif stores it (byte order mark,
-// first directory, the tag 0x0112); Upright when it is absent or broken.
-ExifOrientation OrientationOfTiff(const uint8_t* data, size_t size);
-
-// The orientation a JPEG, PNG or WebP file claims, found by walking its
-// segments or chunks up to where the pixels start; Upright for any other file
-// or when the tag is absent or broken.
-ExifOrientation OrientationOfPictureFile(const ReadBytesAt& read);
-
-// The same for an open file, read with pread (its offset stays where it is).
+// The orientation an open file claims (its offset stays where it is).
 ExifOrientation OrientationOfPictureFile(int fd);
 
 }  // namespace hinatamado::platform::freedesktop

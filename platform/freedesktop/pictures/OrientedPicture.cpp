@@ -7,34 +7,6 @@
 namespace hinatamado::platform::freedesktop {
 namespace {
 
-struct Place {
-    int x, y;
-};
-
-// Where stored pixel (x, y) of a `stored` picture lands in the upright one.
-Place Upright(ExifOrientation orientation, PictureSize stored, int x, int y) {
-    const int w = stored.width, h = stored.height;
-    switch (orientation) {
-    case ExifOrientation::Upright:
-        break;
-    case ExifOrientation::Mirrored:
-        return {w - 1 - x, y};
-    case ExifOrientation::UpsideDown:
-        return {w - 1 - x, h - 1 - y};
-    case ExifOrientation::MirroredUpsideDown:
-        return {x, h - 1 - y};
-    case ExifOrientation::Transposed:
-        return {y, x};
-    case ExifOrientation::TurnedRight:
-        return {h - 1 - y, x};
-    case ExifOrientation::Transversed:
-        return {h - 1 - y, w - 1 - x};
-    case ExifOrientation::TurnedLeft:
-        return {y, w - 1 - x};
-    }
-    return {x, y};
-}
-
 PictureSize Turned(PictureSize size, ExifOrientation orientation) {
     return SwapsSides(orientation) ? PictureSize{size.height, size.width} : size;
 }
@@ -65,7 +37,7 @@ std::string DecodeUpright(ExifOrientation orientation, PictureSize target, Pictu
         },
         [&](int y, const uint32_t* source, int width) {
             for (int x = 0; x < width; ++x) {
-                const Place p = Upright(orientation, stored, x, y);
+                const PixelPlace p = UprightPlace(orientation, stored.width, stored.height, x, y);
                 if (p.x < output.width && p.y < output.height)
                     pixels[static_cast<size_t>(p.y) * static_cast<size_t>(output.width) + static_cast<size_t>(p.x)] =
                         source[x];

@@ -1,4 +1,4 @@
-#include "ui/win32/PictureDecoding.h"
+#include "platform/win32/PictureDecoding.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
-namespace hinatamado::win32view {
+namespace hinatamado::platform::win32 {
 namespace {
 
 using namespace Gdiplus::DllExports;
@@ -24,7 +24,7 @@ bool Believable(UINT width, UINT height) {
 }
 
 template <class Interface>
-using Reference = platform::win32::ComReference<Interface>;
+using Reference = ComReference<Interface>;
 
 // COM on the calling thread for as long as the object lives, unless the
 // thread already has it (then in whatever apartment it chose).
@@ -83,6 +83,63 @@ private:
     HGDIOBJ old_ = nullptr;
     void* bits_ = nullptr;
 };
+
+// Where pixel (x, y) of the upright picture lies in the stored one, which is
+// `width` x `height` as stored.
+POINT StoredPlace(ExifOrientation orientation, UINT width, UINT height, UINT x, UINT y) {
+    const bool swaps = SwapsSides(orientation);
+    const PixelPlace p = UprightPlace(Inverse(orientation), static_cast<int>(swaps ? height : width),
+                                      static_cast<int>(swaps ? width : height), static_cast<int>(x),
+                                      static_cast<int>(y));
+    return {p.x, p.y};
+}
+
+// The part of the stored picture that lands in the upright picture's top
+// left `width` x `height`.
+WICRect StoredPart(ExifOrientation orientation, UINT storedWidth, UINT storedHeight, UINT width, UINT height) {
+    const POINT a = StoredPlace(orientation, storedWidth, storedHeight, 0, 0);
+    const POINT b = StoredPlace(orientation, storedWidth, storedHeight, width - 1, height - 1);
+    const LONG left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+    return {static_cast<INT>(left), static_cast<INT>(top), static_cast<INT>(std::max(a.x, b.x) - left + 1),
+            static_cast<INT>(std::max(a.y, b.y) - top + 1)};
+}
+
+// The upright `width` x `height` from `part` of a stored picture of
+// storedWidth x storedHeight, its pixels `from` (rows of the part's width),
+// into `to` (rows of `stride` pixels).
+void TurnUpright(ExifOrientation orientation, UINT storedWidth, UINT storedHeight, const WICRect& part,
+                 const uint32_t* from, UINT width, UINT height, uint32_t* to, UINT stride) {
+    for (UINT y = 0; y < height; ++y)
+        for (UINT x = 0; x < width; ++x) {
+            const POINT p = StoredPlace(orientation, storedWidth, storedHeight, x, y);
+            to[size_t{y} * stride + x] = from[size_t(p.y - part.Y) * static_cast<UINT>(part.Width) + (p.x - part.X)];
+        }
+}
+
+// The size to decode the stored picture at so that it comes out
+// width x height upright.
+SIZE StoredSize(ExifOrientation orientation, int width, int height) {
+    return SwapsSides(orientation) ? SIZE{height, width} : SIZE{width, height};
+}
+
+// A stretched stored picture, turned upright into a new bitmap; the stored
+// one is deleted.
+HBITMAP Turned(ExifOrientation orientation, HBITMAP stored, int width, int height) {
+    if (!stored || orientation == ExifOrientation::Upright) return stored;
+    DIBSECTION section{};
+    HBITMAP turned = nullptr;
+    Canvas canvas(width, height);
+    if (GetObjectW(stored, sizeof section, &section) == sizeof section && canvas.Valid()) {
+        const UINT storedWidth = static_cast<UINT>(section.dsBm.bmWidth),
+                   storedHeight = static_cast<UINT>(section.dsBm.bmHeight);
+        const WICRect all{0, 0, static_cast<INT>(storedWidth), static_cast<INT>(storedHeight)};
+        TurnUpright(orientation, storedWidth, storedHeight, all, static_cast<const uint32_t*>(section.dsBm.bmBits),
+                    static_cast<UINT>(width), static_cast<UINT>(height), canvas.Pixels(), static_cast<UINT>(width));
+        turned = canvas.Release();
+    }
+    DeleteObject(stored);
+    return turned;
+}
 
 // The first frame of a picture through WIC.
 class WicPicture {
@@ -194,18 +251,30 @@ Decoded WicStretched(const std::wstring& path, int width, int height, HBITMAP& b
     return StretchWithWic(picture.Factory(), picture.Frame(), width, height, bitmap);
 }
 
-Decoded WicNatural(const std::wstring& path, int width, int height, COLORREF background, HBITMAP& bitmap) {
+Decoded WicNatural(const std::wstring& path, ExifOrientation orientation, int width, int height,
+                   COLORREF background, HBITMAP& bitmap) {
     WicPicture picture(path);
     if (!picture.Opened()) return Decoded::NotHere;
     if (!picture.SizeBelievable()) return Decoded::Refused;
-    // One picture pixel to one screen pixel, from the top left corner: only
-    // that part is asked of the decoder.
-    const UINT shownWidth = std::min(static_cast<UINT>(width), picture.Width());
-    const UINT shownHeight = std::min(static_cast<UINT>(height), picture.Height());
+    // One picture pixel to one screen pixel, from the upright picture's top
+    // left corner: only the part of the stored picture that lands there is
+    // asked of the decoder.
+    const SIZE upright = StoredSize(orientation, static_cast<int>(picture.Width()), static_cast<int>(picture.Height()));
+    const UINT shownWidth = std::min(static_cast<UINT>(width), static_cast<UINT>(upright.cx));
+    const UINT shownHeight = std::min(static_cast<UINT>(height), static_cast<UINT>(upright.cy));
     std::vector<uint32_t> shown(size_t{shownWidth} * shownHeight);
-    const WICRect part{0, 0, static_cast<INT>(shownWidth), static_cast<INT>(shownHeight)};
-    if (!CopyOverBlack(picture.Factory(), picture.Frame(), &part, shownWidth, shownHeight, shown.data()))
-        return Decoded::NotHere;
+    const WICRect part = StoredPart(orientation, picture.Width(), picture.Height(), shownWidth, shownHeight);
+    if (orientation == ExifOrientation::Upright) {
+        if (!CopyOverBlack(picture.Factory(), picture.Frame(), &part, shownWidth, shownHeight, shown.data()))
+            return Decoded::NotHere;
+    } else {
+        std::vector<uint32_t> stored(shown.size());
+        if (!CopyOverBlack(picture.Factory(), picture.Frame(), &part, static_cast<UINT>(part.Width),
+                           static_cast<UINT>(part.Height), stored.data()))
+            return Decoded::NotHere;
+        TurnUpright(orientation, picture.Width(), picture.Height(), part, stored.data(), shownWidth, shownHeight,
+                    shown.data(), shownWidth);
+    }
     Canvas canvas(width, height);
     if (!canvas.Valid()) return Decoded::Refused;
     const uint32_t red = GetRValue(background), green = GetGValue(background), blue = GetBValue(background);
@@ -252,14 +321,15 @@ private:
     Gdiplus::GpBitmap* bitmap_ = nullptr;
 };
 
-bool Draw(HDC dc, Gdiplus::GpImage* image, int width, int height, int sourceWidth, int sourceHeight,
-          Gdiplus::InterpolationMode mode) {
+bool Draw(HDC dc, Gdiplus::GpImage* image, int width, int height, int sourceX, int sourceY, int sourceWidth,
+          int sourceHeight, Gdiplus::InterpolationMode mode) {
     Gdiplus::GpGraphics* graphics = nullptr;
     if (GdipCreateFromHDC(dc, &graphics) != Gdiplus::Ok) return false;
     GdipSetInterpolationMode(graphics, mode);
     GdipSetPixelOffsetMode(graphics, Gdiplus::PixelOffsetModeHalf);
-    const Gdiplus::Status drawn = GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, 0, 0, sourceWidth,
-                                                         sourceHeight, Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    const Gdiplus::Status drawn =
+        GdipDrawImageRectRectI(graphics, image, 0, 0, width, height, sourceX, sourceY, sourceWidth, sourceHeight,
+                               Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     GdipDeleteGraphics(graphics);
     return drawn == Gdiplus::Ok;
 }
@@ -275,23 +345,62 @@ GdiplusSession::~GdiplusSession() {
     if (token_) Gdiplus::GdiplusShutdown(token_);
 }
 
+ExifOrientation OrientationOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return ExifOrientation::Upright;
+    const ExifOrientation orientation =
+        OrientationOfPictureFile([file](uint64_t offset, uint8_t* into, size_t count) -> size_t {
+            size_t done = 0;
+            while (done < count) {
+                const uint64_t at = offset + done;
+                OVERLAPPED where{};
+                where.Offset = static_cast<DWORD>(at);
+                where.OffsetHigh = static_cast<DWORD>(at >> 32);
+                DWORD got = 0;
+                const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, DWORD{1} << 20));
+                if (!ReadFile(file, into + done, wanted, &got, &where) || got == 0) break;
+                done += got;
+            }
+            return done;
+        });
+    CloseHandle(file);
+    return orientation;
+}
+
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    // A turned picture is decoded as stored at the turned size, then turned.
+    const ExifOrientation orientation = OrientationOf(path);
+    const SIZE stored = StoredSize(orientation, width, height);
     {
         ComForThisThread com;
         HBITMAP bitmap = nullptr;
-        const Decoded decoded = WicStretched(path, width, height, bitmap);
-        if (decoded != Decoded::NotHere) return bitmap;
+        const Decoded decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
+        if (decoded != Decoded::NotHere) return Turned(orientation, bitmap, width, height);
     }
     Picture picture(path);
     UINT naturalWidth = 0, naturalHeight = 0;
     if (!picture.Size(naturalWidth, naturalHeight) || !Believable(naturalWidth, naturalHeight)) return nullptr;
-    Canvas canvas(width, height);
+    Canvas canvas(stored.cx, stored.cy);
     if (!canvas.Valid()) return nullptr;
-    if (!Draw(canvas.Dc(), picture.Get(), width, height, static_cast<int>(naturalWidth),
+    if (!Draw(canvas.Dc(), picture.Get(), stored.cx, stored.cy, 0, 0, static_cast<int>(naturalWidth),
               static_cast<int>(naturalHeight), Gdiplus::InterpolationModeHighQualityBilinear))
         return nullptr;
-    return canvas.Release();
+    return Turned(orientation, canvas.Release(), width, height);
+}
+
+HBITMAP DecodeUprightWhole(const std::wstring& path) {
+    UINT width = 0, height = 0;
+    {
+        ComForThisThread com;
+        WicPicture picture(path);
+        if (picture.Opened()) width = picture.Width(), height = picture.Height();
+    }
+    if (width == 0 && !Picture(path).Size(width, height)) return nullptr;
+    if (!Believable(width, height)) return nullptr;
+    const SIZE upright = StoredSize(OrientationOf(path), static_cast<int>(width), static_cast<int>(height));
+    return DecodeNatural(path, upright.cx, upright.cy, RGB(0, 0, 0));
 }
 
 HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
@@ -306,28 +415,49 @@ HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
 
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background) {
     if (width <= 0 || height <= 0) return nullptr;
+    const ExifOrientation orientation = OrientationOf(path);
     {
         ComForThisThread com;
         HBITMAP bitmap = nullptr;
-        const Decoded decoded = WicNatural(path, width, height, background, bitmap);
+        const Decoded decoded = WicNatural(path, orientation, width, height, background, bitmap);
         if (decoded != Decoded::NotHere) return bitmap;
     }
     Picture picture(path);
     UINT naturalWidth = 0, naturalHeight = 0;
     if (!picture.Size(naturalWidth, naturalHeight) || !Believable(naturalWidth, naturalHeight)) return nullptr;
+    // One picture pixel to one screen pixel, from the upright picture's top
+    // left corner: the stored part that lands there is drawn as stored, over
+    // the background, then turned into place.
+    const SIZE upright = StoredSize(orientation, static_cast<int>(naturalWidth), static_cast<int>(naturalHeight));
+    const int shownWidth = std::min(width, static_cast<int>(upright.cx));
+    const int shownHeight = std::min(height, static_cast<int>(upright.cy));
+    const WICRect part = StoredPart(orientation, naturalWidth, naturalHeight, static_cast<UINT>(shownWidth),
+                                    static_cast<UINT>(shownHeight));
+    auto fill = [background](const Canvas& canvas, int w, int h) {
+        HBRUSH brush = CreateSolidBrush(background);
+        RECT all{0, 0, w, h};
+        FillRect(canvas.Dc(), &all, brush);
+        DeleteObject(brush);
+    };
     Canvas canvas(width, height);
     if (!canvas.Valid()) return nullptr;
-    HBRUSH brush = CreateSolidBrush(background);
-    RECT all{0, 0, width, height};
-    FillRect(canvas.Dc(), &all, brush);
-    DeleteObject(brush);
-    // One picture pixel to one screen pixel, from the top left corner.
-    const int shownWidth = std::min(width, static_cast<int>(naturalWidth));
-    const int shownHeight = std::min(height, static_cast<int>(naturalHeight));
-    if (!Draw(canvas.Dc(), picture.Get(), shownWidth, shownHeight, shownWidth, shownHeight,
+    fill(canvas, width, height);
+    if (orientation == ExifOrientation::Upright) {
+        if (!Draw(canvas.Dc(), picture.Get(), shownWidth, shownHeight, 0, 0, shownWidth, shownHeight,
+                  Gdiplus::InterpolationModeNearestNeighbor))
+            return nullptr;
+        return canvas.Release();
+    }
+    Canvas stored(part.Width, part.Height);
+    if (!stored.Valid()) return nullptr;
+    fill(stored, part.Width, part.Height);
+    if (!Draw(stored.Dc(), picture.Get(), part.Width, part.Height, part.X, part.Y, part.Width, part.Height,
               Gdiplus::InterpolationModeNearestNeighbor))
         return nullptr;
+    GdiFlush();
+    TurnUpright(orientation, naturalWidth, naturalHeight, part, stored.Pixels(), static_cast<UINT>(shownWidth),
+                static_cast<UINT>(shownHeight), canvas.Pixels(), static_cast<UINT>(width));
     return canvas.Release();
 }
 
-}  // namespace hinatamado::win32view
+}  // namespace hinatamado::platform::win32

@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace hinatamado::win32view {
+#include "platform/ExifOrientation.h"
+
+namespace hinatamado::platform::win32 {
 
 // GDI+ for the life of the object: it decodes bmp, gif, png and jpg
 // (progressive too) on every Windows, and under Wine, where WIC cannot.
@@ -23,16 +25,25 @@ private:
 // the size shown where the system's decoder can scale in the DCT, and fall
 // back to GDI+ for what WIC cannot read. A picture whose header claims more
 // pixels than any camera makes is refused before any pixel buffer exists.
+// A picture whose Exif Orientation says to turn or mirror it comes upright.
 // Safe on any thread (COM is initialised for the call where the thread has
 // none); the bitmaps are 32-bit top-down sections the caller deletes.
 
-// The picture at `path` stretched to width x height; nullptr when it cannot
+// How the picture at `path` says it is to be turned (Upright when it cannot
+// be read or says nothing).
+ExifOrientation OrientationOf(const std::wstring& path);
+
+// The picture at `path`, upright, stretched to width x height; nullptr when it cannot
 // be read.
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
 
-// The picture at its natural size over `background`, cut to width x height
+// The upright picture at its natural size over `background`, cut to width x height
 // (the part a screen can show); nullptr when it cannot be read.
 HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
+
+// The whole upright picture at its own size, for writing a copy of it;
+// nullptr when it cannot be read.
+HBITMAP DecodeUprightWhole(const std::wstring& path);
 
 // The first frame of a picture, from WIC's decoder or a stand-in for one,
 // stretched to width x height as DecodeStretched does; nullptr when it
@@ -53,4 +64,4 @@ struct WicScalingSource : IUnknown {
 };
 inline constexpr GUID kWicScalingSource = {0x3b16811b, 0x6a43, 0x4ec9, {0xb7, 0x13, 0x3d, 0x5a, 0x0c, 0x13, 0xb9, 0x40}};
 
-}  // namespace hinatamado::win32view
+}  // namespace hinatamado::platform::win32

@@ -43,7 +43,7 @@ public:
                 if (std::this_thread::get_id() == state->windowThread) {
                     state->onWindowThread = true;
                 } else {
-                    state->started = true;
+                    ++state->started;
                     state->changed.notify_all();
                     state->changed.wait(lock, [&] { return state->released; });
                 }
@@ -66,12 +66,13 @@ public:
                           kept);
         };
     }
-    // Whether the held decode has begun, away from the window's thread.
-    bool WaitUntilStarted() {
+    // Whether `decodes` decodes of the held picture have begun, away from
+    // the window's thread.
+    bool WaitUntilStarted(int decodes = 1) {
         std::unique_lock<std::mutex> lock(state_->mutex);
         state_->changed.wait_for(lock, std::chrono::seconds(60),
-                                 [&] { return state_->started || state_->onWindowThread; });
-        return state_->started;
+                                 [&] { return state_->started >= decodes || state_->onWindowThread; });
+        return state_->started >= decodes;
     }
     void Release() {
         std::lock_guard<std::mutex> lock(state_->mutex);
@@ -94,7 +95,8 @@ private:
         std::condition_variable changed;
         std::string held;
         std::thread::id windowThread = std::this_thread::get_id();
-        bool started = false, released = false, onWindowThread = false;
+        int started = 0;
+        bool released = false, onWindowThread = false;
         int discarded = 0;
     };
     struct Kept {
@@ -356,6 +358,9 @@ TEST_F(MainWindowTest, TheWindowEndsWhileAPictureDecodes) {
         ASSERT_TRUE(held.WaitUntilStarted());
         QTest::mouseClick(window.Image1, Qt::LeftButton);  // the full-screen view decodes it too
         ASSERT_NE(window.findChild<FullScreenView*>(), nullptr);
+        // Both under way: a decode that has not begun when the window ends
+        // never runs, and so has nothing to discard.
+        ASSERT_TRUE(held.WaitUntilStarted(2));
         EXPECT_TRUE(window.close());
     }
     EXPECT_EQ(held.Discarded(), 0);

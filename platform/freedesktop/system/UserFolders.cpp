@@ -62,6 +62,14 @@ std::string AssignedFolder(const std::string& line, const std::string& name, con
     return folder;
 }
 
+// An XDG base folder: the variable when it holds a full path (the rule
+// ignores any other), else `underHome` below the home folder; "" without one.
+std::string BaseFolder(const char* variable, const char* underHome) {
+    if (std::string folder = AbsoluteVariable(variable); !folder.empty()) return folder;
+    const std::string home = HomeFolder();
+    return home.empty() ? home : home + underHome;
+}
+
 }  // namespace
 
 std::string HomeFolder() {
@@ -77,17 +85,13 @@ std::string HomeFolder() {
     return {};
 }
 
-std::string ConfigHome() {
-    if (std::string config = AbsoluteVariable("XDG_CONFIG_HOME"); !config.empty()) return config;
-    std::string home = HomeFolder();
-    return home.empty() ? home : home + "/.config";
-}
+std::string ConfigHome() { return BaseFolder("XDG_CONFIG_HOME", "/.config"); }
 
-std::string DataHome() {
-    if (std::string data = AbsoluteVariable("XDG_DATA_HOME"); !data.empty()) return data;
-    std::string home = HomeFolder();
-    return home.empty() ? home : home + "/.local/share";
-}
+std::string DataHome() { return BaseFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string CacheHome() { return BaseFolder("XDG_CACHE_HOME", "/.cache"); }
+
+std::string StateHome() { return BaseFolder("XDG_STATE_HOME", "/.local/state"); }
 
 std::string UserDirsFolder(const std::string& text, const std::string& name, const std::string& home) {
     std::string assigned;
@@ -116,19 +120,16 @@ std::string PicturesFolder() {
     return !pictures.empty() && IsFolder(pictures) ? pictures : home;
 }
 
-std::string StateHome() {
-    if (std::string state = AbsoluteVariable("XDG_STATE_HOME"); !state.empty()) return state;
-    std::string home = HomeFolder();
-    return home.empty() ? home : home + "/.local/state";
-}
-
-std::string CacheHome() {
-    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty()) return cache;
-    std::string home = HomeFolder();
-    return home.empty() ? home : home + "/.cache";
-}
-
-int OpenProgramFolder(const std::string& folder, std::string& failure) {
+int OpenProgramFolder(const std::string& base, const std::string& what, std::string& folder, std::string& failure) {
+    if (base.empty()) {
+        failure = "no folder for " + what + ": the user has no home folder";
+        return -1;
+    }
+    if (Status made = CreateFolderChain(base); !made) {
+        failure = "cannot make the folder for " + what + ": " + made.message();
+        return -1;
+    }
+    folder = base + "/hinatamado";
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         failure = "cannot make the folder " + folder + ": " + std::strerror(errno);
         return -1;

@@ -42,10 +42,12 @@ std::string CacheHome();
 // hold one user's settings, so they are private to that user (0700).
 Status CreateFolderChain(const std::string& path);
 
-// Opens `folder`, one of the program's own in a folder that exists, making it
-// (0700) when missing. It is opened without following a link in its place,
+// Opens the program's own folder in the base folder `base` (the user's own
+// arrangement, made when missing, links and all) and sets `folder` to its
+// path; `what` names what it is for, in a failure. The program's folder is
+// made (0700) when missing and opened without following a link in its place,
 // which could lead to a folder of someone else's files, and only when it is
 // the user's own; -1 with `failure` set otherwise.
-int OpenProgramFolder(const std::string& folder, std::string& failure);
+int OpenProgramFolder(const std::string& base, const std::string& what, std::string& folder, std::string& failure);
 
 }  // namespace hinatamado::platform::freedesktop

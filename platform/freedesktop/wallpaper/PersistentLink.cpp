@@ -41,17 +41,7 @@ std::string LinkName(const std::string& path, const std::string& prefix) {
 // following a link, which could lead to another folder whose links would
 // then be replaced or deleted. -1 with `failure` set when there is none.
 int OpenLinkFolder(std::string& folder, std::string& failure) {
-    const std::string base = DataHome();
-    if (base.empty()) {
-        failure = "no folder for the wallpaper link: the user has no home folder";
-        return -1;
-    }
-    if (Status made = CreateFolderChain(base); !made) {
-        failure = "cannot make the wallpaper link's folder: " + made.message();
-        return -1;
-    }
-    folder = base + "/hinatamado";
-    return OpenProgramFolder(folder, failure);
+    return OpenProgramFolder(DataHome(), "the wallpaper link", folder, failure);
 }
 
 // What the link `name` of the folder points at; "" when it is no link.

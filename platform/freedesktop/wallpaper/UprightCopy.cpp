@@ -68,17 +68,7 @@ Needs NeedsOf(const std::string& path, struct stat& st) {
 // The cache folder above is the user's own arrangement; the program's folder
 // itself is opened without following a link, which could lead elsewhere.
 int OpenCopyFolder(std::string& folder, std::string& failure) {
-    const std::string base = CacheHome();
-    if (base.empty()) {
-        failure = "no folder for the upright copy: neither XDG_CACHE_HOME nor HOME is set";
-        return -1;
-    }
-    if (Status made = CreateFolderChain(base); !made) {
-        failure = "cannot make the folder for the upright copy: " + made.message();
-        return -1;
-    }
-    folder = base + "/hinatamado";
-    const int fd = OpenProgramFolder(folder, failure);
+    const int fd = OpenProgramFolder(CacheHome(), "the upright copy", folder, failure);
     struct stat st {};
     if (fd >= 0 && fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) fchmod(fd, 0700);
     return fd;

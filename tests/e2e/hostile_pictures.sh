@@ -19,12 +19,9 @@ truncate -s 2G "$PICTURES/garbage.jpg"
 # hostile file would take (not in the sanitized build, whose sanitizer
 # reserves more than any bound and watches the decoder itself).
 start_with() {
-  local rc=0 bound=(prlimit --as=$((256 * 1024 * 1024))) peak
+  local rc peak
   use_picture "$PICTURES/$1"
-  [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
-  timeout -k 5 60 /usr/bin/time -f %M -o "$WORK/peak" "${bound[@]}" "$APP/hinatamado" /start </dev/null \
-    2>"$WORK/stderr" || rc=$?
-  [ "$rc" -ne 124 ] || fail "hinatamado /start of $1 did not end"
+  rc=$(run_bounded 256 2>"$WORK/stderr")
   [ "$rc" -eq "$2" ] || fail "hinatamado /start of $1 ended with $rc: $(cat "$WORK/stderr")"
   peak=$(tail -n 1 "$WORK/peak")
   [ -n "${HINATAMADO_SANITIZED:-}" ] || [ "$peak" -lt $((100 * 1024)) ] ||

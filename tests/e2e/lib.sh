@@ -101,13 +101,14 @@ use_picture() {
 }
 
 # Runs /start with its address space bounded to `$1` MiB, far below what a
-# decoder that believed a hostile file would take; prints the exit code.
+# decoder that believed a hostile file would take; prints the exit code. Its
+# peak memory in KiB goes to $WORK/peak.
 run_bounded() {
   local rc=0 bound=(prlimit --as=$(($1 * 1024 * 1024)))
   # AddressSanitizer reserves far more address space than any such bound;
   # in the sanitized build the sanitizer watches the decoder instead.
   [ -z "${HINATAMADO_SANITIZED:-}" ] || bound=()
-  timeout -k 5 60 "${bound[@]}" "$APP/hinatamado" /start </dev/null || rc=$?
+  timeout -k 5 60 /usr/bin/time -f %M -o "$WORK/peak" "${bound[@]}" "$APP/hinatamado" /start </dev/null || rc=$?
   [ "$rc" -ne 124 ] || fail "hinatamado /start did not end"
   echo "$rc"
 }

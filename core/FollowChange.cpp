@@ -88,7 +88,7 @@ FollowChangeResult ChangeToFollowSchedules() {
     const std::vector<std::string>& candidates = newcomers.empty() ? eligible : newcomers;
     result.path = candidates[PickAtRandom(candidates.size())];
 
-    ApplyOutcome outcome = ApplyWallpaper(result.path, Questions::Never);
+    ApplyOutcome outcome = ApplyWallpaper(result.path, kNeverAsk);
     result.applied = outcome.applied;
     result.status = outcome.status;
     if (result.applied) result.status = StoreFollowState(result.path, eligible);

@@ -48,7 +48,7 @@ size_t PickAtRandom(size_t count) {
     return pick(generator);
 }
 
-RandomChangeResult ChangeWallpaperAtRandom() {
+RandomChangeResult ChangeWallpaperAtRandom(const YesNoQuestion& ask) {
     BusyPointer busy;
     RandomChangeResult result;
 
@@ -70,7 +70,7 @@ RandomChangeResult ChangeWallpaperAtRandom() {
     }
     result.randomIndex = RandomIndex;
 
-    ApplyOutcome outcome = ApplyWallpaper(result.path);
+    ApplyOutcome outcome = ApplyWallpaper(result.path, ask);
     result.applied = outcome.applied;
     result.status = outcome.status;
     if (!result.applied) result.albumRow = -1;

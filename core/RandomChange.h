@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/SettingsFile.h"
+#include "core/WallpaperApplier.h"
 #include "platform/Status.h"
 
 namespace hinatamado {
@@ -28,7 +29,7 @@ std::vector<PictureEntry> SelectedAlbumEntries();
 size_t PickAtRandom(size_t count);
 
 // Reads the selected album, keeps the pictures whose schedule allows them
-// now, applies one of them at random.
-RandomChangeResult ChangeWallpaperAtRandom();
+// now, applies one of them at random; `ask` answers the applier's question.
+RandomChangeResult ChangeWallpaperAtRandom(const YesNoQuestion& ask = AskInSystemBox);
 
 }  // namespace hinatamado

@@ -21,6 +21,11 @@ const char* UnreadFormatOf(const std::string& path) {
 
 }  // namespace
 
+bool AskInSystemBox(const std::string& text, const std::string& caption) {
+    return platform::Current().dialogs().MessageBox(0, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
+           platform::IDYES;
+}
+
 WallpaperRoute WallpaperRouteOf(const std::string& path) {
     auto endsWith = [&](std::string_view extension) {
         return path.size() >= extension.size() &&
@@ -32,11 +37,11 @@ WallpaperRoute WallpaperRouteOf(const std::string& path) {
     return WallpaperRoute::None;
 }
 
-ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions) {
+ApplyOutcome ApplyWallpaper(const std::string& path, const YesNoQuestion& ask) {
     ApplyOutcome outcome;
     switch (WallpaperRouteOf(path)) {
     case WallpaperRoute::ActiveDesktop:
-        outcome.status = SetWallpaperByActiveDesktop(path, questions);
+        outcome.status = SetWallpaperByActiveDesktop(path, ask);
         break;
     case WallpaperRoute::Bitmap:
         outcome.status = platform::Current().desktop().SetWallpaperBitmap(path);
@@ -50,7 +55,7 @@ ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions) {
     return outcome;
 }
 
-Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions) {
+Status SetWallpaperByActiveDesktop(const std::string& path, const YesNoQuestion& ask) {
     auto& current = platform::Current();
     Status status;
     std::unique_ptr<platform::ActiveDesktop> desktop = current.desktop().CreateActiveDesktop(status);
@@ -59,10 +64,8 @@ Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions)
     platform::ComponentsOpt options;
     options.dwSize = 12;
     desktop->GetDesktopItemOptions(options, 0);
-    if (options.fEnableComponents == 0 && questions == Questions::Ask) {
-        int answer = current.dialogs().MessageBox(0, texts::kEnableActiveDesktop, kProgramTitle,
-                                                  platform::MB_YESNO | platform::MB_ICONQUESTION);
-        if (answer == platform::IDYES) {
+    if (options.fEnableComponents == 0 && ask) {
+        if (ask(texts::kEnableActiveDesktop, kProgramTitle)) {
             options.fEnableComponents = 1;
             desktop->SetDesktopItemOptions(options, 0);
             if (Status applied = desktop->ApplyChanges(platform::AD_APPLY_ALL); !applied) return applied;

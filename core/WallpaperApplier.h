@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/Status.h"
@@ -18,12 +19,16 @@ struct ApplyOutcome {
     Status status;         // failure of the route taken
 };
 
-// Whether the applier may ask the user a question on the way. A timed run
-// nobody waits for never asks: the Active Desktop question is then left
-// unasked, as if answered No, and the wallpaper is set all the same.
-enum class Questions { Ask, Never };
+// Who answers the applier's one question on the way (text, caption; true
+// for Yes). The window asks in a box of its own, so that the box is modal to
+// it; the logon change, which has no window, in the system's box. A timed run
+// nobody waits for passes `kNeverAsk`: the Active Desktop question is then
+// left unasked, as if answered No, and the wallpaper is set all the same.
+using YesNoQuestion = std::function<bool(const std::string& text, const std::string& caption)>;
+inline const YesNoQuestion kNeverAsk;
+bool AskInSystemBox(const std::string& text, const std::string& caption);
 
-ApplyOutcome ApplyWallpaper(const std::string& path, Questions questions = Questions::Ask);
-Status SetWallpaperByActiveDesktop(const std::string& path, Questions questions = Questions::Ask);
+ApplyOutcome ApplyWallpaper(const std::string& path, const YesNoQuestion& ask = AskInSystemBox);
+Status SetWallpaperByActiveDesktop(const std::string& path, const YesNoQuestion& ask = AskInSystemBox);
 
 }  // namespace hinatamado

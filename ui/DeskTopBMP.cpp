@@ -6,7 +6,6 @@
 #include "core/NumberText.h"
 #include "core/RandomChange.h"
 #include "core/StringHelpers.h"
-#include "core/WallpaperApplier.h"
 #include "platform/Platform.h"
 #include "platform/SystemConventions.h"
 #include "shell/StartupRegistration.h"
@@ -249,7 +248,7 @@ void DeskTopBMP::ApplySelectedPicture() {
     const std::string path = SelectedPath();
     if (path.empty()) return;
     if (Status missing = MissingPicture(path); !missing) return ReportWallpaperFailure(path, missing);
-    const ApplyOutcome outcome = ApplyWallpaper(path);
+    const ApplyOutcome outcome = ApplyWallpaper(path, AskInWindow());
     // No route taken means the applier does not take the picture's format.
     if (!outcome.applied)
         ReportWallpaperFailure(path, outcome.status ? Status::Failure("", FailureKind::NotTaken) : outcome.status);
@@ -263,9 +262,13 @@ void DeskTopBMP::ReportWallpaperFailure(const std::string& path, const Status& f
     ReportPictureFailure(texts::kWallpaperNotChanged, path, ReasonText(failure.kind(), true));
 }
 
+YesNoQuestion DeskTopBMP::AskInWindow() {
+    return [this](const std::string& text, const std::string& caption) { return view_.AskYesNo(text, caption); };
+}
+
 void DeskTopBMP::ChangeAtRandom() {
     ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
-    const RandomChangeResult result = ChangeWallpaperAtRandom();
+    const RandomChangeResult result = ChangeWallpaperAtRandom(AskInWindow());
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
     if (result.albumRow >= 0 && result.albumRow < static_cast<int>(rows_.size())) SelectRow(result.albumRow);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/SettingsFile.h"
+#include "core/WallpaperApplier.h"
 #include "shell/FileDlg.h"
 #include "ui/Command.h"
 #include "ui/DeskTopBMPView.h"
@@ -86,6 +87,8 @@ private:
     // One box: the heading, the picture's path, why in the user's words.
     void ReportPictureFailure(const char* heading, const std::string& path, const char* reason);
     void ReportWallpaperFailure(const std::string& path, const Status& failure);
+    // The applier's question, asked in a box modal to this window.
+    YesNoQuestion AskInWindow();
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;

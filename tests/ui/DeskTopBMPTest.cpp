@@ -492,6 +492,26 @@ TEST_F(DeskTopBMPTest, AWallpaperThatCannotBeSetIsNamedInOneBoxBySwitchAndRandom
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The Active Desktop question of 切り替える and ランダム設定 is the window's
+// own box, so the window waits for the answer.
+TEST_F(DeskTopBMPTest, TheActiveDesktopQuestionIsAskedInTheWindowsOwnBox) {
+    const std::string picture = MakeFile("sea.jpg");
+    WriteAlbum({picture});
+    DeskTopBMP& window = Open();
+    platform_.recordingDesktop.log.enableComponents = 0;
+    platform_.scriptedDialogs.yesNoAnswer = platform::IDNO;
+    window.RowChosen(0);
+    window.ApplySelectedPicture();
+    window.ChangeAtRandom();
+    ASSERT_EQ(Boxes().size(), 2u);
+    for (const ShownBox& box : Boxes()) {
+        EXPECT_EQ(box.text, "ActiveDesktopが有効になっていません。\r\n有効にしますか？");
+        EXPECT_EQ(box.owner, RecordingDeskTopBMPView::kHandle);
+        EXPECT_EQ(box.style, platform::MB_YESNO | platform::MB_ICONQUESTION);
+    }
+    EXPECT_EQ(platform_.recordingDesktop.Wallpapers(), (std::vector<std::string>(2, "wallpaper " + picture)));
+}
+
 TEST_F(DeskTopBMPTest, RandomChangeStoresTheStateFirstAndSelectsTheAppliedRow) {
     // The first picture is never eligible (30 February), so the applied
     // picture's row (1) differs from its place among the eligible ones (0).

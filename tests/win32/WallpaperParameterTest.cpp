@@ -203,7 +203,7 @@ TEST_F(Win32WallpaperParameterTest, OnlyTheNewestFewUprightCopiesAreKept) {
 TEST_F(Win32WallpaperParameterTest, AWebpGoesAsACopyOrIsRefusedNamingItsFormat) {
     const std::string webp = folder / "共有された.webp";
     testing::WriteFileBytes(webp, testing::kQuartersWebp);
-    const ApplyOutcome outcome = ApplyWallpaper(webp, Questions::Never);
+    const ApplyOutcome outcome = ApplyWallpaper(webp, kNeverAsk);
     if (!testing::SystemHasCodecFor(Wide(webp))) {
         EXPECT_FALSE(outcome.applied);
         EXPECT_EQ(outcome.status.kind(), FailureKind::NotTaken);

@@ -183,6 +183,13 @@ for copy in "$TREE/trusted" "$SHARED/Y"; do
     >"$WORK/window.log" 2>&1 || rc=$?
   { [ -e "$WORK/mark" ] && [ "$rc" -eq 1 ]; } || fail "the safe copy $copy did not load its module: $(cat "$WORK/window.log")"
 done
+# Nor beside a library found through a relative folder, the current one.
+rm -f "$WORK/mark"
+rc=0
+(cd "$TREE/trusted/$module_dir" && LD_LIBRARY_PATH=. QT_QPA_PLATFORM=offscreen timeout 10 "$TREE/trusted/bin/hinatamado" \
+  </dev/null >"$WORK/window.log" 2>&1) || rc=$?
+{ [ ! -e "$WORK/mark" ] && [ "$rc" -eq 1 ] && grep -qF "library was found in a relative folder" "$WORK/window.log"; } ||
+  fail "the copy whose library was found in the current folder loaded its module: $(cat "$WORK/window.log")"
 
 # The logon change of the copy under /tmp, on plain X where a GIF needs the
 # module: a PNG still becomes the wallpaper; a GIF fails with its reason.

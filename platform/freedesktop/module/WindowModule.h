@@ -4,7 +4,7 @@
 // that is loaded only when one of them is first needed, so that the
 // unattended change starts without the toolkit's libraries. The module
 // uses the program's own code (behaviour, core, platform) from the
-// executable, which exports it.
+// program's library, libhinatamado-common.so, as the executable does.
 #include <memory>
 #include <string>
 
@@ -20,9 +20,9 @@ struct WindowModule {
     std::unique_ptr<WholePicture> (*openPicture)(int fd, WholePictureFormat format, std::string& error);
 };
 
-// The module's file, looked for in the folders of the executable's own run
-// path (the build folder, or lib/hinatamado once installed), and loaded only
-// when no one but root and the user running the program can change it.
+// The module's file, looked for beside the program's library (the build
+// folder, or lib/hinatamado once installed), and loaded only when no one but
+// root and the user running the program can change it.
 inline constexpr const char* kWindowModuleFile = "hinatamado-window.so";
 
 // The module, loaded on the first call; nullptr with `error` set when it

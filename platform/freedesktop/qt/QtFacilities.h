@@ -1,7 +1,8 @@
 #pragma once
 // The facilities that need the window toolkit (Qt): the boxes and dialogs,
-// the preference file and Qt's picture readers. The program loads them with
-// its window module; the tests link them in.
+// the preference file and Qt's picture readers. They are the window
+// module's; the program and the tests alike reach them through it
+// (WindowModule.cpp).
 #include <memory>
 #include <string>
 

@@ -531,35 +531,56 @@ private:
         return true;
     }
 
-    // One pixel a block: each component's DC term as libjpeg's 1x1 inverse
-    // transform gives it, replicated over the blocks of the components with
-    // fewer samples, then turned into RGB.
+    // A component's samples, one a block: its DC term as libjpeg's 1x1
+    // inverse transform gives it.
+    struct Plane {
+        std::vector<uint8_t> samples;
+        int wide = 0;
+        int stepX = 1, stepY = 1;  // the reduced picture's pixels a sample covers
+    };
+
+    Plane PlaneOf(const Component& c) const {
+        Plane plane;
+        plane.stepX = maxH_ / c.h;
+        plane.stepY = maxV_ / c.v;
+        plane.wide = c.blocksWide;
+        plane.samples.resize(static_cast<size_t>(c.blocksWide) * c.blocksHigh);
+        for (int y = 0; y < c.blocksHigh; ++y)
+            for (int x = 0; x < c.blocksWide; ++x) {
+                const int value = c.dc[static_cast<size_t>(y) * c.stride + x] * c.quant;
+                plane.samples[static_cast<size_t>(y) * plane.wide + x] =
+                    static_cast<uint8_t>(Clamp(((value + 4) >> 3) + 128));
+            }
+        return plane;
+    }
+
+    // One pixel a block, each component's samples replicated over the
+    // pixels they cover (where a component has half the samples both ways,
+    // libjpeg makes 2x2 of each block from its lowest coefficients instead,
+    // which differs only where the chroma changes within 16 pixels), turned
+    // into RGB.
     void Compose(JpegDcPicture& picture) const {
         static const ColourTables kColour;
         picture.width = (width_ + 7) / 8;
         picture.height = (height_ + 7) / 8;
         picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
-        const size_t count = components_.size();
-        std::vector<int> row(static_cast<size_t>(picture.width) * count);
+        std::vector<Plane> planes;
+        for (const Component& c : components_) planes.push_back(PlaneOf(c));
+        const bool grey = planes.size() == 1;
+        auto sample = [&planes](size_t i, int x, int y) {
+            const Plane& plane = planes[i];
+            return plane.samples[static_cast<size_t>(y / plane.stepY) * plane.wide + x / plane.stepX];
+        };
         for (int y = 0; y < picture.height; ++y) {
-            for (size_t i = 0; i < count; ++i) {
-                const Component& c = components_[i];
-                const int16_t* from = c.dc.data() + static_cast<size_t>(y / (maxV_ / c.v)) * c.stride;
-                const int step = maxH_ / c.h;
-                for (int x = 0; x < picture.width; ++x) {
-                    const int value = from[x / step] * c.quant;
-                    row[static_cast<size_t>(x) * count + i] = static_cast<int>(Clamp(((value + 4) >> 3) + 128));
-                }
-            }
             uint32_t* out = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
             for (int x = 0; x < picture.width; ++x) {
-                const int* s = &row[static_cast<size_t>(x) * count];
-                if (count == 1) {
-                    const auto grey = static_cast<uint32_t>(s[0]);
-                    out[x] = grey << 16 | grey << 8 | grey;
+                const int luma = sample(0, x, y);
+                if (grey) {
+                    const auto level = static_cast<uint32_t>(luma);
+                    out[x] = level << 16 | level << 8 | level;
                     continue;
                 }
-                const int luma = s[0], cb = s[1], cr = s[2];
+                const int cb = sample(1, x, y), cr = sample(2, x, y);
                 const uint32_t r = Clamp(luma + kColour.crToR[cr]);
                 const uint32_t g = Clamp(luma + ((kColour.cbToG[cb] + kColour.crToG[cr]) >> 16));
                 const uint32_t b = Clamp(luma + kColour.cbToB[cb]);

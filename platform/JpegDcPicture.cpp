@@ -396,8 +396,10 @@ private:
             for (int i = 0; i < count; ++i)
                 if (parts[static_cast<size_t>(i)].component->scanned) return Step::Unreadable;
         } else if (start != 0) {
-            // A scan of AC coefficients: skipped whole.
-            if (count != 1 || stop < start || stop > 63 || low > 13 || high > 13) return Step::Unreadable;
+            // A scan of AC coefficients: skipped whole. One before the
+            // component's first DC scan is out of order.
+            if (count != 1 || stop < start || stop > 63 || low > 13 || high > 13 || parts[0].component->knownFrom < 0)
+                return Step::Unreadable;
             parts[0].component->scanned = true;
             at = NextMarker(at);
             return Step::Go;

@@ -533,8 +533,7 @@ private:
         return true;
     }
 
-    // A component's samples, one a block: its DC term as libjpeg's 1x1
-    // inverse transform gives it.
+    // A component's samples, one a block.
     struct Plane {
         std::vector<uint8_t> samples;
         int wide = 0;
@@ -549,9 +548,10 @@ private:
         plane.samples.resize(static_cast<size_t>(c.blocksWide) * c.blocksHigh);
         for (int y = 0; y < c.blocksHigh; ++y)
             for (int x = 0; x < c.blocksWide; ++x) {
-                const int value = c.dc[static_cast<size_t>(y) * c.stride + x] * c.quant;
+                // The block's mean, as libjpeg's 1x1 inverse transform gives it.
+                const int64_t mean = (int64_t{c.dc[static_cast<size_t>(y) * c.stride + x]} * c.quant + 4) >> 3;
                 plane.samples[static_cast<size_t>(y) * plane.wide + x] =
-                    static_cast<uint8_t>(Clamp(((value + 4) >> 3) + 128));
+                    static_cast<uint8_t>(std::clamp<int64_t>(mean + 128, 0, 255));
             }
         return plane;
     }

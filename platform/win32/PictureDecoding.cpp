@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/JpegDcPicture.h"
 #include "platform/win32/ComReference.h"
 
 #include <objidl.h>
@@ -18,6 +19,9 @@ using namespace Gdiplus::DllExports;
 // camera makes is a broken or hostile file.
 constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
 constexpr UINT kMaxSide = 65535;
+
+// A JPEG longer than this is left to WIC rather than read whole into memory.
+constexpr LONGLONG kMaxJpegFileBytes = LONGLONG{256} << 20;
 
 bool Believable(UINT width, UINT height) {
     return width <= kMaxSide && height <= kMaxSide && uint64_t{width} * height <= kMaxPixels;
@@ -141,13 +145,51 @@ HBITMAP Turned(ExifOrientation orientation, HBITMAP stored, int width, int heigh
     return turned;
 }
 
+Reference<IWICImagingFactory> WicFactory() {
+    Reference<IWICImagingFactory> factory;
+    CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                     factory.OutVoid());
+    return factory;
+}
+
+// Up to `count` bytes of `file` at `offset`; how many it read.
+size_t ReadAt(HANDLE file, uint64_t offset, uint8_t* into, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t at = offset + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, DWORD{1} << 20));
+        if (!ReadFile(file, into + done, wanted, &got, &where) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::wstring& path)
+        : handle_(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~OpenFile() {
+        if (Opened()) CloseHandle(handle_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    bool Opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
 // The first frame of a picture through WIC.
 class WicPicture {
 public:
-    explicit WicPicture(const std::wstring& path) {
-        if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    factory_.OutVoid())))
-            return;
+    explicit WicPicture(const std::wstring& path) : factory_(WicFactory()) {
+        if (!factory_) return;
         Reference<IWICBitmapDecoder> decoder;
         if (FAILED(factory_->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ,
                                                        WICDecodeMetadataCacheOnDemand, decoder.Out())) ||
@@ -222,6 +264,22 @@ bool CopyOverBlack(IWICImagingFactory* factory, IWICBitmapSource* source, const 
 
 enum class Decoded { Done, Refused, NotHere };
 
+// `source` stretched to width x height over black, into a new bitmap.
+Decoded StretchSource(IWICImagingFactory* factory, IWICBitmapSource* source, int width, int height,
+                      HBITMAP& bitmap) {
+    const UINT shownWidth = static_cast<UINT>(width), shownHeight = static_cast<UINT>(height);
+    Reference<IWICBitmapScaler> scaler;
+    if (FAILED(factory->CreateBitmapScaler(scaler.Out())) ||
+        FAILED(scaler->Initialize(source, shownWidth, shownHeight, WICBitmapInterpolationModeFant)))
+        return Decoded::NotHere;
+    Canvas canvas(width, height);
+    if (!canvas.Valid()) return Decoded::Refused;
+    if (!CopyOverBlack(factory, scaler.Get(), nullptr, shownWidth, shownHeight, canvas.Pixels()))
+        return Decoded::NotHere;
+    bitmap = canvas.Release();
+    return Decoded::Done;
+}
+
 Decoded StretchWithWic(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame, int width, int height,
                        HBITMAP& bitmap) {
     UINT naturalWidth = 0, naturalHeight = 0;
@@ -233,16 +291,42 @@ Decoded StretchWithWic(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame
     IWICBitmapSource* source = frame;
     if (DecodeAtScale(factory, frame, naturalWidth, naturalHeight, shownWidth, shownHeight, scaled))
         source = scaled.Get();
-    Reference<IWICBitmapScaler> scaler;
-    if (FAILED(factory->CreateBitmapScaler(scaler.Out())) ||
-        FAILED(scaler->Initialize(source, shownWidth, shownHeight, WICBitmapInterpolationModeFant)))
+    return StretchSource(factory, source, width, height, bitmap);
+}
+
+// A JPEG whose eighth covers width x height, from its DC terms alone: Wine's
+// WIC decodes the whole picture before it can be scaled, which for a photo
+// is most of a preview's time.
+Decoded DcStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
+    std::vector<uint8_t> bytes;
+    {
+        OpenFile file(path);
+        LARGE_INTEGER size{};
+        uint8_t head[3] = {};
+        if (!file.Opened() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxJpegFileBytes ||
+            ReadAt(file.Get(), 0, head, 3) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+            return Decoded::NotHere;
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        if (ReadAt(file.Get(), 0, bytes.data(), bytes.size()) != bytes.size()) return Decoded::NotHere;
+    }
+    const JpegDcPicture picture = DecodeJpegDc(bytes.data(), bytes.size(), width, height);
+    if (picture.outcome == JpegDcPicture::Outcome::Failed && picture.failure == FailureKind::TooLarge)
+        return Decoded::Refused;
+    // A stream this decoder finds broken is WIC's to judge too: it may show
+    // what it can of it, as it did before.
+    if (picture.outcome != JpegDcPicture::Outcome::Reduced) return Decoded::NotHere;
+    bytes = {};
+    const Reference<IWICImagingFactory> factory = WicFactory();
+    Reference<IWICBitmap> reduced;
+    const UINT stride = static_cast<UINT>(picture.width) * 4;
+    if (!factory ||
+        FAILED(factory->CreateBitmapFromMemory(static_cast<UINT>(picture.width), static_cast<UINT>(picture.height),
+                                               GUID_WICPixelFormat32bppBGR, stride,
+                                               stride * static_cast<UINT>(picture.height),
+                                               reinterpret_cast<BYTE*>(const_cast<uint32_t*>(picture.pixels.data())),
+                                               reduced.Out())))
         return Decoded::NotHere;
-    Canvas canvas(width, height);
-    if (!canvas.Valid()) return Decoded::Refused;
-    if (!CopyOverBlack(factory, scaler.Get(), nullptr, shownWidth, shownHeight, canvas.Pixels()))
-        return Decoded::NotHere;
-    bitmap = canvas.Release();
-    return Decoded::Done;
+    return StretchSource(factory.Get(), reduced.Get(), width, height, bitmap);
 }
 
 Decoded WicStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
@@ -346,26 +430,10 @@ GdiplusSession::~GdiplusSession() {
 }
 
 ExifOrientation OrientationOf(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return ExifOrientation::Upright;
-    const ExifOrientation orientation =
-        OrientationOfPictureFile([file](uint64_t offset, uint8_t* into, size_t count) -> size_t {
-            size_t done = 0;
-            while (done < count) {
-                const uint64_t at = offset + done;
-                OVERLAPPED where{};
-                where.Offset = static_cast<DWORD>(at);
-                where.OffsetHigh = static_cast<DWORD>(at >> 32);
-                DWORD got = 0;
-                const DWORD wanted = static_cast<DWORD>(std::min<size_t>(count - done, DWORD{1} << 20));
-                if (!ReadFile(file, into + done, wanted, &got, &where) || got == 0) break;
-                done += got;
-            }
-            return done;
-        });
-    CloseHandle(file);
-    return orientation;
+    OpenFile file(path);
+    if (!file.Opened()) return ExifOrientation::Upright;
+    return OrientationOfPictureFile(
+        [&file](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(file.Get(), offset, into, count); });
 }
 
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
@@ -376,7 +444,8 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
     {
         ComForThisThread com;
         HBITMAP bitmap = nullptr;
-        const Decoded decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
+        Decoded decoded = DcStretched(path, stored.cx, stored.cy, bitmap);
+        if (decoded == Decoded::NotHere) decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
         if (decoded != Decoded::NotHere) return Turned(orientation, bitmap, width, height);
     }
     Picture picture(path);
@@ -404,11 +473,9 @@ HBITMAP DecodeUprightWhole(const std::wstring& path) {
 }
 
 HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
-    Reference<IWICImagingFactory> factory;
     HBITMAP bitmap = nullptr;
-    if (width > 0 && height > 0 &&
-        SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                   factory.OutVoid())))
+    if (width <= 0 || height <= 0) return nullptr;
+    if (const Reference<IWICImagingFactory> factory = WicFactory())
         StretchWithWic(factory.Get(), frame, width, height, bitmap);
     return bitmap;
 }

@@ -23,7 +23,9 @@ private:
 
 // The decoders below read the picture through WIC, which decodes a JPEG at
 // the size shown where the system's decoder can scale in the DCT, and fall
-// back to GDI+ for what WIC cannot read. A picture whose header claims more
+// back to GDI+ for what WIC cannot read. A stretched JPEG that needs no more
+// than an eighth of its sides is made of its DC terms (platform/JpegDcPicture.h)
+// before WIC is asked, as Wine's WIC cannot scale. A picture whose header claims more
 // pixels than any camera makes is refused before any pixel buffer exists.
 // A picture whose Exif Orientation says to turn or mirror it comes upright.
 // Safe on any thread (COM is initialised for the call where the thread has

@@ -10,6 +10,7 @@
 #include "platform/win32/WideText.h"
 #include "WineSupport.h"
 #include "platform/win32/PictureDecoding.h"
+#include "platform/JpegDcPicture.h"
 #include "PhotoFixtures.h"
 
 #include <objidl.h>
@@ -122,6 +123,9 @@ TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFu
     const std::string stored = folder_ / "撮ったまま.jpg";
     ASSERT_TRUE(testing::WriteQuarters(Wide(stored)));
     const std::string jpeg = testing::ReadFileBytes(stored);
+    // The system's own JPEG is one the reduced decoding reads.
+    EXPECT_EQ(platform::DecodeJpegDc(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), 6, 4).outcome,
+              platform::JpegDcPicture::Outcome::Reduced);
     // The upright picture's corners: top left, top right, bottom left, bottom right.
     struct Case {
         unsigned orientation;
@@ -152,9 +156,22 @@ TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFu
         EXPECT_TRUE(Shows(stretched, 26, 36, c.corners[3]));
         DeleteObject(stretched);
 
+        // A preview of no more than an eighth of the picture's sides is made
+        // of its DC terms, upright the same.
+        const bool swaps = c.orientation >= 5;
+        const int eighthWidth = swaps ? 4 : 6, eighthHeight = swaps ? 6 : 4;
+        HBITMAP reduced = DecodeStretched(wide, eighthWidth, eighthHeight);
+        ASSERT_TRUE(reduced);
+        EXPECT_EQ(Size(reduced).cx, eighthWidth);
+        EXPECT_EQ(Size(reduced).cy, eighthHeight);
+        EXPECT_TRUE(Shows(reduced, 0, 0, c.corners[0]));
+        EXPECT_TRUE(Shows(reduced, eighthWidth - 1, 0, c.corners[1]));
+        EXPECT_TRUE(Shows(reduced, 0, eighthHeight - 1, c.corners[2]));
+        EXPECT_TRUE(Shows(reduced, eighthWidth - 1, eighthHeight - 1, c.corners[3]));
+        DeleteObject(reduced);
+
         // The full-screen view: the upright picture at its size from the top
         // left, the rest in the background colour.
-        const bool swaps = c.orientation >= 5;
         const int width = swaps ? 32 : 48, height = swaps ? 48 : 32;
         HBITMAP natural = DecodeNatural(wide, 60, 60, background);
         ASSERT_TRUE(natural);

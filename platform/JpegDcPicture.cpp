@@ -1,0 +1,615 @@
+#include "platform/JpegDcPicture.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace hinatamado::platform {
+namespace {
+
+// What a header may claim: more than any camera makes is a broken or
+// hostile file (the same bound as the systems' own decoding).
+constexpr int64_t kMaxPixels = int64_t{1} << 28;
+// Real files hold a few dozen segments before their pixels (big ICC profiles
+// take a few more) and a progressive one about ten scans; more is garbage.
+constexpr int kMaxSegments = 1024;
+constexpr int kMaxScans = 100;
+constexpr int kMaxHuffmanTables = 4 * kMaxScans;
+// The most blocks one unit of an interleaved scan may hold.
+constexpr int kMaxBlocksInUnit = 10;
+constexpr int kLookaheadBits = 9;
+// AC coefficients are passed over a code and its value's bits at once where
+// both fit in so many bits, as most do.
+constexpr int kSkipBits = 10;
+// A DC difference or AC value of up to 15 bits is read, as libjpeg does.
+constexpr int kMaxValueBits = 15;
+
+enum class Step { Go, NotHandled, Unreadable, TooLarge };
+
+struct HuffmanTable {
+    bool defined = false;
+    // For each 9-bit lookahead: the code's length << 8 | its value, or 0
+    // where the code is longer (or none).
+    std::array<uint16_t, 1 << kLookaheadBits> fast{};
+    std::array<int32_t, 17> maxCode{};  // the largest code of each length, -1 for none
+    std::array<int32_t, 17> offset{};   // from a code of each length to its value's index
+    std::array<uint8_t, 256> values{};
+    // For AC tables, for each 10-bit lookahead: how far a code and its
+    // value's bits move the coefficient index << 5 | how many bits they
+    // take, or 0 where they take more (or the code is not there).
+    std::array<uint16_t, 1 << kSkipBits> skip{};
+};
+
+// The canonical codes of a table as DHT gives it: `counts` of each length
+// from 1 to 16, then the values. A table whose codes overflow their lengths
+// (or use an all-ones code, which no encoder may) is refused.
+bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total) {
+    table.fast.fill(0);
+    table.skip.fill(0);
+    std::copy(values, values + total, table.values.begin());
+    int32_t code = 0;
+    int k = 0;
+    for (int length = 1; length <= 16; ++length) {
+        table.offset[length] = k - code;
+        for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+            if (code + 1 >= (int32_t{1} << length)) return false;
+            if (length <= kLookaheadBits) {
+                const int spare = kLookaheadBits - length;
+                const auto entry = static_cast<uint16_t>(length << 8 | values[k]);
+                std::fill_n(table.fast.begin() + (code << spare), 1 << spare, entry);
+            }
+            const int run = values[k] >> 4, size = values[k] & 15;
+            if (length + size <= kSkipBits) {
+                // A value, sixteen zeros, or the end of the block.
+                const int advance = size ? run + 1 : run == 15 ? 16 : 64;
+                const int spare = kSkipBits - length;
+                std::fill_n(table.skip.begin() + (code << spare), 1 << spare,
+                            static_cast<uint16_t>(advance << 5 | (length + size)));
+            }
+        }
+        table.maxCode[length] = counts[length - 1] ? code - 1 : -1;
+        code <<= 1;
+    }
+    table.defined = true;
+    return true;
+}
+
+// The bits of one entropy-coded segment, with the stuffed zero after each
+// 0xFF taken out. Past the segment's end (a marker, or the end of the data)
+// it gives zeros and counts them, so that a unit that needed them is known
+// to be cut short.
+class BitReader {
+public:
+    BitReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+
+    // At least 57 bits at hand.
+    void Fill() {
+        if (count_ > 56) return;
+        if (end_ - at_ >= 8) {
+            uint64_t ahead = 0;
+            for (int i = 0; i < 8; ++i) ahead = ahead << 8 | at_[i];
+            // No 0xFF among the next eight bytes: as many as fit, at once.
+            const uint64_t inverse = ~ahead;
+            if (((inverse - 0x0101010101010101) & ahead & 0x8080808080808080) == 0) {
+                const int bytes = (64 - count_) >> 3;
+                buffer_ |= bytes == 8 ? ahead : (ahead >> (64 - 8 * bytes)) << (64 - 8 * bytes - count_);
+                at_ += bytes;
+                count_ += 8 * bytes;
+                return;
+            }
+        }
+        FillByBytes();
+    }
+    // Near a 0xFF or the end.
+    [[gnu::noinline]] void FillByBytes() {
+        while (count_ <= 56) {
+            uint64_t byte = 0;
+            if (at_ < end_ && *at_ != 0xFF)
+                byte = *at_++;
+            else if (end_ - at_ >= 2 && at_[1] == 0)
+                byte = 0xFF, at_ += 2;
+            else
+                padding_ += 8;
+            buffer_ |= byte << (56 - count_);
+            count_ += 8;
+        }
+    }
+    int Count() const { return count_; }
+    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
+    // The next `n` bits (1 to 16).
+    int Get(int n) {
+        const auto value = static_cast<int>(buffer_ >> (64 - n));
+        Skip(n);
+        return value;
+    }
+    void Skip(int n) {
+        buffer_ <<= n;
+        count_ -= n;
+    }
+    // A value of a Huffman table; -1 for a code the table does not have.
+    int Decode(const HuffmanTable& table) {
+        const unsigned entry = table.fast[buffer_ >> (64 - kLookaheadBits)];
+        if (entry) {
+            Skip(static_cast<int>(entry >> 8));
+            return static_cast<int>(entry & 0xFF);
+        }
+        for (int length = kLookaheadBits + 1; length <= 16; ++length) {
+            const auto code = static_cast<int32_t>(buffer_ >> (64 - length));
+            if (code <= table.maxCode[length]) {
+                Skip(length);
+                return table.values[static_cast<size_t>(code + table.offset[length])];
+            }
+        }
+        return -1;
+    }
+    // Whether bits past the segment's end have been used.
+    bool Overran() const { return count_ < padding_; }
+    // Where the segment's bytes not yet read start.
+    const uint8_t* At() const { return at_; }
+    // A new segment from `at` (after a restart marker).
+    void Restart(const uint8_t* at) {
+        at_ = at;
+        buffer_ = 0;
+        count_ = padding_ = 0;
+    }
+
+private:
+    const uint8_t* at_;
+    const uint8_t* end_;
+    uint64_t buffer_ = 0;  // the next bit is the highest
+    int count_ = 0;
+    int padding_ = 0;
+};
+
+// A DC difference of `size` bits as the coding extends its sign.
+int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits; }
+
+struct Component {
+    int id = 0, h = 1, v = 1, quantTable = 0;
+    int blocksWide = 0, blocksHigh = 0;  // the blocks the picture covers
+    int stride = 0;                      // with the blocks that pad an interleaved scan's last units
+    std::vector<int16_t> dc;
+    int quant = 0;          // the DC quantiser, fixed at the component's first scan
+    bool scanned = false;   // in a scan yet
+    int knownFrom = -1;     // progressive: the lowest bit of the DC terms read so far (-1: none)
+    int prediction = 0;
+};
+
+enum class Mode { Sequential, DcFirst, DcRefine };
+
+// A component of a scan and its tables.
+struct ScanPart {
+    Component* component = nullptr;
+    const HuffmanTable* dc = nullptr;
+    const HuffmanTable* ac = nullptr;
+};
+
+// libjpeg's fixed-point YCbCr to RGB, as JFIF gives it.
+struct ColourTables {
+    std::array<int, 256> crToR{}, cbToB{}, crToG{}, cbToG{};
+    ColourTables() {
+        constexpr int64_t kHalf = int64_t{1} << 15;
+        for (int i = 0; i < 256; ++i) {
+            const int64_t x = i - 128;
+            crToR[i] = static_cast<int>((91881 * x + kHalf) >> 16);
+            cbToB[i] = static_cast<int>((116130 * x + kHalf) >> 16);
+            crToG[i] = static_cast<int>(-46802 * x);
+            cbToG[i] = static_cast<int>(-22554 * x + kHalf);
+        }
+    }
+};
+
+uint32_t Clamp(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); }
+
+class Reduction {
+public:
+    Reduction(const uint8_t* data, size_t size, int coverWidth, int coverHeight)
+        : data_(data), end_(data + size), coverWidth_(coverWidth), coverHeight_(coverHeight) {}
+
+    JpegDcPicture Run() {
+        JpegDcPicture picture;
+        const Step step = Read();
+        picture.storedWidth = width_;
+        picture.storedHeight = height_;
+        if (step == Step::Go) {
+            picture.outcome = JpegDcPicture::Outcome::Reduced;
+            Compose(picture);
+        } else if (step != Step::NotHandled) {
+            picture.outcome = JpegDcPicture::Outcome::Failed;
+            picture.failure = step == Step::TooLarge ? FailureKind::TooLarge : FailureKind::Unreadable;
+        }
+        return picture;
+    }
+
+private:
+    static int Read16(const uint8_t* p) { return p[0] << 8 | p[1]; }
+
+    // The segments up to where every component's DC terms are complete.
+    Step Read() {
+        if (end_ - data_ < 2 || data_[0] != 0xFF || data_[1] != 0xD8) return Step::NotHandled;
+        const uint8_t* at = data_ + 2;
+        for (int segments = 0;; ++segments) {
+            if (segments > kMaxSegments) return Step::Unreadable;
+            if (at >= end_ || *at != 0xFF) return Step::Unreadable;
+            while (at < end_ && *at == 0xFF) ++at;
+            if (at >= end_) return Step::Unreadable;
+            const uint8_t marker = *at++;
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
+            if (marker == 0xD8 || marker == 0xD9) return Step::Unreadable;       // ended before its pixels
+            if (end_ - at < 2) return Step::Unreadable;
+            const int length = Read16(at);
+            if (length < 2 || end_ - at < length) return Step::Unreadable;
+            const uint8_t* payload = at + 2;
+            const int size = length - 2;
+            at += length;
+            Step step = Step::Go;
+            switch (marker) {
+            case 0xC0:
+            case 0xC1:
+            case 0xC2:
+                step = Frame(marker == 0xC2, payload, size);
+                break;
+            case 0xC4:
+                step = HuffmanTables(payload, size);
+                break;
+            case 0xDB:
+                step = QuantTables(payload, size);
+                break;
+            case 0xDD:
+                if (size != 2) return Step::Unreadable;
+                restartInterval_ = Read16(payload);
+                break;
+            case 0xEE:
+                // Adobe's segment says whether three components are RGB.
+                if (size >= 12 && std::memcmp(payload, "Adobe", 5) == 0) adobeTransform_ = payload[11];
+                break;
+            case 0xDA: {
+                step = Scan(payload, size, at);
+                if (step != Step::Go) return step;
+                if (Complete()) return Step::Go;
+                break;
+            }
+            default:
+                // Application segments and comments say nothing of the
+                // pixels; any other marker (arithmetic coding, lossless,
+                // hierarchical, a height given only after the first scan)
+                // is for another decoder.
+                if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) return Step::NotHandled;
+            }
+            if (step != Step::Go) return step;
+        }
+    }
+
+    Step Frame(bool progressive, const uint8_t* p, int size) {
+        if (!components_.empty()) return Step::Unreadable;
+        if (size < 6) return Step::Unreadable;
+        if (p[0] != 8) return Step::NotHandled;  // 12 bits a sample
+        height_ = Read16(p + 1);
+        width_ = Read16(p + 3);
+        const int count = p[5];
+        if (height_ == 0) return Step::NotHandled;  // the height follows the first scan
+        if (width_ == 0 || count == 0 || size != 6 + 3 * count) return Step::Unreadable;
+        if (int64_t{width_} * height_ > kMaxPixels) return Step::TooLarge;
+        if (count != 1 && count != 3) return Step::NotHandled;  // CMYK, YCCK or something stranger
+        if ((width_ + 7) / 8 < coverWidth_ || (height_ + 7) / 8 < coverHeight_) return Step::NotHandled;
+        progressive_ = progressive;
+        components_.resize(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* c = p + 6 + 3 * i;
+            Component& component = components_[static_cast<size_t>(i)];
+            component.id = c[0];
+            component.h = c[1] >> 4;
+            component.v = c[1] & 15;
+            component.quantTable = c[2];
+            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 || component.quantTable > 3)
+                return Step::Unreadable;
+            for (int j = 0; j < i; ++j)
+                if (components_[static_cast<size_t>(j)].id == component.id) return Step::Unreadable;
+            maxH_ = std::max(maxH_, component.h);
+            maxV_ = std::max(maxV_, component.v);
+        }
+        if (count == 1) maxH_ = maxV_ = components_[0].h = components_[0].v = 1;  // one component: no units
+        unitsWide_ = (width_ + 8 * maxH_ - 1) / (8 * maxH_);
+        unitsHigh_ = (height_ + 8 * maxV_ - 1) / (8 * maxV_);
+        for (Component& component : components_) {
+            // Only whole ratios are replicated as libjpeg does.
+            if (maxH_ % component.h != 0 || maxV_ % component.v != 0) return Step::NotHandled;
+            component.blocksWide = static_cast<int>((int64_t{width_} * component.h + 8 * maxH_ - 1) / (8 * maxH_));
+            component.blocksHigh = static_cast<int>((int64_t{height_} * component.v + 8 * maxV_ - 1) / (8 * maxV_));
+            component.stride = unitsWide_ * component.h;
+            component.dc.assign(static_cast<size_t>(component.stride) * unitsHigh_ * component.v, 0);
+        }
+        return Step::Go;
+    }
+
+    Step HuffmanTables(const uint8_t* p, int size) {
+        while (size > 0) {
+            if (++huffmanTables_ > kMaxHuffmanTables || size < 17) return Step::Unreadable;
+            const int kind = p[0] >> 4, slot = p[0] & 15;
+            if (kind > 1 || slot > 3) return Step::Unreadable;
+            int total = 0;
+            for (int i = 1; i <= 16; ++i) total += p[i];
+            if (total > 256 || size < 17 + total) return Step::Unreadable;
+            if (!Build(huffman_[kind][slot], p + 1, p + 17, total)) return Step::Unreadable;
+            p += 17 + total;
+            size -= 17 + total;
+        }
+        return Step::Go;
+    }
+
+    Step QuantTables(const uint8_t* p, int size) {
+        while (size > 0) {
+            const int precision = p[0] >> 4, slot = p[0] & 15;
+            const int bytes = 1 + 64 * (precision + 1);
+            if (precision > 1 || slot > 3 || size < bytes) return Step::Unreadable;
+            quant_[slot] = precision ? Read16(p + 1) : p[1];  // the first entry is the DC term's
+            quantDefined_[slot] = true;
+            p += bytes;
+            size -= bytes;
+        }
+        return Step::Go;
+    }
+
+    bool Complete() const {
+        return std::all_of(components_.begin(), components_.end(), [this](const Component& c) {
+            return progressive_ ? c.knownFrom == 0 : c.scanned;
+        });
+    }
+
+    // Whether three components are in RGB rather than YCbCr, as libjpeg
+    // tells: an Adobe segment saying so, or components named R, G and B.
+    bool ComponentsAreRgb() const {
+        if (components_.size() != 3) return false;
+        if (adobeTransform_ == 0) return true;
+        return components_[0].id == 'R' && components_[1].id == 'G' && components_[2].id == 'B';
+    }
+
+    // One scan: its header, then its entropy-coded data up to the next marker.
+    Step Scan(const uint8_t* p, int size, const uint8_t*& at) {
+        if (components_.empty()) return Step::Unreadable;
+        if (++scans_ > kMaxScans) return Step::Unreadable;
+        if (ComponentsAreRgb()) return Step::NotHandled;
+        const int count = size > 0 ? p[0] : 0;
+        if (count < 1 || count > 4 || size != 4 + 2 * count) return Step::Unreadable;
+        std::array<ScanPart, 4> parts{};
+        int blocksInUnit = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint8_t* s = p + 1 + 2 * i;
+            auto found = std::find_if(components_.begin(), components_.end(),
+                                      [id = s[0]](const Component& c) { return c.id == id; });
+            if (found == components_.end()) return Step::Unreadable;
+            for (int j = 0; j < i; ++j)
+                if (parts[static_cast<size_t>(j)].component == &*found) return Step::Unreadable;
+            if ((s[1] >> 4) > 3 || (s[1] & 15) > 3) return Step::Unreadable;
+            parts[static_cast<size_t>(i)] = {&*found, &huffman_[0][s[1] >> 4], &huffman_[1][s[1] & 15]};
+            blocksInUnit += found->h * found->v;
+        }
+        const uint8_t* tail = p + 1 + 2 * count;
+        const int start = tail[0], stop = tail[1], high = tail[2] >> 4, low = tail[2] & 15;
+        if (count > 1 && blocksInUnit > kMaxBlocksInUnit) return Step::Unreadable;
+
+        Mode mode = Mode::Sequential;
+        if (!progressive_) {
+            // A sequential scan past the first coefficient or with successive
+            // approximation is not one libjpeg reads as such.
+            if (start != 0 || stop != 63 || high != 0 || low != 0) return Step::NotHandled;
+            for (int i = 0; i < count; ++i)
+                if (parts[static_cast<size_t>(i)].component->scanned) return Step::Unreadable;
+        } else if (start != 0) {
+            // A scan of AC coefficients: skipped whole. One before the
+            // component's first DC scan is out of order.
+            if (count != 1 || stop < start || stop > 63 || low > 13 || high > 13 || parts[0].component->knownFrom < 0)
+                return Step::Unreadable;
+            parts[0].component->scanned = true;
+            at = NextMarker(at);
+            return Step::Go;
+        } else {
+            if (stop != 0 || low > 13) return Step::Unreadable;
+            mode = high == 0 ? Mode::DcFirst : Mode::DcRefine;
+            for (int i = 0; i < count; ++i) {
+                const Component& c = *parts[static_cast<size_t>(i)].component;
+                if (mode == Mode::DcFirst ? c.knownFrom >= 0 : (c.knownFrom != high || low != high - 1))
+                    return Step::Unreadable;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const ScanPart& part = parts[static_cast<size_t>(i)];
+            if (!part.component->scanned) {
+                if (!quantDefined_[part.component->quantTable]) return Step::Unreadable;
+                part.component->quant = quant_[part.component->quantTable];
+            }
+            // A table the file never gives is one libjpeg would make up.
+            if (mode != Mode::DcRefine && !part.dc->defined) return Step::NotHandled;
+            if (mode == Mode::Sequential && !part.ac->defined) return Step::NotHandled;
+        }
+        const Step step = mode == Mode::Sequential ? Entropy<Mode::Sequential>(parts, count, low, at)
+                          : mode == Mode::DcFirst  ? Entropy<Mode::DcFirst>(parts, count, low, at)
+                                                   : Entropy<Mode::DcRefine>(parts, count, low, at);
+        if (step != Step::Go) return step;
+        for (int i = 0; i < count; ++i) {
+            parts[static_cast<size_t>(i)].component->scanned = true;
+            parts[static_cast<size_t>(i)].component->knownFrom = low;
+        }
+        return Step::Go;
+    }
+
+    // The next marker that is not a restart, from within entropy-coded data.
+    const uint8_t* NextMarker(const uint8_t* at) const {
+        while (at < end_) {
+            const auto* mark = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end_ - at)));
+            if (!mark || end_ - mark < 2) return end_;
+            const uint8_t next = mark[1];
+            if (next == 0xFF)
+                at = mark + 1;
+            else if (next == 0 || (next >= 0xD0 && next <= 0xD7))
+                at = mark + 2;
+            else
+                return mark;
+        }
+        return end_;
+    }
+
+    // One block: its DC term read (or refined), its AC coefficients passed over.
+    template <Mode kMode>
+    static bool Block(BitReader& bits, ScanPart& part, int low, int16_t& term) {
+        if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+        if constexpr (kMode == Mode::DcRefine) {
+            if (bits.Get(1)) term = static_cast<int16_t>(term | (1 << low));
+            return true;
+        }
+        const int size = bits.Decode(*part.dc);
+        if (size < 0 || size > kMaxValueBits) return false;
+        if (size) part.component->prediction += Extend(bits.Get(size), size);
+        const int value = part.component->prediction * (1 << low);
+        if (value < INT16_MIN || value > INT16_MAX) return false;
+        term = static_cast<int16_t>(value);
+        if constexpr (kMode == Mode::DcFirst) return true;
+        // Past the 63rd coefficient libjpeg reads on as well: it does not
+        // touch the DC term.
+        const HuffmanTable& ac = *part.ac;
+        for (int k = 1; k < 64;) {
+            if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) {
+                bits.Skip(static_cast<int>(entry & 31));
+                k += static_cast<int>(entry >> 5);
+                continue;
+            }
+            const int symbol = bits.Decode(ac);
+            if (symbol < 0) return false;
+            const int run = symbol >> 4, bitsOfValue = symbol & 15;
+            if (bitsOfValue) {
+                bits.Skip(bitsOfValue);
+                k += run + 1;
+            } else if (run == 15) {
+                k += 16;
+            } else {
+                break;
+            }
+        }
+        return true;
+    }
+
+    template <Mode kMode>
+    Step Entropy(std::array<ScanPart, 4>& parts, int count, int low, const uint8_t*& at) {
+        BitReader bits(at, end_);
+        for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].component->prediction = 0;
+        const bool single = count == 1;
+        const int unitsWide = single ? parts[0].component->blocksWide : unitsWide_;
+        const int unitsHigh = single ? parts[0].component->blocksHigh : unitsHigh_;
+        int untilRestart = restartInterval_, nextRestart = 0;
+        for (int y = 0; y < unitsHigh; ++y)
+            for (int x = 0; x < unitsWide; ++x) {
+                if (restartInterval_ && untilRestart-- == 0) {
+                    if (!Restart(bits, nextRestart)) return Step::Unreadable;
+                    for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].component->prediction = 0;
+                    untilRestart = restartInterval_ - 1;
+                }
+                for (int i = 0; i < count; ++i) {
+                    ScanPart& part = parts[static_cast<size_t>(i)];
+                    Component& c = *part.component;
+                    // A scan of one component has a unit a block, and no
+                    // blocks that pad.
+                    const int h = single ? 1 : c.h, v = single ? 1 : c.v;
+                    int16_t* row = c.dc.data() + static_cast<size_t>(y * v) * c.stride + x * h;
+                    for (int dy = 0; dy < v; ++dy, row += c.stride)
+                        for (int dx = 0; dx < h; ++dx)
+                            if (!Block<kMode>(bits, part, low, row[dx])) return Step::Unreadable;
+                }
+                if (bits.Overran()) return Step::Unreadable;
+            }
+        at = NextMarker(bits.At());
+        return Step::Go;
+    }
+
+    // The restart marker due next, right where the segment ends.
+    bool Restart(BitReader& bits, int& next) const {
+        if (bits.Overran()) return false;
+        const uint8_t* at = bits.At();
+        if (at >= end_ || *at != 0xFF) return false;
+        while (at < end_ && *at == 0xFF) ++at;
+        if (at >= end_ || *at != 0xD0 + next) return false;
+        bits.Restart(at + 1);
+        next = (next + 1) & 7;
+        return true;
+    }
+
+    // A component's samples, one a block.
+    struct Plane {
+        std::vector<uint8_t> samples;
+        int wide = 0;
+        int stepX = 1, stepY = 1;  // the reduced picture's pixels a sample covers
+    };
+
+    Plane PlaneOf(const Component& c) const {
+        Plane plane;
+        plane.stepX = maxH_ / c.h;
+        plane.stepY = maxV_ / c.v;
+        plane.wide = c.blocksWide;
+        plane.samples.resize(static_cast<size_t>(c.blocksWide) * c.blocksHigh);
+        for (int y = 0; y < c.blocksHigh; ++y)
+            for (int x = 0; x < c.blocksWide; ++x) {
+                // The block's mean, as libjpeg's 1x1 inverse transform gives it.
+                const int64_t mean = (int64_t{c.dc[static_cast<size_t>(y) * c.stride + x]} * c.quant + 4) >> 3;
+                plane.samples[static_cast<size_t>(y) * plane.wide + x] =
+                    static_cast<uint8_t>(std::clamp<int64_t>(mean + 128, 0, 255));
+            }
+        return plane;
+    }
+
+    // One pixel a block, each component's samples replicated over the
+    // pixels they cover (where a component has half the samples both ways,
+    // libjpeg makes 2x2 of each block from its lowest coefficients instead,
+    // which differs only where the chroma changes within 16 pixels), turned
+    // into RGB.
+    void Compose(JpegDcPicture& picture) const {
+        static const ColourTables kColour;
+        picture.width = (width_ + 7) / 8;
+        picture.height = (height_ + 7) / 8;
+        picture.pixels.assign(static_cast<size_t>(picture.width) * picture.height, 0);
+        std::vector<Plane> planes;
+        for (const Component& c : components_) planes.push_back(PlaneOf(c));
+        const bool grey = planes.size() == 1;
+        auto sample = [&planes](size_t i, int x, int y) {
+            const Plane& plane = planes[i];
+            return plane.samples[static_cast<size_t>(y / plane.stepY) * plane.wide + x / plane.stepX];
+        };
+        for (int y = 0; y < picture.height; ++y) {
+            uint32_t* out = picture.pixels.data() + static_cast<size_t>(y) * picture.width;
+            for (int x = 0; x < picture.width; ++x) {
+                const int luma = sample(0, x, y);
+                if (grey) {
+                    const auto level = static_cast<uint32_t>(luma);
+                    out[x] = level << 16 | level << 8 | level;
+                    continue;
+                }
+                const int cb = sample(1, x, y), cr = sample(2, x, y);
+                const uint32_t r = Clamp(luma + kColour.crToR[cr]);
+                const uint32_t g = Clamp(luma + ((kColour.cbToG[cb] + kColour.crToG[cr]) >> 16));
+                const uint32_t b = Clamp(luma + kColour.cbToB[cb]);
+                out[x] = r << 16 | g << 8 | b;
+            }
+        }
+    }
+
+    const uint8_t* data_;
+    const uint8_t* end_;
+    int coverWidth_, coverHeight_;
+    int width_ = 0, height_ = 0;
+    bool progressive_ = false;
+    std::vector<Component> components_;
+    int maxH_ = 1, maxV_ = 1, unitsWide_ = 0, unitsHigh_ = 0;
+    HuffmanTable huffman_[2][4];
+    int quant_[4] = {};
+    bool quantDefined_[4] = {};
+    int restartInterval_ = 0;
+    int adobeTransform_ = -1;
+    int scans_ = 0, huffmanTables_ = 0;
+};
+
+}  // namespace
+
+JpegDcPicture DecodeJpegDc(const uint8_t* data, size_t size, int coverWidth, int coverHeight) {
+    return Reduction(data, size, coverWidth, coverHeight).Run();
+}
+
+}  // namespace hinatamado::platform

@@ -1,0 +1,154 @@
+// On Linux, libjpeg is the oracle for the JPEG reduced by eight: its own
+// decoding at an eighth also takes each block's DC term, so for photo-like
+// pictures it writes in each coding, the two agree. Where both the chroma's
+// sides are halved, libjpeg makes each chroma block 2x2 samples from its
+// lowest coefficients instead of one, so there they agree within a few
+// levels, as a photo's colour changes little within 16 pixels.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/JpegDcPicture.h"
+
+namespace hinatamado {
+namespace {
+
+using platform::JpegDcPicture;
+
+constexpr int kWidth = 203, kHeight = 157;
+
+// As a photo: fine detail and grain in the light, broad changes of colour.
+std::vector<uint8_t> PhotoLike() {
+    std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
+    uint32_t grain = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            grain = grain * 1103515245 + 12345;
+            const double light = 128 + 50 * std::sin(x / 7.0 + y / 11.0) + 30 * std::cos(x / 3.1 - y / 5.3) +
+                                 static_cast<int>((grain >> 16) % 17) - 8;
+            const double red = 40 * std::sin(x / 97.0 + y / 131.0), blue = 40 * std::cos(x / 113.0 - y / 89.0);
+            const double channel[3] = {light + red, light - (red + blue) / 2, light + blue};
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * kWidth + x) * 3 + c] =
+                    static_cast<uint8_t>(std::clamp(channel[c], 0.0, 255.0));
+        }
+    return rgb;
+}
+
+struct Coding {
+    const char* name;
+    bool grey;
+    int h, v;     // the luma's sampling factors, the chroma's being 1
+    int restart;  // units between restart markers, 0 for none
+    bool progressive, optimized;
+};
+
+std::string Encode(const std::vector<uint8_t>& rgb, const Coding& coding) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = kWidth;
+    info.image_height = kHeight;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (coding.grey) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+    info.comp_info[0].h_samp_factor = coding.h;
+    info.comp_info[0].v_samp_factor = coding.v;
+    info.restart_interval = static_cast<unsigned>(coding.restart);
+    info.optimize_coding = coding.optimized;
+    if (coding.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPLE*>(rgb.data() + size_t{info.next_scanline} * kWidth * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string jpeg(reinterpret_cast<const char*>(out), size);
+    free(out);
+    return jpeg;
+}
+
+// libjpeg's decoding at an eighth, as 0x00RRGGBB.
+std::vector<uint32_t> LibjpegEighth(const std::string& jpeg, int& width, int& height) {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    width = static_cast<int>(info.output_width);
+    height = static_cast<int>(info.output_height);
+    std::vector<uint8_t> row(size_t{info.output_width} * 3);
+    std::vector<uint32_t> pixels;
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+        for (unsigned x = 0; x < info.output_width; ++x)
+            pixels.push_back(uint32_t{row[x * 3]} << 16 | uint32_t{row[x * 3 + 1]} << 8 | row[x * 3 + 2]);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return pixels;
+}
+
+TEST(JpegDcPictureOracleTest, AgreesWithLibjpegsOwnEighth) {
+    const Coding codings[] = {
+        {"4:4:4", false, 1, 1, 0, false, false},
+        {"4:2:2", false, 2, 1, 0, false, false},
+        {"4:4:0", false, 1, 2, 0, false, true},
+        {"4:1:1", false, 4, 1, 0, false, false},
+        {"a third of the chroma", false, 3, 1, 0, false, true},
+        {"grey", true, 1, 1, 0, false, false},
+        {"grey, progressive", true, 1, 1, 0, true, false},
+        {"4:4:4, restarts, optimised tables", false, 1, 1, 5, false, true},
+        {"4:4:4, progressive, restarts", false, 1, 1, 3, true, false},
+        {"4:2:0", false, 2, 2, 0, false, false},
+        {"4:2:0, restarts", false, 2, 2, 7, false, true},
+        {"4:2:0, progressive", false, 2, 2, 0, true, false},
+    };
+    const std::vector<uint8_t> rgb = PhotoLike();
+    for (const Coding& coding : codings) {
+        SCOPED_TRACE(coding.name);
+        const std::string jpeg = Encode(rgb, coding);
+        int width = 0, height = 0;
+        const std::vector<uint32_t> expected = LibjpegEighth(jpeg, width, height);
+        const JpegDcPicture picture =
+            platform::DecodeJpegDc(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), 1, 1);
+        ASSERT_EQ(picture.outcome, JpegDcPicture::Outcome::Reduced);
+        ASSERT_EQ(picture.width, width);
+        ASSERT_EQ(picture.height, height);
+        const bool chromaQuartered = !coding.grey && coding.h == 2 && coding.v == 2;
+        int largest = 0;
+        double sum = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            for (int shift : {16, 8, 0}) {
+                const int difference = std::abs(static_cast<int>((picture.pixels[i] >> shift) & 0xFF) -
+                                                static_cast<int>((expected[i] >> shift) & 0xFF));
+                largest = std::max(largest, difference);
+                sum += difference;
+            }
+        EXPECT_LE(largest, chromaQuartered ? 8 : 1);
+        EXPECT_LE(sum / (expected.size() * 3), chromaQuartered ? 1.2 : 0.05);
+    }
+}
+
+}  // namespace
+}  // namespace hinatamado

@@ -8,11 +8,16 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 // libjpeg's header needs FILE and size_t declared before it.
@@ -240,6 +245,7 @@ public:
     int endRow() const { return rows_.end(); }
     int firstColumn() const { return columns_.begin(); }
     int endColumn() const { return columns_.end(); }
+    bool scales() const { return !columns_.identity || !rows_.identity; }
     bool done() const { return next_ >= static_cast<int>(rows_.first.size()); }
 
     // Source row `y`, starting at source column `sourceLeft`.
@@ -332,6 +338,110 @@ private:
     std::vector<uint64_t> sums_;
     std::vector<uint64_t> spread_;  // the source row's columns in use
     std::vector<uint32_t> packed_;
+};
+
+// Takes the decoded source rows to the scaler. When there is scaling to do,
+// the scaler runs on a second thread and the decoder goes on with the next
+// rows meanwhile (enlarging for a 4K screen takes the scaler longer than the
+// decoder takes for the picture); the rows wait in a small ring, so the
+// memory stays a few rows. The output rows are handed over on that thread,
+// one at a time, all before Finish returns.
+class RowPipe {
+public:
+    RowPipe(RowScaler& scaler, int width) : scaler_(scaler), width_(static_cast<size_t>(width)) {
+        const size_t slots = scaler.scales() ? std::clamp<size_t>(kRingBytes / (width_ * 4), 32, 64) : 1;
+        rows_.resize(slots * width_);
+        ys_.resize(slots);
+        if (slots == 1) return;
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {  // no thread to be had: the scaler runs in turn with the decoder
+            rows_.resize(width_);
+            ys_.resize(1);
+        }
+    }
+    ~RowPipe() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        filled_.notify_one();
+        worker_.join();
+    }
+    RowPipe(const RowPipe&) = delete;
+    RowPipe& operator=(const RowPipe&) = delete;
+
+    // Where the next source row goes, `width` pixels.
+    uint32_t* Slot() {
+        if (!worker_.joinable()) return rows_.data();
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return waiting_ < ys_.size(); });
+        return &rows_[(taken_ + waiting_) % ys_.size() * width_];
+    }
+
+    // The slot holds source row `y` now.
+    void Commit(int y) {
+        if (!worker_.joinable()) return scaler_.Push(y, rows_.data());
+        {
+            std::lock_guard lock(mutex_);
+            ys_[(taken_ + waiting_) % ys_.size()] = y;
+            ++waiting_;
+        }
+        filled_.notify_one();
+    }
+
+    // Waits for every committed row to be scaled; passes on what the scaler
+    // or the receiver of its rows threw.
+    void Finish() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            finishing_ = true;
+        }
+        filled_.notify_one();
+        worker_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr size_t kRingBytes = 256 * 1024;
+
+    void Work() {
+        for (;;) {
+            size_t at;
+            {
+                std::unique_lock lock(mutex_);
+                filled_.wait(lock, [this] { return waiting_ > 0 || finishing_ || stop_; });
+                if (stop_ || waiting_ == 0) return;
+                at = taken_ % ys_.size();
+            }
+            // After a failure the rows are taken and dropped, so the decoder
+            // never waits for a slot.
+            if (!failure_) try {
+                    scaler_.Push(ys_[at], &rows_[at * width_]);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            {
+                std::lock_guard lock(mutex_);
+                ++taken_;
+                --waiting_;
+            }
+            freed_.notify_one();
+        }
+    }
+
+    RowScaler& scaler_;
+    const size_t width_;
+    std::vector<uint32_t> rows_;  // the ring, `width_` pixels a slot
+    std::vector<int> ys_;         // which source row each slot holds
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    size_t taken_ = 0, waiting_ = 0;  // slots scaled in all; slots committed and not yet scaled
+    bool finishing_ = false, stop_ = false;
+    std::exception_ptr failure_;  // the worker's own until it is joined
+    std::thread worker_;
 };
 
 // Where the output comes from in a source of `source` pixels.
@@ -469,8 +579,8 @@ struct JpegJob {
     bool created = false;
     std::optional<Axis> columns, rows;
     std::optional<RowScaler> scaler;
+    std::optional<RowPipe> pipe;  // ends before the scaler it feeds
     std::vector<unsigned char> line;
-    std::vector<uint32_t> pixels;
 
     ~JpegJob() {
         if (created) jpeg_destroy_decompress(&info);
@@ -530,21 +640,25 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
 
     error = begin(fitting.output);
     if (!error.empty()) return false;
-    job.pixels.resize(static_cast<size_t>(info.output_width));
     if (cmyk) job.line.resize(static_cast<size_t>(info.output_width) * 4);
-    while (!job.scaler->done() && info.output_scanline < info.output_height) {
+    job.pipe.emplace(*job.scaler, static_cast<int>(info.output_width));
+    // The rows below the last one the output uses are not decoded.
+    const JDIMENSION end = std::min(info.output_height, static_cast<JDIMENSION>(job.scaler->endRow()));
+    while (info.output_scanline < end) {
         const int y = static_cast<int>(info.output_scanline);
-        JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(job.pixels.data())};
+        uint32_t* pixels = job.pipe->Slot();
+        JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(pixels)};
         if (jpeg_read_scanlines(&info, lines, 1) != 1) break;
         if (cmyk) {  // Adobe's inverted CMYK, as every JPEG writer stores it
             const unsigned char* p = job.line.data();
-            for (size_t x = 0; x < job.pixels.size(); ++x, p += 4) {
+            for (JDIMENSION x = 0; x < info.output_width; ++x, p += 4) {
                 unsigned k = p[3];
-                job.pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
+                pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
             }
         }
-        job.scaler->Push(y, job.pixels.data());
+        job.pipe->Commit(y);
     }
+    job.pipe->Finish();
     // The rest of the file is not needed.
     jpeg_abort_decompress(&info);
     if (!job.scaler->done()) {
@@ -571,7 +685,7 @@ struct PngJob {
     FILE* file = nullptr;
     std::string message;
     std::optional<RowScaler> scaler;
-    std::vector<uint32_t> pixels;
+    std::optional<RowPipe> pipe;  // ends before the scaler it feeds
     std::unique_ptr<uint32_t[]> picture;  // an interlaced one, whole
 
     ~PngJob() {
@@ -638,10 +752,9 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
                        MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     error = begin(fitting.output);
     if (!error.empty()) return false;
-    auto deliver = [&](int y, uint32_t* pixels) {
+    auto premultiply = [&](uint32_t* pixels) {
         if (alpha)
             for (uint32_t *p = pixels, *end = pixels + width; p < end; ++p) *p = Premultiply(*p);
-        job.scaler->Push(y, pixels);
     };
     if (whole) {
         // Each pass adds pixels all over the picture; the seven of them
@@ -650,14 +763,24 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
                 png_read_row(job.png, reinterpret_cast<png_bytep>(&job.picture[size_t{y} * width]), nullptr);
-        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y)
-            deliver(y, &job.picture[static_cast<size_t>(y) * width]);
-    } else {
-        job.pixels.resize(width);
-        for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
-            png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
-            if (y >= job.scaler->firstRow()) deliver(y, job.pixels.data());
+        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y) {
+            uint32_t* pixels = &job.picture[static_cast<size_t>(y) * width];
+            premultiply(pixels);
+            job.scaler->Push(y, pixels);
         }
+    } else {
+        job.pipe.emplace(*job.scaler, static_cast<int>(width));
+        // Rows above the output are read into the slot and dropped, those
+        // below it not read at all.
+        const int end = std::min(natural.height, job.scaler->endRow());
+        for (int y = 0; y < end; ++y) {
+            uint32_t* pixels = job.pipe->Slot();
+            png_read_row(job.png, reinterpret_cast<png_bytep>(pixels), nullptr);
+            if (y < job.scaler->firstRow()) continue;
+            premultiply(pixels);
+            job.pipe->Commit(y);
+        }
+        job.pipe->Finish();
     }
     if (!job.scaler->done()) return error = "the picture ends early", false;
     return true;

@@ -343,8 +343,8 @@ private:
 // Takes the decoded source rows to the scaler. When there is scaling to do,
 // the scaler runs on a second thread and the decoder goes on with the next
 // rows meanwhile (enlarging for a 4K screen takes the scaler longer than the
-// decoder takes for the picture); the rows wait in a small ring, so the
-// memory stays a few rows. The output rows are handed over on that thread,
+// decoder takes for the picture); the rows wait in a ring of a few dozen, as
+// the JPEG decoder hands them over in bursts of up to sixteen. The output rows are handed over on that thread,
 // one at a time, all before Finish returns.
 class RowPipe {
 public:

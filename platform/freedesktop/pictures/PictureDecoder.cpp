@@ -22,6 +22,7 @@
 #include <vector>
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
+#include <pixman.h>
 #include <png.h>
 
 #include "platform/freedesktop/pictures/HeifPicture.h"
@@ -129,6 +130,11 @@ struct Axis {
     std::vector<int32_t> weights;  // `stride` per output pixel
     int stride = 1;
     bool identity = true;  // every output pixel is exactly one source pixel
+    // Source pixels per output pixel, and the source coordinate of output
+    // pixel 0's left edge. At most one source pixel per output pixel, the
+    // weights interpolate between the two nearest ones.
+    double scale = 1, offset = 0;
+    bool interpolates() const { return scale <= 1.0; }
 
     int begin() const { return first.front(); }
     int end() const { return first.back() + count.back(); }
@@ -144,6 +150,8 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
         scale = 1.0;
         offset = std::floor(offset + 1e-9);
     }
+    axis.scale = scale;
+    axis.offset = offset;
     const double radius = std::max(1.0, scale);
     axis.stride = static_cast<int>(std::ceil(radius)) * 2 + 1;
     axis.first.resize(static_cast<size_t>(outputSize));
@@ -225,6 +233,94 @@ uint32_t Premultiply(uint32_t p) {
     return a << 24 | scaled((p >> 16) & 0xff) << 16 | scaled((p >> 8) & 0xff) << 8 | scaled(p & 0xff);
 }
 
+// Enlarging, where every output pixel is interpolated between the two
+// nearest source pixels in each direction, is done by pixman's SIMD bilinear
+// filter (on a 4K screen nearly twice as fast as the general scaler below,
+// the same weights to a level or two). It takes a band of output rows at a
+// time from the few source rows that band needs, kept in a window.
+class InterpolatingScaler {
+public:
+    InterpolatingScaler(const Axis& columns, const Axis& rows, int width)
+        : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()) {
+        // Enlarging, a band of n output rows needs at most n + 1 source rows.
+        window_.resize(static_cast<size_t>(sourceWidth_) * (kBandRows + 2));
+        band_.resize(static_cast<size_t>(width_) * kBandRows);
+    }
+
+    // Source row `y`, from the first source column in use; returns how many
+    // output rows have been handed on.
+    int Push(int y, const uint32_t* source, const PictureRow& out) {
+        if (windowRows_ == 0) windowFirst_ = y;
+        if (y != windowFirst_ + windowRows_) return next_;  // rows come in order, each once
+        const size_t rowPixels = static_cast<size_t>(sourceWidth_);
+        if (window_.size() < (static_cast<size_t>(windowRows_) + 1) * rowPixels)
+            window_.resize((static_cast<size_t>(windowRows_) + 1) * rowPixels);
+        std::memcpy(&window_[static_cast<size_t>(windowRows_) * rowPixels], source, rowPixels * 4);
+        ++windowRows_;
+        const int outputRows = static_cast<int>(rows_.first.size());
+        while (next_ < outputRows) {
+            const int count = std::min(kBandRows, outputRows - next_);
+            const size_t last = static_cast<size_t>(next_ + count - 1);
+            if (rows_.first[last] + rows_.count[last] > windowFirst_ + windowRows_) break;
+            Band(count);
+            for (int i = 0; i < count; ++i)
+                out(next_ + i, &band_[static_cast<size_t>(i) * static_cast<size_t>(width_)], width_);
+            next_ += count;
+            if (next_ < outputRows) Drop(rows_.first[static_cast<size_t>(next_)] - windowFirst_);
+        }
+        return next_;
+    }
+
+private:
+    static constexpr int kBandRows = 16;
+
+    struct ImageUnref {
+        void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+    };
+    using Image = std::unique_ptr<pixman_image_t, ImageUnref>;
+
+    // Output rows next_ to next_ + count - 1 into band_.
+    void Band(int count) {
+        Image source(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, sourceWidth_, windowRows_, window_.data(),
+                                                        sourceWidth_ * 4));
+        Image band(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, count, band_.data(), width_ * 4));
+        if (!source || !band) throw std::bad_alloc();
+        // Output pixel (x, y), sampled at its centre, comes from the source
+        // point (x + 0.5) * scale + offset, in the window's own coordinates.
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(columns_.scale),
+                                    pixman_double_to_fixed(rows_.scale));
+        pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(columns_.offset - columns_.begin()),
+                                   pixman_double_to_fixed(rows_.offset - windowFirst_));
+        pixman_image_set_transform(source.get(), &transform);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // Beyond the picture's edge the edge pixel, as the general scaler
+        // weighs it; beyond the window's edge only with weight 0.
+        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, band.get(), 0, next_, 0, 0, 0, 0, width_,
+                                 count);
+    }
+
+    // The first `rows` rows of the window are needed no more.
+    void Drop(int rows) {
+        if (rows <= 0) return;
+        rows = std::min(rows, windowRows_);
+        const size_t rowPixels = static_cast<size_t>(sourceWidth_);
+        std::memmove(window_.data(), &window_[static_cast<size_t>(rows) * rowPixels],
+                     static_cast<size_t>(windowRows_ - rows) * rowPixels * 4);
+        windowFirst_ += rows;
+        windowRows_ -= rows;
+    }
+
+    const Axis& columns_;
+    const Axis& rows_;
+    const int width_, sourceWidth_;
+    std::vector<uint32_t> window_;  // source rows windowFirst_ on, sourceWidth_ pixels each
+    int windowFirst_ = 0, windowRows_ = 0;
+    std::vector<uint32_t> band_;
+    int next_ = 0;
+};
+
 // Takes the source rows one after the other and hands each output row on as
 // soon as its last source row has come; keeps only as many scaled rows as one
 // output row needs.
@@ -233,6 +329,10 @@ public:
     RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out)
         : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out) {
         width_ = static_cast<int>(columns_.first.size());
+        if (scales() && columns_.interpolates() && rows_.interpolates()) {
+            interpolated_.emplace(columns_, rows_, width_);
+            return;
+        }
         int kept = 1;
         for (int n : rows_.count) kept = std::max(kept, n);
         ring_.assign(static_cast<size_t>(kept), std::vector<uint64_t>(static_cast<size_t>(width_)));
@@ -240,6 +340,9 @@ public:
         if (!columns_.identity) spread_.resize(static_cast<size_t>(columns_.end() - columns_.begin()));
         packed_.resize(static_cast<size_t>(width_));
     }
+    // The interpolating scaler keeps references to the axes.
+    RowScaler(const RowScaler&) = delete;
+    RowScaler& operator=(const RowScaler&) = delete;
 
     int firstRow() const { return rows_.begin(); }
     int endRow() const { return rows_.end(); }
@@ -250,6 +353,10 @@ public:
 
     // Source row `y`, starting at source column `sourceLeft`.
     void Push(int y, const uint32_t* source) {
+        if (interpolated_) {
+            next_ = interpolated_->Push(y, source + (columns_.begin() - left_), out_);
+            return;
+        }
         if (columns_.identity && rows_.identity) {  // nothing to scale: the row goes on as it is
             if (!done() && rows_.first[static_cast<size_t>(next_)] == y)
                 out_(next_++, source + (columns_.first[0] - left_), width_);
@@ -334,6 +441,7 @@ private:
     const PictureRow& out_;
     int width_ = 0;
     int next_ = 0;
+    std::optional<InterpolatingScaler> interpolated_;
     std::vector<std::vector<uint64_t>> ring_;  // source rows scaled across, spread
     std::vector<uint64_t> sums_;
     std::vector<uint64_t> spread_;  // the source row's columns in use

@@ -240,6 +240,13 @@ uint32_t Premultiply(uint32_t p) {
 // time from the few source rows that band needs, kept in a window.
 class InterpolatingScaler {
 public:
+    // pixman's coordinates are 16.16 fixed point.
+    static bool Takes(const Axis& columns, const Axis& rows) {
+        constexpr size_t kLargest = 32767;
+        return columns.interpolates() && rows.interpolates() && columns.first.size() <= kLargest &&
+               rows.first.size() <= kLargest && static_cast<size_t>(columns.end() - columns.begin()) <= kLargest;
+    }
+
     InterpolatingScaler(const Axis& columns, const Axis& rows, int width)
         : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()) {
         // Enlarging, a band of n output rows needs at most n + 1 source rows.
@@ -329,7 +336,7 @@ public:
     RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out)
         : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out) {
         width_ = static_cast<int>(columns_.first.size());
-        if (scales() && columns_.interpolates() && rows_.interpolates()) {
+        if (scales() && InterpolatingScaler::Takes(columns_, rows_)) {
             interpolated_.emplace(columns_, rows_, width_);
             return;
         }

@@ -104,10 +104,14 @@ table() {
   for picture in "$@"; do
     local tools=(ours feh xwallpaper hsetroot)
     for tool in "${tools[@]}"; do : >"$work/$tool.wall"; : >"$work/$tool.peak"; done
+    # Copied once, as the others are installed once: the first run of a
+    # freshly written program costs some milliseconds more (the warm-up
+    # round below takes them).
+    app_for "$work/app" "$work/$picture"
     for ((i = -1; i < runs; i++)); do  # the first round warms the caches
       for tool in "${tools[@]}"; do
         case $tool in
-        ours) app_for "$work/app" "$work/$picture"; measure "$work/app/hinatamado" /start ;;
+        ours) measure "$work/app/hinatamado" /start ;;
         feh) measure feh --no-fehbg --bg-fill "$work/$picture" ;;
         xwallpaper) measure xwallpaper --zoom "$work/$picture" ;;
         hsetroot) measure hsetroot -cover "$work/$picture" ;;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,55 @@ TEST(PictureDecoderTest, SeeThroughPixelsStaySeeThrough) {
     EXPECT_NEAR(qAlpha(p), 128, 2);
     EXPECT_NEAR(qRed(p), 255, 3);
     EXPECT_EQ(qGreen(p), 0);
+}
+
+// Enlarged, every output pixel lies between the two source pixels nearest to
+// its centre, in proportion, and beyond the outermost centres it is the edge
+// pixel: a picture whose red steps with its column and whose green with its
+// row shows to a fifth of a pixel where each output pixel came from (every row
+// of an output many times taller than the rows the scaler keeps at once).
+TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels) {
+    TemporaryFolder folder("hinatamado-decoder");
+    constexpr int kWidth = 50, kHeight = 40, kRedStep = 5, kGreenStep = 6;
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) picture.setPixel(x, y, qRgb(x * kRedStep, y * kGreenStep, 0));
+    const std::string path = folder / "ramps.png";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    struct EnlargeCase {
+        const char* what;
+        QSize target;
+        PictureFit fit;
+        double scaleX, scaleY, offsetX, offsetY;  // source pixels per output pixel; where the output begins
+    };
+    // Covering 600x300, the picture is twelve times as large and 7.5 of its rows are cut above and below.
+    const EnlargeCase cases[] = {
+        {"stretched", {517, 389}, PictureFit::Stretch, double(kWidth) / 517, double(kHeight) / 389, 0, 0},
+        {"covering", {600, 300}, PictureFit::Cover, 1.0 / 12, 1.0 / 12, 0, 7.5},
+    };
+    for (const EnlargeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Status failure;
+        const QImage decoded = DecodePicture(path, c.target, c.fit, failure);
+        ASSERT_TRUE(failure) << failure.message();
+        ASSERT_EQ(decoded.size(), c.target);
+        auto expected = [](int at, double scale, double offset, int size) {
+            return std::clamp((at + 0.5) * scale + offset - 0.5, 0.0, size - 1.0);
+        };
+        int wrong = 0;
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x) {
+                const QRgb p = decoded.pixel(x, y);
+                const double red = kRedStep * expected(x, c.scaleX, c.offsetX, kWidth),
+                             green = kGreenStep * expected(y, c.scaleY, c.offsetY, kHeight);
+                if (std::abs(qRed(p) - red) > 1.5 || std::abs(qGreen(p) - green) > 1.5 || qBlue(p) != 0) {
+                    if (++wrong <= 5)
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << p << std::dec << ", wanted about "
+                                      << red << "," << green;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // Shrinking averages across hundreds or thousands of source pixels per

@@ -8,15 +8,21 @@
 #include <bit>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
+#include <pixman.h>
 #include <png.h>
 
 #include "platform/freedesktop/pictures/HeifPicture.h"
@@ -124,6 +130,11 @@ struct Axis {
     std::vector<int32_t> weights;  // `stride` per output pixel
     int stride = 1;
     bool identity = true;  // every output pixel is exactly one source pixel
+    // Source pixels per output pixel, and the source coordinate of output
+    // pixel 0's left edge. At most one source pixel per output pixel, the
+    // weights interpolate between the two nearest ones.
+    double scale = 1, offset = 0;
+    bool interpolates() const { return scale <= 1.0; }
 
     int begin() const { return first.front(); }
     int end() const { return first.back() + count.back(); }
@@ -139,6 +150,8 @@ Axis MakeAxis(int sourceSize, int outputSize, double scale, double offset) {
         scale = 1.0;
         offset = std::floor(offset + 1e-9);
     }
+    axis.scale = scale;
+    axis.offset = offset;
     const double radius = std::max(1.0, scale);
     axis.stride = static_cast<int>(std::ceil(radius)) * 2 + 1;
     axis.first.resize(static_cast<size_t>(outputSize));
@@ -220,6 +233,101 @@ uint32_t Premultiply(uint32_t p) {
     return a << 24 | scaled((p >> 16) & 0xff) << 16 | scaled((p >> 8) & 0xff) << 8 | scaled(p & 0xff);
 }
 
+// Enlarging, where every output pixel is interpolated between the two
+// nearest source pixels in each direction, is done by pixman's SIMD bilinear
+// filter (on a 4K screen nearly twice as fast as the general scaler below,
+// the same weights to a level or two). It takes a band of output rows at a
+// time from the few source rows that band needs, kept in a window.
+class InterpolatingScaler {
+public:
+    // pixman's coordinates are 16.16 fixed point.
+    static bool Takes(const Axis& columns, const Axis& rows) {
+        constexpr size_t kLargest = 32767;
+        return columns.interpolates() && rows.interpolates() && columns.first.size() <= kLargest &&
+               rows.first.size() <= kLargest && static_cast<size_t>(columns.end() - columns.begin()) <= kLargest;
+    }
+
+    InterpolatingScaler(const Axis& columns, const Axis& rows, int width)
+        : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()) {
+        // Enlarging, a band of n output rows needs at most n + 1 source rows.
+        window_.resize(static_cast<size_t>(sourceWidth_) * (kBandRows + 2));
+        band_.resize(static_cast<size_t>(width_) * kBandRows);
+    }
+
+    // Source row `y`, from the first source column in use; returns how many
+    // output rows have been handed on.
+    int Push(int y, const uint32_t* source, const PictureRow& out) {
+        if (windowRows_ == 0) windowFirst_ = y;
+        if (y != windowFirst_ + windowRows_) return next_;  // rows come in order, each once
+        const size_t rowPixels = static_cast<size_t>(sourceWidth_);
+        if (window_.size() < (static_cast<size_t>(windowRows_) + 1) * rowPixels)
+            window_.resize((static_cast<size_t>(windowRows_) + 1) * rowPixels);
+        std::memcpy(&window_[static_cast<size_t>(windowRows_) * rowPixels], source, rowPixels * 4);
+        ++windowRows_;
+        const int outputRows = static_cast<int>(rows_.first.size());
+        while (next_ < outputRows) {
+            const int count = std::min(kBandRows, outputRows - next_);
+            const size_t last = static_cast<size_t>(next_ + count - 1);
+            if (rows_.first[last] + rows_.count[last] > windowFirst_ + windowRows_) break;
+            Band(count);
+            for (int i = 0; i < count; ++i)
+                out(next_ + i, &band_[static_cast<size_t>(i) * static_cast<size_t>(width_)], width_);
+            next_ += count;
+            if (next_ < outputRows) Drop(rows_.first[static_cast<size_t>(next_)] - windowFirst_);
+        }
+        return next_;
+    }
+
+private:
+    static constexpr int kBandRows = 16;
+
+    struct ImageUnref {
+        void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+    };
+    using Image = std::unique_ptr<pixman_image_t, ImageUnref>;
+
+    // Output rows next_ to next_ + count - 1 into band_.
+    void Band(int count) {
+        Image source(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, sourceWidth_, windowRows_, window_.data(),
+                                                        sourceWidth_ * 4));
+        Image band(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, count, band_.data(), width_ * 4));
+        if (!source || !band) throw std::bad_alloc();
+        // Output pixel (x, y), sampled at its centre, comes from the source
+        // point (x + 0.5) * scale + offset, in the window's own coordinates.
+        pixman_transform_t transform;
+        pixman_transform_init_scale(&transform, pixman_double_to_fixed(columns_.scale),
+                                    pixman_double_to_fixed(rows_.scale));
+        pixman_transform_translate(&transform, nullptr, pixman_double_to_fixed(columns_.offset - columns_.begin()),
+                                   pixman_double_to_fixed(rows_.offset - windowFirst_));
+        pixman_image_set_transform(source.get(), &transform);
+        pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        // Beyond the picture's edge the edge pixel, as the general scaler
+        // weighs it; beyond the window's edge only with weight 0.
+        pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, band.get(), 0, next_, 0, 0, 0, 0, width_,
+                                 count);
+    }
+
+    // The first `rows` rows of the window are needed no more.
+    void Drop(int rows) {
+        if (rows <= 0) return;
+        rows = std::min(rows, windowRows_);
+        const size_t rowPixels = static_cast<size_t>(sourceWidth_);
+        std::memmove(window_.data(), &window_[static_cast<size_t>(rows) * rowPixels],
+                     static_cast<size_t>(windowRows_ - rows) * rowPixels * 4);
+        windowFirst_ += rows;
+        windowRows_ -= rows;
+    }
+
+    const Axis& columns_;
+    const Axis& rows_;
+    const int width_, sourceWidth_;
+    std::vector<uint32_t> window_;  // source rows windowFirst_ on, sourceWidth_ pixels each
+    int windowFirst_ = 0, windowRows_ = 0;
+    std::vector<uint32_t> band_;
+    int next_ = 0;
+};
+
 // Takes the source rows one after the other and hands each output row on as
 // soon as its last source row has come; keeps only as many scaled rows as one
 // output row needs.
@@ -228,6 +336,10 @@ public:
     RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out)
         : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out) {
         width_ = static_cast<int>(columns_.first.size());
+        if (scales() && InterpolatingScaler::Takes(columns_, rows_)) {
+            interpolated_.emplace(columns_, rows_, width_);
+            return;
+        }
         int kept = 1;
         for (int n : rows_.count) kept = std::max(kept, n);
         ring_.assign(static_cast<size_t>(kept), std::vector<uint64_t>(static_cast<size_t>(width_)));
@@ -235,15 +347,23 @@ public:
         if (!columns_.identity) spread_.resize(static_cast<size_t>(columns_.end() - columns_.begin()));
         packed_.resize(static_cast<size_t>(width_));
     }
+    // The interpolating scaler keeps references to the axes.
+    RowScaler(const RowScaler&) = delete;
+    RowScaler& operator=(const RowScaler&) = delete;
 
     int firstRow() const { return rows_.begin(); }
     int endRow() const { return rows_.end(); }
     int firstColumn() const { return columns_.begin(); }
     int endColumn() const { return columns_.end(); }
+    bool scales() const { return !columns_.identity || !rows_.identity; }
     bool done() const { return next_ >= static_cast<int>(rows_.first.size()); }
 
     // Source row `y`, starting at source column `sourceLeft`.
     void Push(int y, const uint32_t* source) {
+        if (interpolated_) {
+            next_ = interpolated_->Push(y, source + (columns_.begin() - left_), out_);
+            return;
+        }
         if (columns_.identity && rows_.identity) {  // nothing to scale: the row goes on as it is
             if (!done() && rows_.first[static_cast<size_t>(next_)] == y)
                 out_(next_++, source + (columns_.first[0] - left_), width_);
@@ -328,10 +448,115 @@ private:
     const PictureRow& out_;
     int width_ = 0;
     int next_ = 0;
+    std::optional<InterpolatingScaler> interpolated_;
     std::vector<std::vector<uint64_t>> ring_;  // source rows scaled across, spread
     std::vector<uint64_t> sums_;
     std::vector<uint64_t> spread_;  // the source row's columns in use
     std::vector<uint32_t> packed_;
+};
+
+// Takes the decoded source rows to the scaler. When there is scaling to do,
+// the scaler runs on a second thread and the decoder goes on with the next
+// rows meanwhile (enlarging for a 4K screen takes the scaler longer than the
+// decoder takes for the picture); the rows wait in a ring of a few dozen, as
+// the JPEG decoder hands them over in bursts of up to sixteen. The output rows are handed over on that thread,
+// one at a time, all before Finish returns.
+class RowPipe {
+public:
+    RowPipe(RowScaler& scaler, int width) : scaler_(scaler), width_(static_cast<size_t>(width)) {
+        const size_t slots = scaler.scales() ? std::clamp<size_t>(kRingBytes / (width_ * 4), 32, 64) : 1;
+        rows_.resize(slots * width_);
+        ys_.resize(slots);
+        if (slots == 1) return;
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {  // no thread to be had: the scaler runs in turn with the decoder
+            rows_.resize(width_);
+            ys_.resize(1);
+        }
+    }
+    ~RowPipe() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        filled_.notify_one();
+        worker_.join();
+    }
+    RowPipe(const RowPipe&) = delete;
+    RowPipe& operator=(const RowPipe&) = delete;
+
+    // Where the next source row goes, `width` pixels.
+    uint32_t* Slot() {
+        if (!worker_.joinable()) return rows_.data();
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return waiting_ < ys_.size(); });
+        return &rows_[(taken_ + waiting_) % ys_.size() * width_];
+    }
+
+    // The slot holds source row `y` now.
+    void Commit(int y) {
+        if (!worker_.joinable()) return scaler_.Push(y, rows_.data());
+        {
+            std::lock_guard lock(mutex_);
+            ys_[(taken_ + waiting_) % ys_.size()] = y;
+            ++waiting_;
+        }
+        filled_.notify_one();
+    }
+
+    // Waits for every committed row to be scaled; passes on what the scaler
+    // or the receiver of its rows threw.
+    void Finish() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            finishing_ = true;
+        }
+        filled_.notify_one();
+        worker_.join();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+private:
+    static constexpr size_t kRingBytes = 256 * 1024;
+
+    void Work() {
+        for (;;) {
+            size_t at;
+            {
+                std::unique_lock lock(mutex_);
+                filled_.wait(lock, [this] { return waiting_ > 0 || finishing_ || stop_; });
+                if (stop_ || waiting_ == 0) return;
+                at = taken_ % ys_.size();
+            }
+            // After a failure the rows are taken and dropped, so the decoder
+            // never waits for a slot.
+            if (!failure_) try {
+                    scaler_.Push(ys_[at], &rows_[at * width_]);
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            {
+                std::lock_guard lock(mutex_);
+                ++taken_;
+                --waiting_;
+            }
+            freed_.notify_one();
+        }
+    }
+
+    RowScaler& scaler_;
+    const size_t width_;
+    std::vector<uint32_t> rows_;  // the ring, `width_` pixels a slot
+    std::vector<int> ys_;         // which source row each slot holds
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    size_t taken_ = 0, waiting_ = 0;  // slots scaled in all; slots committed and not yet scaled
+    bool finishing_ = false, stop_ = false;
+    std::exception_ptr failure_;  // the worker's own until it is joined
+    std::thread worker_;
 };
 
 // Where the output comes from in a source of `source` pixels.
@@ -469,8 +694,8 @@ struct JpegJob {
     bool created = false;
     std::optional<Axis> columns, rows;
     std::optional<RowScaler> scaler;
+    std::optional<RowPipe> pipe;  // ends before the scaler it feeds
     std::vector<unsigned char> line;
-    std::vector<uint32_t> pixels;
 
     ~JpegJob() {
         if (created) jpeg_destroy_decompress(&info);
@@ -530,21 +755,25 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
 
     error = begin(fitting.output);
     if (!error.empty()) return false;
-    job.pixels.resize(static_cast<size_t>(info.output_width));
     if (cmyk) job.line.resize(static_cast<size_t>(info.output_width) * 4);
-    while (!job.scaler->done() && info.output_scanline < info.output_height) {
+    job.pipe.emplace(*job.scaler, static_cast<int>(info.output_width));
+    // The rows below the last one the output uses are not decoded.
+    const JDIMENSION end = std::min(info.output_height, static_cast<JDIMENSION>(job.scaler->endRow()));
+    while (info.output_scanline < end) {
         const int y = static_cast<int>(info.output_scanline);
-        JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(job.pixels.data())};
+        uint32_t* pixels = job.pipe->Slot();
+        JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(pixels)};
         if (jpeg_read_scanlines(&info, lines, 1) != 1) break;
         if (cmyk) {  // Adobe's inverted CMYK, as every JPEG writer stores it
             const unsigned char* p = job.line.data();
-            for (size_t x = 0; x < job.pixels.size(); ++x, p += 4) {
+            for (JDIMENSION x = 0; x < info.output_width; ++x, p += 4) {
                 unsigned k = p[3];
-                job.pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
+                pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
             }
         }
-        job.scaler->Push(y, job.pixels.data());
+        job.pipe->Commit(y);
     }
+    job.pipe->Finish();
     // The rest of the file is not needed.
     jpeg_abort_decompress(&info);
     if (!job.scaler->done()) {
@@ -571,7 +800,7 @@ struct PngJob {
     FILE* file = nullptr;
     std::string message;
     std::optional<RowScaler> scaler;
-    std::vector<uint32_t> pixels;
+    std::optional<RowPipe> pipe;  // ends before the scaler it feeds
     std::unique_ptr<uint32_t[]> picture;  // an interlaced one, whole
 
     ~PngJob() {
@@ -638,10 +867,9 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
                        MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     error = begin(fitting.output);
     if (!error.empty()) return false;
-    auto deliver = [&](int y, uint32_t* pixels) {
+    auto premultiply = [&](uint32_t* pixels) {
         if (alpha)
             for (uint32_t *p = pixels, *end = pixels + width; p < end; ++p) *p = Premultiply(*p);
-        job.scaler->Push(y, pixels);
     };
     if (whole) {
         // Each pass adds pixels all over the picture; the seven of them
@@ -650,14 +878,24 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
                 png_read_row(job.png, reinterpret_cast<png_bytep>(&job.picture[size_t{y} * width]), nullptr);
-        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y)
-            deliver(y, &job.picture[static_cast<size_t>(y) * width]);
-    } else {
-        job.pixels.resize(width);
-        for (int y = 0; y < natural.height && !job.scaler->done(); ++y) {
-            png_read_row(job.png, reinterpret_cast<png_bytep>(job.pixels.data()), nullptr);
-            if (y >= job.scaler->firstRow()) deliver(y, job.pixels.data());
+        for (int y = job.scaler->firstRow(); y < natural.height && !job.scaler->done(); ++y) {
+            uint32_t* pixels = &job.picture[static_cast<size_t>(y) * width];
+            premultiply(pixels);
+            job.scaler->Push(y, pixels);
         }
+    } else {
+        job.pipe.emplace(*job.scaler, static_cast<int>(width));
+        // Rows above the output are read into the slot and dropped, those
+        // below it not read at all.
+        const int end = std::min(natural.height, job.scaler->endRow());
+        for (int y = 0; y < end; ++y) {
+            uint32_t* pixels = job.pipe->Slot();
+            png_read_row(job.png, reinterpret_cast<png_bytep>(pixels), nullptr);
+            if (y < job.scaler->firstRow()) continue;
+            premultiply(pixels);
+            job.pipe->Commit(y);
+        }
+        job.pipe->Finish();
     }
     if (!job.scaler->done()) return error = "the picture ends early", false;
     return true;

@@ -23,7 +23,8 @@ enum class PictureFit {
 };
 
 // One output row of premultiplied 0xAARRGGBB pixels, rows handed over top to
-// bottom; `width` is the same for every row.
+// bottom; `width` is the same for every row. Rows may come on a thread of the
+// decoder's own, one at a time and all before DecodePictureRows returns.
 using PictureRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
 // Learns the output size before the first row; "" to go on, otherwise why not.

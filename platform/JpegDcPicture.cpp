@@ -4,12 +4,12 @@
 #include <array>
 #include <cstring>
 
+#include "platform/PictureLimits.h"
+
 namespace hinatamado::platform {
 namespace {
 
-// What a header may claim: more than any camera makes is a broken or
-// hostile file (the same bound as the systems' own decoding).
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
+constexpr int64_t kMaxPixels = kMaxPicturePixels;
 // Real files hold a few dozen segments before their pixels (big ICC profiles
 // take a few more) and a progressive one about ten scans; more is garbage.
 constexpr int kMaxSegments = 1024;

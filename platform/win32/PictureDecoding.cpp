@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/JpegDcPicture.h"
+#include "platform/PictureLimits.h"
 #include "platform/win32/ComReference.h"
 
 #include <objidl.h>
@@ -15,10 +16,8 @@ namespace {
 
 using namespace Gdiplus::DllExports;
 
-// What a header may claim before any pixel buffer is made: more than any
-// camera makes is a broken or hostile file.
-constexpr uint64_t kMaxPixels = uint64_t{1} << 28;
-constexpr UINT kMaxSide = 65535;
+constexpr uint64_t kMaxPixels = kMaxPicturePixels;
+constexpr UINT kMaxSide = kMaxPictureSide;
 
 // A JPEG longer than this is left to WIC rather than read whole into memory.
 constexpr LONGLONG kMaxJpegFileBytes = LONGLONG{256} << 20;

@@ -28,14 +28,13 @@
 #include "platform/freedesktop/pictures/HeifPicture.h"
 #include "platform/freedesktop/pictures/OrientedPicture.h"
 #include "platform/freedesktop/pictures/WebpPicture.h"
+#include "platform/PictureLimits.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
-// The largest cameras make about 200 megapixels; a header that claims more
-// is a broken or hostile file, refused before anything is allocated.
-constexpr int64_t kMaxPixels = int64_t{1} << 28;
-constexpr int kMaxSide = 65535;
+constexpr int64_t kMaxPixels = kMaxPicturePixels;
+constexpr int kMaxSide = kMaxPictureSide;
 // What the JPEG decoder may keep for a progressive picture, whose
 // coefficients exist at full size whatever the output size.
 constexpr long kMaxJpegMemory = 512L * 1024 * 1024;

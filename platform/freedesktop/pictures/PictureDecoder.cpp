@@ -792,8 +792,8 @@ std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const Picture
     return error;
 }
 
-// A PNG is scaled as it is read; an interlaced one, whose rows come in
-// passes, is decoded whole first.
+// The PNGs PlainPng does not take, through libpng: scaled as they are read;
+// an interlaced one, whose rows come in passes, is decoded whole first.
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;

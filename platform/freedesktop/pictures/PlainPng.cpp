@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "platform/PictureLimits.h"
 
@@ -25,6 +27,7 @@ uint32_t BigEndian(const uint8_t* p) {
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+#if defined(__SSE2__)
 // Four bytes read for a pixel of three: the fourth lane is never used.
 __m128i LoadPixel(const uint8_t* p) {
     uint32_t v;
@@ -74,6 +77,8 @@ void AveragePixels(const uint8_t* in, uint8_t* out, const uint8_t* above, size_t
     }
 }
 
+#endif
+
 int PaethOf(int a, int b, int c) {
     const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -95,14 +100,18 @@ bool Unfilter(uint8_t filter, const uint8_t* in, uint8_t* out, const uint8_t* ab
         for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(in[i] + above[i]);
         return true;
     case 3:
+#if defined(__SSE2__)
         if (bpp == 3) return AveragePixels<3>(in, out, above, bytes), true;
         if (bpp == 4) return AveragePixels<4>(in, out, above, bytes), true;
+#endif
         for (size_t i = 0; i < bytes; ++i)
             out[i] = static_cast<uint8_t>(in[i] + ((i >= step ? out[i - step] : 0) + above[i]) / 2);
         return true;
     case 4:
+#if defined(__SSE2__)
         if (bpp == 3) return PaethPixels<3>(in, out, above, bytes), true;
         if (bpp == 4) return PaethPixels<4>(in, out, above, bytes), true;
+#endif
         for (size_t i = 0; i < bytes; ++i)
             out[i] = static_cast<uint8_t>(
                 in[i] + (i >= step ? PaethOf(out[i - step], above[i], above[i - step]) : above[i]));

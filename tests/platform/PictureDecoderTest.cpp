@@ -13,6 +13,8 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
@@ -23,6 +25,7 @@ namespace hinatamado::platform::freedesktop {
 namespace {
 
 using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::ReadFileBytes;
 using hinatamado::testing::WriteFileBytes;
 
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kYellow = qRgb(255, 255, 0);
@@ -353,6 +356,107 @@ TEST(PictureDecoderTest, RefusesAJpegFollowedByGarbageWithoutReadingItAll) {
         EXPECT_NE(failure.message().find("garbage"), std::string::npos) << failure.message();
         EXPECT_LT(BytesRead() - before, int64_t{64} << 20);
     }
+}
+
+// A PNG written by libpng itself, every row with `filter`, from 8-bit
+// samples of `channels` channels.
+std::string WritePng(const std::string& path, int width, int height, int channels, int filter, bool interlaced,
+                     const std::vector<uint8_t>& samples) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    const int colours[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGBA};
+    png_set_IHDR(png, info, width, height, 8, colours[channels - 1],
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, filter);
+    png_write_info(png, info);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y)
+        rows.push_back(const_cast<png_bytep>(&samples[static_cast<size_t>(y * width * channels)]));
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return ReadFileBytes(path);
+}
+
+// The common PNGs (8 bits, not interlaced, no palette) are read without
+// libpng; what comes out is what libpng makes of the same pixels stored
+// interlaced, for every filter, layout and awkward size.
+TEST(PictureDecoderTest, APlainPngDecodesAsLibpngDecodesIt) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const QSize sizes[] = {{1, 1}, {17, 5}, {1, 9}, {33, 1}, {64, 40}};
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+    uint32_t seed = 1;
+    for (int channels = 1; channels <= 4; ++channels)
+        for (int filter : filters)
+            for (QSize size : sizes) {
+                SCOPED_TRACE(std::to_string(channels) + " channels, filter " + std::to_string(filter) + ", " +
+                             std::to_string(size.width()) + "x" + std::to_string(size.height()));
+                std::vector<uint8_t> samples(static_cast<size_t>(size.width() * size.height() * channels));
+                for (uint8_t& sample : samples) sample = static_cast<uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+                WritePng(folder / "plain.png", size.width(), size.height(), channels, filter, false, samples);
+                WritePng(folder / "interlaced.png", size.width(), size.height(), channels, filter, true, samples);
+                Status failure;
+                const QImage plain = DecodePicture(folder / "plain.png", size, PictureFit::Stretch, failure);
+                ASSERT_TRUE(failure) << failure.message();
+                const QImage reference = DecodePicture(folder / "interlaced.png", size, PictureFit::Stretch, failure);
+                ASSERT_TRUE(failure) << failure.message();
+                EXPECT_EQ(plain, reference);
+            }
+}
+
+// Damage a plain PNG's reader meets after the header fails as libpng's does.
+TEST(PictureDecoderTest, RefusesADamagedPlainPng) {
+    TemporaryFolder folder("hinatamado-decoder");
+    std::vector<uint8_t> samples(17 * 6 * 3);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7);
+    const std::string good = WritePng(folder / "good.png", 17, 6, 3, PNG_FILTER_PAETH, false, samples);
+    auto chunk = [](const std::string& type, const std::string& data) {
+        std::string bytes;
+        for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(data.size() >> shift);
+        bytes += type + data;
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4),
+                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+        for (int shift : {24, 16, 8, 0}) bytes += static_cast<char>(crc >> shift);
+        return bytes;
+    };
+    // The file's IHDR claiming `height` rows, its checksum right.
+    auto withHeight = [&](int height) {
+        std::string ihdr = good.substr(16, 13);
+        ihdr[7] = static_cast<char>(height);
+        return good.substr(0, 8) + chunk("IHDR", ihdr) + good.substr(8 + 25);
+    };
+    const size_t idat = good.find("IDAT");
+    std::string wrongCrc = good;
+    wrongCrc[idat + 4 + (static_cast<uint8_t>(good[idat - 1]))] ^= 1;
+    struct DamageCase {
+        const char* what;
+        std::string bytes;
+    };
+    const DamageCase cases[] = {
+        {"a wrong checksum", wrongCrc},
+        {"cut inside its data", good.substr(0, idat + 20)},
+        {"cut after its data", good.substr(0, good.find("IEND") - 4 - 4)},
+        {"more data than rows", withHeight(5)},
+        {"fewer data than rows", withHeight(7)},
+        {"picture data before IHDR", good.substr(0, 8) + chunk("IDAT", "") + good.substr(8)},
+    };
+    for (const DamageCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(folder / "damaged.png", c.bytes);
+        Status failure;
+        EXPECT_TRUE(DecodePicture(folder / "damaged.png", {17, 6}, PictureFit::Stretch, failure).isNull());
+        ASSERT_FALSE(failure);
+        EXPECT_EQ(failure.kind(), FailureKind::Unreadable) << failure.message();
+        EXPECT_FALSE(failure.message().empty());
+    }
+    Status failure;
+    WriteFileBytes(folder / "good.png", good);
+    EXPECT_FALSE(DecodePicture(folder / "good.png", {17, 6}, PictureFit::Stretch, failure).isNull()) << failure.message();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "platform/freedesktop/pictures/HeifPicture.h"
 #include "platform/freedesktop/pictures/OrientedPicture.h"
+#include "platform/freedesktop/pictures/PlainPng.h"
 #include "platform/freedesktop/pictures/WebpPicture.h"
 #include "platform/PictureLimits.h"
 
@@ -791,8 +792,8 @@ std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const Picture
     return error;
 }
 
-// A PNG is scaled as it is read; an interlaced one, whose rows come in
-// passes, is decoded whole first.
+// The PNGs PlainPng does not take, through libpng: scaled as they are read;
+// an interlaced one, whose rows come in passes, is decoded whole first.
 struct PngJob {
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -900,8 +901,167 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
     return true;
 }
 
+// Inflated rows, their filters not yet undone, from the thread that reads and
+// inflates to the one that unfilters them: with libpng both were one thread's
+// work, each about half of it.
+class InflatedRows {
+public:
+    // Each slot has room past its row for what Unfilter reads beyond it.
+    InflatedRows(size_t bytes, size_t slots)
+        : bytes_(bytes + kUnfilterSlack), rows_(bytes_ * slots), slots_(slots) {}
+
+    // Where the next row goes; nullptr once the taker has stopped.
+    uint8_t* Slot() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return waiting_ < slots_ || stopped_; });
+        return stopped_ ? nullptr : &rows_[(taken_ + waiting_) % slots_ * bytes_];
+    }
+    void Commit() {
+        {
+            std::lock_guard lock(mutex_);
+            ++waiting_;
+        }
+        filled_.notify_one();
+    }
+    // The giver ends, with why when early.
+    void End(std::string error) {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+            error_ = std::move(error);
+        }
+        filled_.notify_one();
+    }
+    // The next row, or nullptr with `error` set when there is none.
+    const uint8_t* Next(std::string& error) {
+        std::unique_lock lock(mutex_);
+        filled_.wait(lock, [this] { return waiting_ > 0 || ended_; });
+        if (waiting_ == 0) return error = error_, nullptr;
+        return &rows_[taken_ % slots_ * bytes_];
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            ++taken_;
+            --waiting_;
+        }
+        freed_.notify_one();
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        freed_.notify_one();
+    }
+private:
+    const size_t bytes_;
+    std::vector<uint8_t> rows_;
+    const size_t slots_;
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    size_t taken_ = 0, waiting_ = 0;
+    bool ended_ = false, stopped_ = false;
+    std::string error_;
+};
+
+// One unfiltered row of PlainPng's samples as this decoder's pixels.
+void ConvertPlainRow(const uint8_t* from, int channels, uint32_t* to, int width) {
+    switch (channels) {
+    case 1:
+        for (int x = 0; x < width; ++x) to[x] = 0xff000000u | uint32_t{from[x]} * 0x010101u;
+        break;
+    case 2:
+        for (int x = 0; x < width; ++x, from += 2)
+            to[x] = Premultiply(uint32_t{from[1]} << 24 | uint32_t{from[0]} * 0x010101u);
+        break;
+    case 3:
+        for (int x = 0; x < width; ++x, from += 3)
+            to[x] = 0xff000000u | uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2];
+        break;
+    default:
+        for (int x = 0; x < width; ++x, from += 4)
+            to[x] = Premultiply(uint32_t{from[3]} << 24 | uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2]);
+        break;
+    }
+}
+
+// The common PNG without libpng, inflated on a thread of its own; nullopt
+// when PlainPng does not take the file, else "" or why not.
+std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
+                                          const PictureRow& row, FailureKind& kind) {
+    PlainPng png(fd);
+    if (!png.Open()) return std::nullopt;
+    if (std::string error = CheckSize(png.width(), png.height(), kind); !error.empty()) return error;
+    const PictureSize natural{png.width(), png.height()};
+    const Fitting fitting = Fit(natural, target, fit);
+    RowScaler scaler(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
+                     MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+    if (std::string error = begin(fitting.output); !error.empty()) return error;
+
+    const size_t bytes = png.rowBytes() + 1;
+    InflatedRows rows(bytes, std::clamp<size_t>(512 * 1024 / bytes, 4, 64));
+    std::thread inflater;
+    try {
+        inflater = std::thread([&] {
+            try {
+                std::string error;
+                for (int y = 0; y < natural.height && error.empty(); ++y) {
+                    uint8_t* slot = rows.Slot();
+                    if (!slot) return rows.End("stopped");
+                    error = png.NextRow(slot);
+                    if (error.empty()) rows.Commit();
+                }
+                rows.End(error.empty() ? png.Finish() : error);
+            } catch (const std::bad_alloc&) {
+                rows.End("not enough memory for the picture");
+            }
+        });
+    } catch (const std::system_error&) {
+        return "no thread to be had for the picture";
+    }
+    struct Joined {
+        std::thread& thread;
+        InflatedRows& rows;
+        ~Joined() {
+            rows.Stop();
+            thread.join();
+        }
+    } joined{inflater, rows};
+
+    std::string error;
+    std::vector<uint8_t> above(bytes - 1 + kUnfilterSlack), current(bytes - 1 + kUnfilterSlack);
+    RowPipe pipe(scaler, natural.width);
+    for (int y = 0; y < natural.height; ++y) {
+        const uint8_t* filtered = rows.Next(error);
+        if (!filtered) break;  // the inflater has said why
+        const uint8_t filter = filtered[0];
+        const bool known = Unfilter(filter, filtered + 1, current.data(), above.data(), bytes - 1, png.channels());
+        rows.Release();
+        if (!known) {
+            error = "the PNG picture data is damaged (unknown filter " + std::to_string(filter) + ")";
+            break;
+        }
+        if (y >= scaler.firstRow() && y < scaler.endRow()) {
+            uint32_t* pixels = pipe.Slot();
+            ConvertPlainRow(current.data(), png.channels(), pixels, natural.width);
+            pipe.Commit(y);
+        }
+        std::swap(above, current);
+    }
+    // Past the last row the inflater checks the stream's end and ends.
+    if (error.empty()) rows.Next(error);
+    pipe.Finish();
+    if (error.empty() && !scaler.done()) error = "the picture ends early";
+    return error;
+}
+
 std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
                       const PictureRow& row, FailureKind& kind) {
+    if (std::optional<std::string> plain = DecodePlainPng(fd, target, fit, begin, row, kind)) {
+        close(fd);
+        return *plain;
+    }
     PngJob job;
     job.file = fdopen(fd, "rb");
     if (!job.file) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <future>
 #include <gtest/gtest.h>
 #include <png.h>
@@ -441,7 +442,6 @@ TEST(PictureDecoderTest, RefusesADamagedPlainPng) {
         {"a wrong checksum", wrongCrc},
         {"cut inside its data", good.substr(0, idat + 20)},
         {"cut after its data", good.substr(0, good.find("IEND") - 4 - 4)},
-        {"more data than rows", withHeight(5)},
         {"fewer data than rows", withHeight(7)},
         {"picture data before IHDR", good.substr(0, 8) + chunk("IDAT", "") + good.substr(8)},
     };
@@ -454,9 +454,15 @@ TEST(PictureDecoderTest, RefusesADamagedPlainPng) {
         EXPECT_EQ(failure.kind(), FailureKind::Unreadable) << failure.message();
         EXPECT_FALSE(failure.message().empty());
     }
-    Status failure;
-    WriteFileBytes(folder / "good.png", good);
-    EXPECT_FALSE(DecodePicture(folder / "good.png", {17, 6}, PictureFit::Stretch, failure).isNull()) << failure.message();
+    // More data than rows is shown, as libpng shows it: its first rows.
+    for (const auto& [name, bytes, height] : {std::tuple{"good.png", good, 6}, std::tuple{"long.png", withHeight(5), 5}}) {
+        SCOPED_TRACE(name);
+        Status failure;
+        WriteFileBytes(folder / name, bytes);
+        const QImage shown = DecodePicture(folder / name, {17, height}, PictureFit::Stretch, failure);
+        ASSERT_FALSE(shown.isNull()) << failure.message();
+        EXPECT_EQ(shown, DecodePicture(folder / "good.png", {17, 6}, PictureFit::Stretch, failure).copy(0, 0, 17, height));
+    }
 }
 
 }  // namespace

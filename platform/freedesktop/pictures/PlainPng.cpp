@@ -253,11 +253,10 @@ std::string PlainPng::NextRow(uint8_t* row) {
 }
 
 std::string PlainPng::Finish() {
-    uint8_t extra = 0;
-    if (std::string error = Inflate(&extra, 1); !error.empty()) return error;
-    if (zlib_.avail_out == 0) return "the PNG picture data holds more than the picture";
-    // The chunk the stream ends in is checked whole; what follows it is of
-    // no use to the picture and not read.
+    // Data beyond the last row is of no use to the picture and left as
+    // libpng leaves it (it only warns): encoders that write too much exist,
+    // and such a picture was always shown. The chunk the last row came from
+    // is checked whole; what follows it is not read.
     while (chunkLeft_ > 0) {
         if (!Fill(1)) return "the PNG file ends early";
         const size_t n = std::min<size_t>(chunkLeft_, end_ - start_);

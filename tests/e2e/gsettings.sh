@@ -17,6 +17,16 @@ uri=$(wallpaper_uri)
 grep -q "picture-uri=" "$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" || fail "nothing was written to the keyfile"
 echo "ok: picture-uri is $uri"
 
+# GIO is opened only when a GSettings route runs: a system whose GIO cannot
+# be loaded gets the program's own one line, not a loader's refusal to start.
+mkdir -p "$WORK/no-gio"
+echo "not a library" >"$WORK/no-gio/libgio-2.0.so.0"
+rc=$(LD_LIBRARY_PATH="$WORK/no-gio" run_unattended /start 2>"$WORK/stderr")
+[ "$rc" -eq 1 ] || fail "hinatamado /start without GIO ended with $rc: $(cat "$WORK/stderr")"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
+grep -q '^hinatamado: GIO is not available: ' "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
+echo "ok: without GIO: $(cat "$WORK/stderr")"
+
 # dconf, the store GNOME really uses, with no session bus to reach it: the
 # change is lost, and the program says so in its own one line with a
 # failing exit code (dconf's own warning is not printed besides).

@@ -24,6 +24,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for plugins in qt6-qpa-plugins qt6-wayland; do
   [[ ", $depends," == *", $plugins,"* ]] || fail "Depends has no $plugins ($depends)"
 done
+# GIO, opened only when a GSettings route runs, comes in GLib's package.
+[[ ", $depends," == *", libglib2.0-0 "* ]] || fail "Depends has no libglib2.0-0 for GIO ($depends)"
 [[ $depends == *libwebp7* && $depends == *libheif1* ]] || fail "Depends has no libwebp or libheif for WebP, HEIC and AVIF pictures ($depends)"
 if command -v lintian >/dev/null; then
   # Nothing to say: any tag it prints (its notes on running as root go to

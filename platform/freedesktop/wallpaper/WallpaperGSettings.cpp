@@ -1,60 +1,60 @@
-#include <gio/gio.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
+#include "platform/freedesktop/wallpaper/GioFunctions.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
 
-struct SchemaRelease {
-    void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
-};
-struct KeyRelease {
-    void operator()(GSettingsSchemaKey* key) const { g_settings_schema_key_unref(key); }
-};
-struct ObjectRelease {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
 struct MemoryRelease {
     void operator()(gpointer memory) const { g_free(memory); }
 };
-using SchemaPointer = std::unique_ptr<GSettingsSchema, SchemaRelease>;
-using KeyPointer = std::unique_ptr<GSettingsSchemaKey, KeyRelease>;
+using SchemaPointer = std::unique_ptr<GSettingsSchema, decltype(&::g_settings_schema_unref)>;
+using KeyPointer = std::unique_ptr<GSettingsSchemaKey, decltype(&::g_settings_schema_key_unref)>;
+using SettingsPointer = std::unique_ptr<GSettings, decltype(&::g_object_unref)>;
 
-bool IsStringKey(GSettingsSchema* schema, const char* name) {
-    if (!g_settings_schema_has_key(schema, name)) return false;
-    KeyPointer key(g_settings_schema_get_key(schema, name));
-    return g_variant_type_equal(g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+KeyPointer KeyOf(const GioFunctions& gio, GSettingsSchema* schema, const char* name) {
+    return KeyPointer(gio.g_settings_schema_get_key(schema, name), gio.g_settings_schema_key_unref);
 }
 
-bool AcceptsValue(GSettingsSchema* schema, const char* name, const char* value) {
-    KeyPointer key(g_settings_schema_get_key(schema, name));
+SettingsPointer SettingsOf(const GioFunctions& gio, GSettingsSchema* schema) {
+    return SettingsPointer(gio.g_settings_new_full(schema, nullptr, nullptr), gio.g_object_unref);
+}
+
+bool IsStringKey(const GioFunctions& gio, GSettingsSchema* schema, const char* name) {
+    if (!gio.g_settings_schema_has_key(schema, name)) return false;
+    KeyPointer key = KeyOf(gio, schema, name);
+    return g_variant_type_equal(gio.g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+}
+
+bool AcceptsValue(const GioFunctions& gio, GSettingsSchema* schema, const char* name, const char* value) {
+    KeyPointer key = KeyOf(gio, schema, name);
     GVariant* candidate = g_variant_ref_sink(g_variant_new_string(value));
-    bool accepted = g_settings_schema_key_range_check(key.get(), candidate);
+    bool accepted = gio.g_settings_schema_key_range_check(key.get(), candidate);
     g_variant_unref(candidate);
     return accepted;
 }
 
 // A picture set while the desktop shows no picture at all would stay
 // invisible; anyone setting a wallpaper expects to see it.
-void ShowPictureIfHidden(GSettings* settings, GSettingsSchema* schema) {
+void ShowPictureIfHidden(const GioFunctions& gio, GSettings* settings, GSettingsSchema* schema) {
     const char* options = "picture-options";
-    if (!IsStringKey(schema, options) || !g_settings_is_writable(settings, options)) return;
-    std::unique_ptr<char, MemoryRelease> current(g_settings_get_string(settings, options));
-    if (current && std::string(current.get()) == "none" && AcceptsValue(schema, options, "zoom"))
-        g_settings_set_string(settings, options, "zoom");
+    if (!IsStringKey(gio, schema, options) || !gio.g_settings_is_writable(settings, options)) return;
+    std::unique_ptr<char, MemoryRelease> current(gio.g_settings_get_string(settings, options));
+    if (current && std::string(current.get()) == "none" && AcceptsValue(gio, schema, options, "zoom"))
+        gio.g_settings_set_string(settings, options, "zoom");
 }
 
 // A schema that is not installed would abort the process when opened, so it
 // is looked up first.
-SchemaPointer LookUpSchema(const char* schemaId) {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    return SchemaPointer(source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr);
+SchemaPointer LookUpSchema(const GioFunctions& gio, const char* schemaId) {
+    GSettingsSchemaSource* source = gio.g_settings_schema_source_get_default();
+    return SchemaPointer(source ? gio.g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr,
+                         gio.g_settings_schema_unref);
 }
 
 // dconf tells of a write it could not deliver (no session bus, no dconf
@@ -114,18 +114,24 @@ private:
 }  // namespace
 
 std::string ReadGSettingsText(const char* schemaId, const char* key) {
-    SchemaPointer schema = LookUpSchema(schemaId);
-    if (!schema || !IsStringKey(schema.get(), key)) return {};
-    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
-    std::unique_ptr<char, MemoryRelease> text(g_settings_get_string(settings.get(), key));
+    Status opened;
+    const GioFunctions* gio = OpenGio(opened);
+    if (!gio) return {};
+    SchemaPointer schema = LookUpSchema(*gio, schemaId);
+    if (!schema || !IsStringKey(*gio, schema.get(), key)) return {};
+    SettingsPointer settings = SettingsOf(*gio, schema.get());
+    std::unique_ptr<char, MemoryRelease> text(gio->g_settings_get_string(settings.get(), key));
     return text ? text.get() : "";
 }
 
 Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSettingsValue form,
                                     const std::string& path) {
-    SchemaPointer schema = LookUpSchema(schemaId);
+    Status opened;
+    const GioFunctions* gio = OpenGio(opened);
+    if (!gio) return opened;
+    SchemaPointer schema = LookUpSchema(*gio, schemaId);
     if (!schema) return Status::Failure(std::string("the GSettings schema ") + schemaId + " is not installed");
-    if (!IsStringKey(schema.get(), key))
+    if (!IsStringKey(*gio, schema.get(), key))
         return Status::Failure(std::string("the GSettings schema ") + schemaId + " has no text key " + key);
 
     std::string value;
@@ -147,26 +153,26 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
 
     DconfWarnings& warnings = DconfWarnings::Instance();
     const unsigned long warningsBefore = warnings.Count();
-    std::unique_ptr<GSettings, ObjectRelease> settings(g_settings_new_full(schema.get(), nullptr, nullptr));
+    SettingsPointer settings = SettingsOf(*gio, schema.get());
     // All keys go to the settings store as one change: one message, one write.
-    g_settings_delay(settings.get());
-    if (!g_settings_is_writable(settings.get(), key))
+    gio->g_settings_delay(settings.get());
+    if (!gio->g_settings_is_writable(settings.get(), key))
         return Status::Failure(std::string(schemaId) + " " + key + " is locked by the administrator");
-    if (!g_settings_set_string(settings.get(), key, value.c_str()))
+    if (!gio->g_settings_set_string(settings.get(), key, value.c_str()))
         return Status::Failure(std::string("cannot write ") + schemaId + " " + key);
 
     // Newer GNOME keeps a second picture for the dark style; without it the
     // old picture would come back when the style changes.
     std::string darkKey = std::string(key) + "-dark";
-    if (IsStringKey(schema.get(), darkKey.c_str()) && g_settings_is_writable(settings.get(), darkKey.c_str()))
-        g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
+    if (IsStringKey(*gio, schema.get(), darkKey.c_str()) && gio->g_settings_is_writable(settings.get(), darkKey.c_str()))
+        gio->g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
 
-    ShowPictureIfHidden(settings.get(), schema.get());
-    g_settings_apply(settings.get());
+    ShowPictureIfHidden(*gio, settings.get(), schema.get());
+    gio->g_settings_apply(settings.get());
     // The unattended change ends right after this; the value must be stored
     // first. A store that cannot be reached (dconf without a session bus)
     // drops the change and only then does the value read back unchanged.
-    g_settings_sync();
+    gio->g_settings_sync();
     settings.reset();
     if (ReadGSettingsText(schemaId, key) != value) {
         std::string reason = warnings.After(warningsBefore);

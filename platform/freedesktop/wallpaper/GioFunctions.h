@@ -1,0 +1,42 @@
+#pragma once
+// GIO's header gives the types and the declarations the table is typed
+// from; the program itself does not link GIO.
+#include <gio/gio.h>
+
+#include "platform/Status.h"
+
+namespace hinatamado::platform::freedesktop {
+
+// The functions of GIO and GObject the GSettings routes call. Only those
+// routes need them, so GIO (and the libraries it brings) is opened when one
+// of them runs, not at every start of the program.
+#define HINATAMADO_GIO_FUNCTIONS(X) \
+    X(g_object_unref)                        \
+    X(g_settings_schema_source_get_default)  \
+    X(g_settings_schema_source_lookup)       \
+    X(g_settings_schema_unref)               \
+    X(g_settings_schema_has_key)             \
+    X(g_settings_schema_get_key)             \
+    X(g_settings_schema_key_unref)           \
+    X(g_settings_schema_key_get_value_type)  \
+    X(g_settings_schema_key_range_check)     \
+    X(g_settings_new_full)                   \
+    X(g_settings_delay)                      \
+    X(g_settings_apply)                      \
+    X(g_settings_sync)                       \
+    X(g_settings_is_writable)                \
+    X(g_settings_get_string)                 \
+    X(g_settings_set_string)
+
+struct GioFunctions {
+#define HINATAMADO_GIO_SLOT(name) decltype(&::name) name = nullptr;
+    HINATAMADO_GIO_FUNCTIONS(HINATAMADO_GIO_SLOT)
+#undef HINATAMADO_GIO_SLOT
+};
+
+// GIO's functions, opened on the first call and kept for the life of the
+// process (its types cannot be unloaded); nullptr, with "GIO is not
+// available: ..." in `status`, when the system has no usable GIO.
+const GioFunctions* OpenGio(Status& status);
+
+}  // namespace hinatamado::platform::freedesktop

@@ -455,66 +455,130 @@ private:
     std::vector<uint32_t> packed_;
 };
 
+// Rows of one size from the one thread that fills them to the one that
+// takes them, in order, through a ring of slots: the giver waits while every
+// slot is full, the taker while none is.
+template <class T>
+class SlotRing {
+public:
+    SlotRing(size_t slotSize, size_t slots) : slotSize_(slotSize), slots_(slots), storage_(slotSize * slots) {}
+    SlotRing(const SlotRing&) = delete;
+    SlotRing& operator=(const SlotRing&) = delete;
+
+    // The giver's: where the next row goes, nullptr once the ring is stopped.
+    T* Slot() {
+        std::unique_lock lock(mutex_);
+        freed_.wait(lock, [this] { return waiting_ < slots_ || stopped_; });
+        return stopped_ ? nullptr : &storage_[(taken_ + waiting_) % slots_ * slotSize_];
+    }
+    // The slot holds its row now.
+    void Commit() {
+        {
+            std::lock_guard lock(mutex_);
+            ++waiting_;
+        }
+        filled_.notify_one();
+    }
+    // No more rows, with why when early.
+    void End(std::string why = {}) {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+            why_ = std::move(why);
+        }
+        filled_.notify_one();
+    }
+
+    // The taker's: the next row; nullptr once the ring is stopped, or when
+    // the giver has ended and every row is taken (then with its why).
+    T* Next(std::string* why = nullptr) {
+        std::unique_lock lock(mutex_);
+        filled_.wait(lock, [this] { return waiting_ > 0 || ended_ || stopped_; });
+        if (stopped_) return nullptr;
+        if (waiting_ == 0) {
+            if (why) *why = why_;
+            return nullptr;
+        }
+        return &storage_[taken_ % slots_ * slotSize_];
+    }
+    // The row from Next is done with; its slot is free.
+    void Release() {
+        {
+            std::lock_guard lock(mutex_);
+            ++taken_;
+            --waiting_;
+        }
+        freed_.notify_one();
+    }
+
+    // Either side's: the rows are not wanted any more; both sides stop
+    // waiting.
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        freed_.notify_one();
+        filled_.notify_one();
+    }
+
+private:
+    const size_t slotSize_, slots_;
+    std::vector<T> storage_;
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    size_t taken_ = 0, waiting_ = 0;  // slots taken in all; slots committed and not yet taken
+    bool ended_ = false, stopped_ = false;
+    std::string why_;
+};
+
 // Takes the decoded source rows to the scaler. When there is scaling to do,
 // the scaler runs on a second thread and the decoder goes on with the next
 // rows meanwhile (enlarging for a 4K screen takes the scaler longer than the
 // decoder takes for the picture); the rows wait in a ring of a few dozen, as
-// the JPEG decoder hands them over in bursts of up to sixteen. The output rows are handed over on that thread,
-// one at a time, all before Finish returns.
+// the JPEG decoder hands them over in bursts of up to sixteen. The output
+// rows are handed over on that thread, one at a time, all before Finish
+// returns.
 class RowPipe {
 public:
-    RowPipe(RowScaler& scaler, int width) : scaler_(scaler), width_(static_cast<size_t>(width)) {
-        const size_t slots = scaler.scales() ? std::clamp<size_t>(kRingBytes / (width_ * 4), 32, 64) : 1;
-        rows_.resize(slots * width_);
-        ys_.resize(slots);
-        if (slots == 1) return;
-        try {
-            worker_ = std::thread([this] { Work(); });
-        } catch (const std::system_error&) {  // no thread to be had: the scaler runs in turn with the decoder
-            rows_.resize(width_);
-            ys_.resize(1);
+    RowPipe(RowScaler& scaler, int width) : scaler_(scaler) {
+        const size_t pixels = static_cast<size_t>(width);
+        if (scaler.scales()) {
+            const size_t slots = std::clamp<size_t>(kRingBytes / (pixels * 4), 32, 64);
+            ring_.emplace(pixels, slots);
+            ys_.resize(slots);
+            try {
+                worker_ = std::thread([this] { Work(); });
+                return;
+            } catch (const std::system_error&) {  // no thread to be had: the scaler runs in turn with the decoder
+                ring_.reset();
+            }
         }
+        row_.resize(pixels);  // the scaler takes each row in turn (a row that goes on as it is is worth no thread)
     }
     ~RowPipe() {
         if (!worker_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        filled_.notify_one();
+        ring_->Stop();
         worker_.join();
     }
     RowPipe(const RowPipe&) = delete;
     RowPipe& operator=(const RowPipe&) = delete;
 
     // Where the next source row goes, `width` pixels.
-    uint32_t* Slot() {
-        if (!worker_.joinable()) return rows_.data();
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [this] { return waiting_ < ys_.size(); });
-        return &rows_[(taken_ + waiting_) % ys_.size() * width_];
-    }
+    uint32_t* Slot() { return worker_.joinable() ? ring_->Slot() : row_.data(); }
 
     // The slot holds source row `y` now.
     void Commit(int y) {
-        if (!worker_.joinable()) return scaler_.Push(y, rows_.data());
-        {
-            std::lock_guard lock(mutex_);
-            ys_[(taken_ + waiting_) % ys_.size()] = y;
-            ++waiting_;
-        }
-        filled_.notify_one();
+        if (!worker_.joinable()) return scaler_.Push(y, row_.data());
+        ys_[committed_++ % ys_.size()] = y;
+        ring_->Commit();
     }
 
     // Waits for every committed row to be scaled; passes on what the scaler
     // or the receiver of its rows threw.
     void Finish() {
         if (!worker_.joinable()) return;
-        {
-            std::lock_guard lock(mutex_);
-            finishing_ = true;
-        }
-        filled_.notify_one();
+        ring_->End();
         worker_.join();
         if (failure_) std::rethrow_exception(failure_);
     }
@@ -523,38 +587,25 @@ private:
     static constexpr size_t kRingBytes = 256 * 1024;
 
     void Work() {
-        for (;;) {
-            size_t at;
-            {
-                std::unique_lock lock(mutex_);
-                filled_.wait(lock, [this] { return waiting_ > 0 || finishing_ || stop_; });
-                if (stop_ || waiting_ == 0) return;
-                at = taken_ % ys_.size();
-            }
+        for (size_t scaled = 0;; ++scaled) {
+            const uint32_t* row = ring_->Next();
+            if (!row) return;
             // After a failure the rows are taken and dropped, so the decoder
             // never waits for a slot.
             if (!failure_) try {
-                    scaler_.Push(ys_[at], &rows_[at * width_]);
+                    scaler_.Push(ys_[scaled % ys_.size()], row);
                 } catch (...) {
                     failure_ = std::current_exception();
                 }
-            {
-                std::lock_guard lock(mutex_);
-                ++taken_;
-                --waiting_;
-            }
-            freed_.notify_one();
+            ring_->Release();
         }
     }
 
     RowScaler& scaler_;
-    const size_t width_;
-    std::vector<uint32_t> rows_;  // the ring, `width_` pixels a slot
-    std::vector<int> ys_;         // which source row each slot holds
-    std::mutex mutex_;
-    std::condition_variable filled_, freed_;
-    size_t taken_ = 0, waiting_ = 0;  // slots scaled in all; slots committed and not yet scaled
-    bool finishing_ = false, stop_ = false;
+    std::vector<uint32_t> row_;  // the one slot while the scaler runs in turn
+    std::optional<SlotRing<uint32_t>> ring_;
+    std::vector<int> ys_;   // which source row each slot holds
+    size_t committed_ = 0;  // the decoder's own count
     std::exception_ptr failure_;  // the worker's own until it is joined
     std::thread worker_;
 };
@@ -901,70 +952,6 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
     return true;
 }
 
-// Inflated rows, their filters not yet undone, from the thread that reads and
-// inflates to the one that unfilters them: with libpng both were one thread's
-// work, each about half of it.
-class InflatedRows {
-public:
-    // Each slot has room past its row for what Unfilter reads beyond it.
-    InflatedRows(size_t bytes, size_t slots)
-        : bytes_(bytes + kUnfilterSlack), rows_(bytes_ * slots), slots_(slots) {}
-
-    // Where the next row goes; nullptr once the taker has stopped.
-    uint8_t* Slot() {
-        std::unique_lock lock(mutex_);
-        freed_.wait(lock, [this] { return waiting_ < slots_ || stopped_; });
-        return stopped_ ? nullptr : &rows_[(taken_ + waiting_) % slots_ * bytes_];
-    }
-    void Commit() {
-        {
-            std::lock_guard lock(mutex_);
-            ++waiting_;
-        }
-        filled_.notify_one();
-    }
-    // The giver ends, with why when early.
-    void End(std::string error) {
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-            error_ = std::move(error);
-        }
-        filled_.notify_one();
-    }
-    // The next row, or nullptr with `error` set when there is none.
-    const uint8_t* Next(std::string& error) {
-        std::unique_lock lock(mutex_);
-        filled_.wait(lock, [this] { return waiting_ > 0 || ended_; });
-        if (waiting_ == 0) return error = error_, nullptr;
-        return &rows_[taken_ % slots_ * bytes_];
-    }
-    void Release() {
-        {
-            std::lock_guard lock(mutex_);
-            ++taken_;
-            --waiting_;
-        }
-        freed_.notify_one();
-    }
-    void Stop() {
-        {
-            std::lock_guard lock(mutex_);
-            stopped_ = true;
-        }
-        freed_.notify_one();
-    }
-private:
-    const size_t bytes_;
-    std::vector<uint8_t> rows_;
-    const size_t slots_;
-    std::mutex mutex_;
-    std::condition_variable filled_, freed_;
-    size_t taken_ = 0, waiting_ = 0;
-    bool ended_ = false, stopped_ = false;
-    std::string error_;
-};
-
 // One unfiltered row of PlainPng's samples as this decoder's pixels.
 void ConvertPlainRow(const uint8_t* from, int channels, uint32_t* to, int width) {
     switch (channels) {
@@ -999,8 +986,12 @@ std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit
                      MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
     if (std::string error = begin(fitting.output); !error.empty()) return error;
 
+    // The inflated rows, their filters not yet undone, go from the thread that
+    // reads and inflates to this one, which unfilters them: with libpng both
+    // were one thread's work, each about half of it. Each slot has room past
+    // its row for what Unfilter reads beyond it.
     const size_t bytes = png.rowBytes() + 1;
-    InflatedRows rows(bytes, std::clamp<size_t>(512 * 1024 / bytes, 4, 64));
+    SlotRing<uint8_t> rows(bytes + kUnfilterSlack, std::clamp<size_t>(512 * 1024 / bytes, 4, 64));
     std::thread inflater;
     try {
         inflater = std::thread([&] {
@@ -1022,7 +1013,7 @@ std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit
     }
     struct Joined {
         std::thread& thread;
-        InflatedRows& rows;
+        SlotRing<uint8_t>& rows;
         ~Joined() {
             rows.Stop();
             thread.join();
@@ -1033,7 +1024,7 @@ std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit
     std::vector<uint8_t> above(bytes - 1 + kUnfilterSlack), current(bytes - 1 + kUnfilterSlack);
     RowPipe pipe(scaler, natural.width);
     for (int y = 0; y < natural.height; ++y) {
-        const uint8_t* filtered = rows.Next(error);
+        const uint8_t* filtered = rows.Next(&error);
         if (!filtered) break;  // the inflater has said why
         const uint8_t filter = filtered[0];
         const bool known = Unfilter(filter, filtered + 1, current.data(), above.data(), bytes - 1, png.channels());
@@ -1050,7 +1041,7 @@ std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit
         std::swap(above, current);
     }
     // Past the last row the inflater checks the stream's end and ends.
-    if (error.empty()) rows.Next(error);
+    if (error.empty()) rows.Next(&error);
     pipe.Finish();
     if (error.empty() && !scaler.done()) error = "the picture ends early";
     return error;

@@ -22,8 +22,7 @@ const char* UnreadFormatOf(const std::string& path) {
 }  // namespace
 
 bool AskInSystemBox(const std::string& text, const std::string& caption) {
-    return platform::Current().dialogs().MessageBox(0, text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-           platform::IDYES;
+    return platform::Current().dialogs().AskYesNo(0, text, caption);
 }
 
 WallpaperRoute WallpaperRouteOf(const std::string& path) {

@@ -81,6 +81,11 @@ public:
     virtual ~Dialogs() = default;
     // Modal message box; returns the button pressed (IDOK, IDYES, IDNO).
     virtual int MessageBox(intptr_t owner, const std::string& text, const std::string& caption, uint32_t style) = 0;
+    // The question sign with Yes and No, modal to `owner` (0: to no window);
+    // true for Yes.
+    bool AskYesNo(intptr_t owner, const std::string& text, const std::string& caption) {
+        return MessageBox(owner, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
     // Modal input box with a prompt, a title and an entry field holding
     // `text`, with OK and Cancel. True with the typed text in `text` when
     // confirmed; false, `text` untouched, when cancelled.

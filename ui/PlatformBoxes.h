@@ -17,9 +17,7 @@ public:
         platform::Current().dialogs().MessageBox(BoxOwner(), text, caption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
     }
     bool AskYesNo(const std::string& text, const std::string& caption) override {
-        return platform::Current().dialogs().MessageBox(BoxOwner(), text, caption,
-                                                        platform::MB_YESNO | platform::MB_ICONQUESTION) ==
-               platform::IDYES;
+        return platform::Current().dialogs().AskYesNo(BoxOwner(), text, caption);
     }
     std::optional<std::string> AskText(const std::string& prompt, const std::string& caption) override {
         std::string text;

@@ -9,6 +9,8 @@
 #include <libheif/heif.h>
 #include <string>
 
+#include "platform/freedesktop/pictures/Premultiply.h"
+
 namespace hinatamado::platform::freedesktop {
 namespace {
 
@@ -59,13 +61,8 @@ heif_reader_grow_status WaitForSize(int64_t size, void* reader) {
 const heif_reader kReader = {1, Position, ReadBytes, Seek, WaitForSize};
 
 uint32_t Premultiplied(const uint8_t* p, bool already) {
-    const uint32_t a = p[3];
-    if (a == 255 || already) return a << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
-    auto scaled = [a](uint32_t c) {
-        const uint32_t t = c * a + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    return a << 24 | scaled(p[0]) << 16 | scaled(p[1]) << 8 | scaled(p[2]);
+    const uint32_t pixel = uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+    return already ? pixel : Premultiply(pixel);
 }
 
 class HeifPicture final : public WholePicture {

@@ -28,6 +28,7 @@
 #include "platform/freedesktop/pictures/HeifPicture.h"
 #include "platform/freedesktop/pictures/OrientedPicture.h"
 #include "platform/freedesktop/pictures/PlainPng.h"
+#include "platform/freedesktop/pictures/Premultiply.h"
 #include "platform/freedesktop/pictures/WebpPicture.h"
 #include "platform/PictureLimits.h"
 
@@ -221,17 +222,6 @@ uint32_t Pack(uint64_t v) {
 // Eight 16-bit lanes: two spread pixels, blended a pair at a time.
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef uint8_t Bytes __attribute__((vector_size(8)));
-
-// 0xAARRGGBB with its colours scaled by its alpha, rounded.
-uint32_t Premultiply(uint32_t p) {
-    const uint32_t a = p >> 24;
-    if (a == 255) return p;
-    auto scaled = [a](uint32_t c) {
-        const uint32_t t = c * a + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    return a << 24 | scaled((p >> 16) & 0xff) << 16 | scaled((p >> 8) & 0xff) << 8 | scaled(p & 0xff);
-}
 
 // Enlarging, where every output pixel is interpolated between the two
 // nearest source pixels in each direction, is done by pixman's SIMD bilinear

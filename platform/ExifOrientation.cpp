@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ByteOrder.h"
+
 namespace hinatamado::platform {
 namespace {
 
@@ -14,15 +16,6 @@ constexpr size_t kMaxExifBytes = 64 * 1024;
 // Exif; a file with more is treated as having none.
 constexpr int kMaxSteps = 1024;
 constexpr uint64_t kMaxWalk = uint64_t{1} << 32;
-
-uint16_t Read16(const uint8_t* p, bool little) {
-    return little ? static_cast<uint16_t>(p[0] | p[1] << 8) : static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
-uint32_t Read32(const uint8_t* p, bool little) {
-    return little ? uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24
-                  : uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | uint32_t{p[3]};
-}
 
 bool ReadExactly(const ReadBytesAt& read, uint64_t offset, uint8_t* into, size_t count) {
     return read(offset, into, count) == count;

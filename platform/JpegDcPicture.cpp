@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "platform/PictureLimits.h"
 
 namespace hinatamado::platform {
@@ -222,8 +223,6 @@ public:
     }
 
 private:
-    static int Read16(const uint8_t* p) { return p[0] << 8 | p[1]; }
-
     // The segments up to where every component's DC terms are complete.
     Step Read() {
         if (end_ - data_ < 2 || data_[0] != 0xFF || data_[1] != 0xD8) return Step::NotHandled;

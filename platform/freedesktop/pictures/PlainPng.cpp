@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/ByteOrder.h"
 #include "platform/PictureLimits.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -20,10 +21,6 @@ constexpr uint32_t kMaxChunk = 0x7fffffff;
 // longer one, and libpng decides.
 constexpr int kMaxSkippedChunks = 64;
 constexpr uint32_t kMaxSkippedChunk = 16 * 1024 * 1024;
-
-uint32_t BigEndian(const uint8_t* p) {
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -150,7 +147,7 @@ bool PlainPng::Fill(size_t wanted) {
 
 bool PlainPng::ReadChunkHead(uint32_t& length, char type[4]) {
     if (!Fill(8)) return false;
-    length = BigEndian(&buffer_[start_]);
+    length = Read32(&buffer_[start_]);
     std::memcpy(type, &buffer_[start_ + 4], 4);
     crc_ = crc32(0, &buffer_[start_ + 4], 4);
     start_ += 8;
@@ -159,7 +156,7 @@ bool PlainPng::ReadChunkHead(uint32_t& length, char type[4]) {
 
 bool PlainPng::CheckCrc() {
     if (!Fill(4)) return false;
-    const bool right = BigEndian(&buffer_[start_]) == crc_;
+    const bool right = Read32(&buffer_[start_]) == crc_;
     start_ += 4;
     return right;
 }
@@ -171,7 +168,7 @@ bool PlainPng::Open() {
     char type[4];
     if (!ReadChunkHead(length, type) || std::memcmp(type, "IHDR", 4) != 0 || length != 13 || !Fill(13 + 4)) return false;
     const uint8_t* h = &buffer_[start_];
-    const uint32_t width = BigEndian(h), height = BigEndian(h + 4);
+    const uint32_t width = Read32(h), height = Read32(h + 4);
     const int depth = h[8], colour = h[9];
     const bool plain = h[10] == 0 && h[11] == 0 && h[12] == 0;  // deflate, adaptive filtering, not interlaced
     crc_ = crc32(crc_, h, 13);

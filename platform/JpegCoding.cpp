@@ -1,0 +1,39 @@
+#include "platform/JpegCoding.h"
+
+namespace hinatamado::platform::jpeg {
+
+// The canonical codes of a table as DHT gives it: `counts` of each length
+// from 1 to 16, then the values. A table whose codes overflow their lengths
+// (or use an all-ones code, which no encoder may) is refused.
+bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total) {
+    table.fast.fill(0);
+    table.skip.fill(0);
+    std::copy(values, values + total, table.values.begin());
+    int32_t code = 0;
+    int k = 0;
+    for (int length = 1; length <= 16; ++length) {
+        table.offset[length] = k - code;
+        for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+            if (code + 1 >= (int32_t{1} << length)) return false;
+            if (length <= kLookaheadBits) {
+                const int spare = kLookaheadBits - length;
+                const auto entry = static_cast<uint16_t>(length << 8 | values[k]);
+                std::fill_n(table.fast.begin() + (code << spare), 1 << spare, entry);
+            }
+            const int run = values[k] >> 4, size = values[k] & 15;
+            if (length + size <= kSkipBits) {
+                // A value, sixteen zeros, or the end of the block.
+                const int advance = size ? run + 1 : run == 15 ? 16 : 64;
+                const int spare = kSkipBits - length;
+                std::fill_n(table.skip.begin() + (code << spare), 1 << spare,
+                            static_cast<uint16_t>(advance << 5 | (length + size)));
+            }
+        }
+        table.maxCode[length] = counts[length - 1] ? code - 1 : -1;
+        code <<= 1;
+    }
+    table.defined = true;
+    return true;
+}
+
+}  // namespace hinatamado::platform::jpeg

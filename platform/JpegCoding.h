@@ -1,0 +1,145 @@
+#pragma once
+// The pieces of reading a Huffman-coded JPEG that every decoder of the
+// program's own shares: its code tables, the bits of an entropy-coded
+// segment, the sign extension of a value, and JFIF's YCbCr to RGB.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace hinatamado::platform::jpeg {
+
+constexpr int kLookaheadBits = 9;
+// AC coefficients are passed over a code and its value's bits at once where
+// both fit in so many bits, as most do.
+constexpr int kSkipBits = 10;
+// A DC difference or AC value of up to 15 bits is read, as libjpeg does.
+constexpr int kMaxValueBits = 15;
+
+struct HuffmanTable {
+    bool defined = false;
+    // For each 9-bit lookahead: the code's length << 8 | its value, or 0
+    // where the code is longer (or none).
+    std::array<uint16_t, 1 << kLookaheadBits> fast{};
+    std::array<int32_t, 17> maxCode{};  // the largest code of each length, -1 for none
+    std::array<int32_t, 17> offset{};   // from a code of each length to its value's index
+    std::array<uint8_t, 256> values{};
+    // For AC tables, for each 10-bit lookahead: how far a code and its
+    // value's bits move the coefficient index << 5 | how many bits they
+    // take, or 0 where they take more (or the code is not there).
+    std::array<uint16_t, 1 << kSkipBits> skip{};
+};
+
+// The canonical codes of a table as DHT gives it: `counts` of each length
+// from 1 to 16, then the values. A table whose codes overflow their lengths
+// (or use an all-ones code, which no encoder may) is refused.
+bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total);
+
+// The bits of one entropy-coded segment, with the stuffed zero after each
+// 0xFF taken out. Past the segment's end (a marker, or the end of the data)
+// it gives zeros and counts them, so that a unit that needed them is known
+// to be cut short.
+class BitReader {
+public:
+    BitReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+
+    // At least 57 bits at hand.
+    void Fill() {
+        if (count_ > 56) return;
+        if (end_ - at_ >= 8) {
+            uint64_t ahead = 0;
+            for (int i = 0; i < 8; ++i) ahead = ahead << 8 | at_[i];
+            // No 0xFF among the next eight bytes: as many as fit, at once.
+            const uint64_t inverse = ~ahead;
+            if (((inverse - 0x0101010101010101) & ahead & 0x8080808080808080) == 0) {
+                const int bytes = (64 - count_) >> 3;
+                buffer_ |= bytes == 8 ? ahead : (ahead >> (64 - 8 * bytes)) << (64 - 8 * bytes - count_);
+                at_ += bytes;
+                count_ += 8 * bytes;
+                return;
+            }
+        }
+        FillByBytes();
+    }
+    // Near a 0xFF or the end.
+    [[gnu::noinline]] void FillByBytes() {
+        while (count_ <= 56) {
+            uint64_t byte = 0;
+            if (at_ < end_ && *at_ != 0xFF)
+                byte = *at_++;
+            else if (end_ - at_ >= 2 && at_[1] == 0)
+                byte = 0xFF, at_ += 2;
+            else
+                padding_ += 8;
+            buffer_ |= byte << (56 - count_);
+            count_ += 8;
+        }
+    }
+    int Count() const { return count_; }
+    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
+    // The next `n` bits (1 to 16).
+    int Get(int n) {
+        const auto value = static_cast<int>(buffer_ >> (64 - n));
+        Skip(n);
+        return value;
+    }
+    void Skip(int n) {
+        buffer_ <<= n;
+        count_ -= n;
+    }
+    // A value of a Huffman table; -1 for a code the table does not have.
+    int Decode(const HuffmanTable& table) {
+        const unsigned entry = table.fast[buffer_ >> (64 - kLookaheadBits)];
+        if (entry) {
+            Skip(static_cast<int>(entry >> 8));
+            return static_cast<int>(entry & 0xFF);
+        }
+        for (int length = kLookaheadBits + 1; length <= 16; ++length) {
+            const auto code = static_cast<int32_t>(buffer_ >> (64 - length));
+            if (code <= table.maxCode[length]) {
+                Skip(length);
+                return table.values[static_cast<size_t>(code + table.offset[length])];
+            }
+        }
+        return -1;
+    }
+    // Whether bits past the segment's end have been used.
+    bool Overran() const { return count_ < padding_; }
+    // Where the segment's bytes not yet read start.
+    const uint8_t* At() const { return at_; }
+    // A new segment from `at` (after a restart marker).
+    void Restart(const uint8_t* at) {
+        at_ = at;
+        buffer_ = 0;
+        count_ = padding_ = 0;
+    }
+
+private:
+    const uint8_t* at_;
+    const uint8_t* end_;
+    uint64_t buffer_ = 0;  // the next bit is the highest
+    int count_ = 0;
+    int padding_ = 0;
+};
+
+// A DC difference of `size` bits as the coding extends its sign.
+inline int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits; }
+
+// libjpeg's fixed-point YCbCr to RGB, as JFIF gives it.
+struct ColourTables {
+    std::array<int, 256> crToR{}, cbToB{}, crToG{}, cbToG{};
+    ColourTables() {
+        constexpr int64_t kHalf = int64_t{1} << 15;
+        for (int i = 0; i < 256; ++i) {
+            const int64_t x = i - 128;
+            crToR[i] = static_cast<int>((91881 * x + kHalf) >> 16);
+            cbToB[i] = static_cast<int>((116130 * x + kHalf) >> 16);
+            crToG[i] = static_cast<int>(-46802 * x);
+            cbToG[i] = static_cast<int>(-22554 * x + kHalf);
+        }
+    }
+};
+
+inline uint32_t Clamp(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); }
+
+
+}  // namespace hinatamado::platform::jpeg

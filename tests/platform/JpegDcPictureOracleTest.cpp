@@ -16,71 +16,15 @@
 #include <vector>
 
 #include "platform/JpegDcPicture.h"
+#include "tests/support/LibjpegOracle.h"
 
 namespace hinatamado {
 namespace {
 
 using platform::JpegDcPicture;
+using testing::Coding;
 
 constexpr int kWidth = 203, kHeight = 157;
-
-// As a photo: fine detail and grain in the light, broad changes of colour.
-std::vector<uint8_t> PhotoLike() {
-    std::vector<uint8_t> rgb(size_t{kWidth} * kHeight * 3);
-    uint32_t grain = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            grain = grain * 1103515245 + 12345;
-            const double light = 128 + 50 * std::sin(x / 7.0 + y / 11.0) + 30 * std::cos(x / 3.1 - y / 5.3) +
-                                 static_cast<int>((grain >> 16) % 17) - 8;
-            const double red = 40 * std::sin(x / 97.0 + y / 131.0), blue = 40 * std::cos(x / 113.0 - y / 89.0);
-            const double channel[3] = {light + red, light - (red + blue) / 2, light + blue};
-            for (int c = 0; c < 3; ++c)
-                rgb[(static_cast<size_t>(y) * kWidth + x) * 3 + c] =
-                    static_cast<uint8_t>(std::clamp(channel[c], 0.0, 255.0));
-        }
-    return rgb;
-}
-
-struct Coding {
-    const char* name;
-    bool grey;
-    int h, v;     // the luma's sampling factors, the chroma's being 1
-    int restart;  // units between restart markers, 0 for none
-    bool progressive, optimized;
-};
-
-std::string Encode(const std::vector<uint8_t>& rgb, const Coding& coding) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = kWidth;
-    info.image_height = kHeight;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (coding.grey) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
-    info.comp_info[0].h_samp_factor = coding.h;
-    info.comp_info[0].v_samp_factor = coding.v;
-    info.restart_interval = static_cast<unsigned>(coding.restart);
-    info.optimize_coding = coding.optimized;
-    if (coding.progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<JSAMPLE*>(rgb.data() + size_t{info.next_scanline} * kWidth * 3);
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string jpeg(reinterpret_cast<const char*>(out), size);
-    free(out);
-    return jpeg;
-}
 
 // libjpeg's decoding at an eighth, as 0x00RRGGBB.
 std::vector<uint32_t> LibjpegEighth(const std::string& jpeg, int& width, int& height) {
@@ -124,10 +68,10 @@ TEST(JpegDcPictureOracleTest, AgreesWithLibjpegsOwnEighth) {
         {"4:2:0, restarts", false, 2, 2, 7, false, true},
         {"4:2:0, progressive", false, 2, 2, 0, true, false},
     };
-    const std::vector<uint8_t> rgb = PhotoLike();
+    const std::vector<uint8_t> rgb = testing::PhotoLike(kWidth, kHeight);
     for (const Coding& coding : codings) {
         SCOPED_TRACE(coding.name);
-        const std::string jpeg = Encode(rgb, coding);
+        const std::string jpeg = testing::Encode(rgb, kWidth, kHeight, coding);
         int width = 0, height = 0;
         const std::vector<uint32_t> expected = LibjpegEighth(jpeg, width, height);
         const JpegDcPicture picture =

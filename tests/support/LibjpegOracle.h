@@ -1,0 +1,87 @@
+#pragma once
+// libjpeg as the oracle of the program's own JPEG readers: photo-like
+// pictures written in the codings cameras and programs use, and libjpeg's
+// own reading of them.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace hinatamado::testing {
+
+// As a photo: fine detail and grain in the light, broad changes of colour;
+// RGB, row by row.
+inline std::vector<uint8_t> PhotoLike(int width, int height) {
+    std::vector<uint8_t> rgb(size_t(width) * size_t(height) * 3);
+    uint32_t grain = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            grain = grain * 1103515245 + 12345;
+            const double light = 128 + 50 * std::sin(x / 7.0 + y / 11.0) + 30 * std::cos(x / 3.1 - y / 5.3) +
+                                 static_cast<int>((grain >> 16) % 17) - 8;
+            const double red = 40 * std::sin(x / 97.0 + y / 131.0), blue = 40 * std::cos(x / 113.0 - y / 89.0);
+            const double channel[3] = {light + red, light - (red + blue) / 2, light + blue};
+            for (int c = 0; c < 3; ++c)
+                rgb[(static_cast<size_t>(y) * width + x) * 3 + c] =
+                    static_cast<uint8_t>(std::clamp(channel[c], 0.0, 255.0));
+        }
+    return rgb;
+}
+
+struct Coding {
+    const char* name;
+    bool grey;
+    int h, v;     // the luma's sampling factors, the chroma's being 1
+    int restart;  // units between restart markers, 0 for none
+    bool progressive, optimized;
+    // A scan script of its own instead of libjpeg's simple progression.
+    const jpeg_scan_info* scans = nullptr;
+    int scanCount = 0;
+    int quality = 90;
+};
+
+// `rgb` (width x height) as a JPEG in `coding`.
+inline std::string Encode(const std::vector<uint8_t>& rgb, int width, int height, const Coding& coding) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, coding.quality, TRUE);
+    if (coding.grey) jpeg_set_colorspace(&info, JCS_GRAYSCALE);
+    info.comp_info[0].h_samp_factor = coding.h;
+    info.comp_info[0].v_samp_factor = coding.v;
+    info.restart_interval = static_cast<unsigned>(coding.restart);
+    info.optimize_coding = coding.optimized;
+    if (coding.progressive) jpeg_simple_progression(&info);
+    if (coding.scans) {
+        info.scan_info = coding.scans;
+        info.num_scans = coding.scanCount;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPLE*>(rgb.data() + size_t{info.next_scanline} * size_t(width) * 3);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string jpeg(reinterpret_cast<const char*>(out), size);
+    free(out);
+    return jpeg;
+}
+
+}  // namespace hinatamado::testing

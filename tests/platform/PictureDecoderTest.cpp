@@ -126,6 +126,8 @@ TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels)
     const EnlargeCase cases[] = {
         {"stretched", {517, 389}, PictureFit::Stretch, double(kWidth) / 517, double(kHeight) / 389, 0, 0},
         {"covering", {600, 300}, PictureFit::Cover, 1.0 / 12, 1.0 / 12, 0, 7.5},
+        // A 4K screen's rows are shared out between threads.
+        {"covering a 4K screen", {3840, 2160}, PictureFit::Cover, 1 / 76.8, 1 / 76.8, 0, 5.9375},
     };
     for (const EnlargeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,6 +151,49 @@ TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels)
                 }
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// Where the taker of the rows offers its own memory (the X server's shared
+// band), the decoder writes the rows there; they are the same rows.
+TEST(PictureDecoderTest, RowsWrittenInPlaceAreTheRowsHandedOver) {
+    TemporaryFolder folder("hinatamado-decoder");
+    QImage picture(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    const std::string path = folder / "picture.jpg";
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), "JPEG", 95));
+    const struct {
+        const char* what;
+        PictureSize target;
+    } cases[] = {{"as it is", {640, 360}}, {"enlarged", {1920, 1080}}, {"shrunk", {500, 280}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto decode = [&](bool inPlace, int& placed) {
+            std::vector<uint32_t> rows, band(size_t(c.target.width) * 64);
+            int bandFirst = 0;
+            placed = 0;
+            const PicturePlace place = [&](int y, int count) -> uint32_t* {
+                if (count > 64) return nullptr;
+                bandFirst = y;
+                return band.data();
+            };
+            const Status status = DecodePictureRows(
+                path, c.target, PictureFit::Cover, [](PictureSize) { return std::string(); },
+                [&](int y, const uint32_t* pixels, int width) {
+                    EXPECT_EQ(y, static_cast<int>(rows.size() / size_t(width)));
+                    const uint32_t* slot = band.data() + size_t(y - bandFirst) * size_t(width);
+                    if (pixels == slot) ++placed;
+                    rows.insert(rows.end(), pixels, pixels + width);
+                },
+                inPlace ? place : PicturePlace());
+            EXPECT_TRUE(status) << status.message();
+            return rows;
+        };
+        int placedBefore = 0, placed = 0;
+        const std::vector<uint32_t> expected = decode(false, placedBefore);
+        EXPECT_EQ(decode(true, placed), expected);
+        EXPECT_EQ(placed, c.target.height);
     }
 }
 

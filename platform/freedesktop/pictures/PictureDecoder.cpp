@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -223,11 +225,79 @@ uint32_t Pack(uint64_t v) {
 typedef uint16_t Lanes __attribute__((vector_size(16)));
 typedef uint8_t Bytes __attribute__((vector_size(8)));
 
+// Runs one piece of work split in parts on a few threads of its own beside
+// the calling one, which takes part 0 and waits for the rest; everything in
+// turn when no thread can be had.
+class PartTeam {
+public:
+    explicit PartTeam(int helpers) {
+        try {
+            for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Work(i + 1); });
+        } catch (const std::system_error&) {  // fewer helpers, or none
+        }
+    }
+    ~PartTeam() {
+        {
+            std::lock_guard lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    PartTeam(const PartTeam&) = delete;
+    PartTeam& operator=(const PartTeam&) = delete;
+
+    int parts() const { return static_cast<int>(threads_.size()) + 1; }
+
+    // part(i) for every i below parts(), at once; part must not throw.
+    template <class Part>
+    void Run(const Part& part) {
+        if (threads_.empty()) return part(0);
+        {
+            std::lock_guard lock(mutex_);
+            part_ = [&part](int i) { part(i); };
+            pending_ = static_cast<int>(threads_.size());
+            ++round_;
+        }
+        wake_.notify_all();
+        part(0);
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return pending_ == 0; });
+    }
+
+private:
+    void Work(int index) {
+        uint64_t seen = 0;
+        for (;;) {
+            std::function<void(int)> part;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return ending_ || round_ != seen; });
+                if (ending_) return;
+                seen = round_;
+                part = part_;
+            }
+            part(index);
+            std::lock_guard lock(mutex_);
+            if (--pending_ == 0) done_.notify_one();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::function<void(int)> part_;
+    uint64_t round_ = 0;
+    int pending_ = 0;
+    bool ending_ = false;
+    std::vector<std::thread> threads_;
+};
+
 // Enlarging, where every output pixel is interpolated between the two
 // nearest source pixels in each direction, is done by pixman's SIMD bilinear
 // filter (on a 4K screen nearly twice as fast as the general scaler below,
 // the same weights to a level or two). It takes a band of output rows at a
-// time from the few source rows that band needs, kept in a window.
+// time from the few source rows that band needs, kept in a window; a band of
+// a large output is shared out between a few threads.
 class InterpolatingScaler {
 public:
     // pixman's coordinates are 16.16 fixed point.
@@ -237,11 +307,16 @@ public:
                rows.first.size() <= kLargest && static_cast<size_t>(columns.end() - columns.begin()) <= kLargest;
     }
 
-    InterpolatingScaler(const Axis& columns, const Axis& rows, int width)
-        : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()) {
+    InterpolatingScaler(const Axis& columns, const Axis& rows, int width, const PicturePlace* place)
+        : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()), place_(place) {
+        const int64_t outputPixels = int64_t{width} * static_cast<int64_t>(rows.first.size());
+        if (outputPixels >= kPixelsForTeam) {
+            team_.emplace(kTeamHelpers);
+            bandRows_ = kBandRows * team_->parts();
+        }
         // Enlarging, a band of n output rows needs at most n + 1 source rows.
-        window_.resize(static_cast<size_t>(sourceWidth_) * (kBandRows + 2));
-        band_.resize(static_cast<size_t>(width_) * kBandRows);
+        window_.resize(static_cast<size_t>(sourceWidth_) * static_cast<size_t>(bandRows_ + 2));
+        band_.resize(static_cast<size_t>(width_) * static_cast<size_t>(bandRows_));
     }
 
     // Source row `y`, from the first source column in use; returns how many
@@ -256,12 +331,13 @@ public:
         ++windowRows_;
         const int outputRows = static_cast<int>(rows_.first.size());
         while (next_ < outputRows) {
-            const int count = std::min(kBandRows, outputRows - next_);
+            const int count = std::min(bandRows_, outputRows - next_);
             const size_t last = static_cast<size_t>(next_ + count - 1);
             if (rows_.first[last] + rows_.count[last] > windowFirst_ + windowRows_) break;
-            Band(count);
-            for (int i = 0; i < count; ++i)
-                out(next_ + i, &band_[static_cast<size_t>(i) * static_cast<size_t>(width_)], width_);
+            uint32_t* band = place_ && *place_ ? (*place_)(next_, count) : nullptr;
+            if (!band) band = band_.data();
+            Band(count, band);
+            for (int i = 0; i < count; ++i) out(next_ + i, band + static_cast<size_t>(i) * static_cast<size_t>(width_), width_);
             next_ += count;
             if (next_ < outputRows) Drop(rows_.first[static_cast<size_t>(next_)] - windowFirst_);
         }
@@ -270,18 +346,41 @@ public:
 
 private:
     static constexpr int kBandRows = 16;
+    // From about a 1080p screen on, pixman's work outweighs waking a few
+    // threads for every band.
+    static constexpr int64_t kPixelsForTeam = 1 << 20;
+    static constexpr int kTeamHelpers = 3;
 
     struct ImageUnref {
         void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
     };
     using Image = std::unique_ptr<pixman_image_t, ImageUnref>;
 
-    // Output rows next_ to next_ + count - 1 into band_.
-    void Band(int count) {
+    // Output rows next_ to next_ + count - 1 into `band`, a share of them on
+    // each thread of the team.
+    void Band(int count, uint32_t* band) {
+        if (!team_) {
+            if (!Composite(band, 0, count)) throw std::bad_alloc();
+            return;
+        }
+        const int parts = team_->parts(), share = (count + parts - 1) / parts;
+        std::atomic<bool> failed = false;
+        team_->Run([&](int part) {
+            const int from = std::min(count, part * share), to = std::min(count, from + share);
+            if (from < to && !Composite(band, from, to - from)) failed = true;
+        });
+        if (failed) throw std::bad_alloc();
+    }
+
+    // Output rows next_ + from to next_ + from + count - 1; false when pixman
+    // has no memory for its images.
+    bool Composite(uint32_t* rows, int from, int count) {
         Image source(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, sourceWidth_, windowRows_, window_.data(),
                                                         sourceWidth_ * 4));
-        Image band(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, count, band_.data(), width_ * 4));
-        if (!source || !band) throw std::bad_alloc();
+        Image band(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, width_, count,
+                                                      rows + static_cast<size_t>(from) * static_cast<size_t>(width_),
+                                                      width_ * 4));
+        if (!source || !band) return false;
         // Output pixel (x, y), sampled at its centre, comes from the source
         // point (x + 0.5) * scale + offset, in the window's own coordinates.
         pixman_transform_t transform;
@@ -294,8 +393,9 @@ private:
         // Beyond the picture's edge the edge pixel, as the general scaler
         // weighs it; beyond the window's edge only with weight 0.
         pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, band.get(), 0, next_, 0, 0, 0, 0, width_,
-                                 count);
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, band.get(), 0, next_ + from, 0, 0, 0, 0,
+                                 width_, count);
+        return true;
     }
 
     // The first `rows` rows of the window are needed no more.
@@ -314,8 +414,11 @@ private:
     const int width_, sourceWidth_;
     std::vector<uint32_t> window_;  // source rows windowFirst_ on, sourceWidth_ pixels each
     int windowFirst_ = 0, windowRows_ = 0;
-    std::vector<uint32_t> band_;
+    const PicturePlace* place_;
+    std::vector<uint32_t> band_;  // where the band goes when it cannot go in place
     int next_ = 0;
+    int bandRows_ = kBandRows;
+    std::optional<PartTeam> team_;
 };
 
 // Takes the source rows one after the other and hands each output row on as
@@ -323,11 +426,14 @@ private:
 // output row needs.
 class RowScaler {
 public:
-    RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out)
-        : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out) {
+    // Output rows go to `out`; where `place` (if any) has room for them, they
+    // are written there.
+    RowScaler(Axis columns, Axis rows, int sourceLeft, const PictureRow& out, const PicturePlace* place = nullptr)
+        : columns_(std::move(columns)), rows_(std::move(rows)), left_(sourceLeft), out_(out),
+          place_(place && *place ? place : nullptr) {
         width_ = static_cast<int>(columns_.first.size());
         if (scales() && InterpolatingScaler::Takes(columns_, rows_)) {
-            interpolated_.emplace(columns_, rows_, width_);
+            interpolated_.emplace(columns_, rows_, width_, place_);
             return;
         }
         int kept = 1;
@@ -347,6 +453,15 @@ public:
     int endColumn() const { return columns_.end(); }
     bool scales() const { return !columns_.identity || !rows_.identity; }
     bool done() const { return next_ >= static_cast<int>(rows_.first.size()); }
+
+    // Where the decoder may put source row `y` of `sourceWidth` pixels from
+    // column `sourceLeft`, when it goes on unscaled and can go in place;
+    // else nullptr.
+    uint32_t* InPlace(int y, int sourceWidth) {
+        if (!place_ || scales() || done() || rows_.first[static_cast<size_t>(next_)] != y) return nullptr;
+        if (columns_.first[0] != left_ || sourceWidth != width_) return nullptr;
+        return (*place_)(next_, 1);
+    }
 
     // Source row `y`, starting at source column `sourceLeft`.
     void Push(int y, const uint32_t* source) {
@@ -390,9 +505,16 @@ private:
         }
     }
 
+    // Where output row `y` is packed: in place if it can be.
+    uint32_t* Packed(int y) {
+        uint32_t* placed = place_ ? (*place_)(y, 1) : nullptr;
+        return placed ? placed : packed_.data();
+    }
+
     void Emit(int y, const uint64_t* row) {
-        for (int x = 0; x < width_; ++x) packed_[static_cast<size_t>(x)] = Pack(row[x]);
-        out_(y, packed_.data(), width_);
+        uint32_t* packed = Packed(y);
+        for (int x = 0; x < width_; ++x) packed[x] = Pack(row[x]);
+        out_(y, packed, width_);
     }
 
     // The kept rows weighed, two pixels at a time in one vector; the last
@@ -402,7 +524,7 @@ private:
         const int32_t* w = &rows_.weights[at * static_cast<size_t>(rows_.stride)];
         const int count = rows_.count[at];
         uint64_t* sum = sums_.data();
-        uint32_t* packed = packed_.data();
+        uint32_t* packed = Packed(y);
         constexpr uint16_t half = 1 << (kWeightBits - 1);
         const Lanes halves = {half, half, half, half, half, half, half, half};
         for (int k = 0; k < count; ++k) {
@@ -436,6 +558,7 @@ private:
     Axis columns_, rows_;
     int left_;
     const PictureRow& out_;
+    const PicturePlace* place_;
     int width_ = 0;
     int next_ = 0;
     std::optional<InterpolatingScaler> interpolated_;
@@ -745,7 +868,7 @@ struct JpegJob {
 };
 
 bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
-             const PictureRow& row, std::string& error, FailureKind& kind) {
+             const PictureRow& row, const PicturePlace& place, std::string& error, FailureKind& kind) {
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
     job.failure.manager.error_exit = JpegErrorExit;
@@ -791,7 +914,7 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
         jpeg_crop_scanline(&info, &left, &width);
     else
         left = 0;
-    job.scaler.emplace(*job.columns, *job.rows, static_cast<int>(left), row);
+    job.scaler.emplace(*job.columns, *job.rows, static_cast<int>(left), row, &place);
     if (job.scaler->firstRow() > 0) jpeg_skip_scanlines(&info, static_cast<JDIMENSION>(job.scaler->firstRow()));
 
     error = begin(fitting.output);
@@ -802,7 +925,9 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     const JDIMENSION end = std::min(info.output_height, static_cast<JDIMENSION>(job.scaler->endRow()));
     while (info.output_scanline < end) {
         const int y = static_cast<int>(info.output_scanline);
-        uint32_t* pixels = job.pipe->Slot();
+        // A row shown as it is decoded goes straight where it is shown.
+        uint32_t* const placed = cmyk ? nullptr : job.scaler->InPlace(y, static_cast<int>(info.output_width));
+        uint32_t* pixels = placed ? placed : job.pipe->Slot();
         JSAMPROW lines[1] = {cmyk ? job.line.data() : reinterpret_cast<JSAMPROW>(pixels)};
         if (jpeg_read_scanlines(&info, lines, 1) != 1) break;
         if (cmyk) {  // Adobe's inverted CMYK, as every JPEG writer stores it
@@ -812,7 +937,10 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
                 pixels[x] = 0xff000000u | (p[0] * k / 255) << 16 | (p[1] * k / 255) << 8 | (p[2] * k / 255);
             }
         }
-        job.pipe->Commit(y);
+        if (placed)
+            job.scaler->Push(y, placed);  // (only a row that is not scaled goes in place; no thread scales it)
+        else
+            job.pipe->Commit(y);
     }
     job.pipe->Finish();
     // The rest of the file is not needed.
@@ -825,11 +953,11 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
 }
 
 std::string DecodeJpeg(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row, FailureKind& kind) {
+                       const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
     JpegJob job;
     job.source.fd = fd;
     std::string error;
-    RunJpeg(job, target, fit, begin, row, error, kind);
+    RunJpeg(job, target, fit, begin, row, place, error, kind);
     return error;
 }
 
@@ -858,6 +986,7 @@ void PngError(png_structp png, png_const_charp text) {
 void PngWarning(png_structp, png_const_charp) {}
 
 bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart& begin, const PictureRow& row,
+            const PicturePlace& place,
             std::string& error, FailureKind& kind) {
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     if (!job.png) return error = "not enough memory", false;
@@ -905,7 +1034,8 @@ bool RunPng(PngJob& job, PictureSize target, PictureFit fit, const PictureStart&
     const PictureSize natural{static_cast<int>(width), static_cast<int>(height)};
     const Fitting fitting = Fit(natural, target, fit);
     job.scaler.emplace(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
-                       MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+                       MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row,
+                       &place);
     error = begin(fitting.output);
     if (!error.empty()) return false;
     auto premultiply = [&](uint32_t* pixels) {
@@ -966,14 +1096,15 @@ void ConvertPlainRow(const uint8_t* from, int channels, uint32_t* to, int width)
 // The common PNG without libpng, inflated on a thread of its own; nullopt
 // when PlainPng does not take the file, else "" or why not.
 std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                                          const PictureRow& row, FailureKind& kind) {
+                                          const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
     PlainPng png(fd);
     if (!png.Open()) return std::nullopt;
     if (std::string error = CheckSize(png.width(), png.height(), kind); !error.empty()) return error;
     const PictureSize natural{png.width(), png.height()};
     const Fitting fitting = Fit(natural, target, fit);
     RowScaler scaler(MakeAxis(natural.width, fitting.output.width, fitting.scaleX, fitting.offsetX),
-                     MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row);
+                     MakeAxis(natural.height, fitting.output.height, fitting.scaleY, fitting.offsetY), 0, row,
+                     &place);
     if (std::string error = begin(fitting.output); !error.empty()) return error;
 
     // The inflated rows, their filters not yet undone, go from the thread that
@@ -1038,8 +1169,8 @@ std::optional<std::string> DecodePlainPng(int fd, PictureSize target, PictureFit
 }
 
 std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureStart& begin,
-                      const PictureRow& row, FailureKind& kind) {
-    if (std::optional<std::string> plain = DecodePlainPng(fd, target, fit, begin, row, kind)) {
+                      const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
+    if (std::optional<std::string> plain = DecodePlainPng(fd, target, fit, begin, row, place, kind)) {
         close(fd);
         return *plain;
     }
@@ -1051,7 +1182,7 @@ std::string DecodePng(int fd, PictureSize target, PictureFit fit, const PictureS
     }
     std::setvbuf(job.file, nullptr, _IOFBF, 64 * 1024);
     std::string error;
-    RunPng(job, target, fit, begin, row, error, kind);
+    RunPng(job, target, fit, begin, row, place, error, kind);
     return error;
 }
 
@@ -1095,12 +1226,13 @@ std::string DecodeWhole(int fd, WholePictureFormat format, PictureSize target, P
 }
 
 std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, PictureFit fit,
-                         const PictureStart& begin, const PictureRow& row, FailureKind& kind) {
+                         const PictureStart& begin, const PictureRow& row, const PicturePlace& place,
+                         FailureKind& kind) {
     switch (format) {
     case Format::Jpeg:
-        return DecodeJpeg(fd.release(), target, fit, begin, row, kind);
+        return DecodeJpeg(fd.release(), target, fit, begin, row, place, kind);
     case Format::Png:
-        return DecodePng(fd.release(), target, fit, begin, row, kind);
+        return DecodePng(fd.release(), target, fit, begin, row, place, kind);
     case Format::Gif:
         return DecodeWhole(fd.release(), WholePictureFormat::Gif, target, fit, begin, row, kind);
     case Format::Webp:
@@ -1114,27 +1246,31 @@ std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, 
 }
 
 std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row, FailureKind& kind) {
+                       const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
     std::string error;
     FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
     if (fd.get() < 0) return error;
     std::optional<Format> format = Sniff(fd.get());
     if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF, BMP, WebP, HEIC or AVIF picture";
-    return DecodeUpright(OrientationOfPictureFile(fd.get()), target, fit, begin, row,
+    const ExifOrientation orientation = OrientationOfPictureFile(fd.get());
+    // A picture turned upright goes through the turn's own rows.
+    static const PicturePlace kNowhere;
+    const PicturePlace& where = orientation == ExifOrientation::Upright ? place : kNowhere;
+    return DecodeUpright(orientation, target, fit, begin, row,
                          [&](PictureSize stored, PictureFit storedFit, const PictureStart& start, const PictureRow& out) {
-                             return DecodeStored(fd, *format, stored, storedFit, start, out, kind);
+                             return DecodeStored(fd, *format, stored, storedFit, start, out, where, kind);
                          });
 }
 
 }  // namespace
 
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                         const PictureRow& row) {
+                         const PictureRow& row, const PicturePlace& place) {
     // Whatever is not named where it is refused is a file that cannot be read.
     FailureKind kind = FailureKind::Unreadable;
     std::string error;
     try {
-        error = DecodeFile(path, target, fit, begin, row, kind);
+        error = DecodeFile(path, target, fit, begin, row, place, kind);
     } catch (const std::bad_alloc&) {
         error = "not enough memory for the picture";
     }

@@ -27,6 +27,12 @@ enum class PictureFit {
 // decoder's own, one at a time and all before DecodePictureRows returns.
 using PictureRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
+// Where output rows y to y + count - 1 may be written in place, each right
+// after the one before; nullptr when they may not. A decoder that writes
+// rows there still hands each over through its PictureRow, on the same
+// thread, with that same memory as its pixels.
+using PicturePlace = std::function<uint32_t*(int y, int count)>;
+
 // Learns the output size before the first row; "" to go on, otherwise why not.
 using PictureStart = std::function<std::string(PictureSize output)>;
 
@@ -42,7 +48,7 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // file, no picture of these formats, too many pixels, else unreadable (a
 // refusal of `begin` counts as unreadable).
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                         const PictureRow& row);
+                         const PictureRow& row, const PicturePlace& place = nullptr);
 
 // The formats whose reader decodes the whole picture before any row can be
 // had (the window toolkit's readers).

@@ -84,6 +84,17 @@ public:
 
     bool ok() const { return image_ && image_->data; }
 
+    // Room for rows y to y + count - 1 in the band, where they are sent as
+    // they are: on the common 24-bit screen the decoder writes there itself.
+    uint32_t* Place(int y, int count) {
+        if (!ok() || !direct_ || count > rows_ || image_->bytes_per_line != width_ * 4) return nullptr;
+        if (y < firstRow_ || y + count > firstRow_ + rows_) {
+            Flush();
+            firstRow_ = y;
+        }
+        return reinterpret_cast<uint32_t*>(image_->data + static_cast<size_t>(y - firstRow_) * image_->bytes_per_line);
+    }
+
     void Row(int y, const uint32_t* pixels, int width) {
         if (!ok() || width != width_) return;
         if (y - firstRow_ >= rows_ || y < firstRow_) {
@@ -91,10 +102,12 @@ public:
             firstRow_ = y;
         }
         int at = y - firstRow_;
-        if (direct_) {
+        char* const into = image_->data + static_cast<size_t>(at) * image_->bytes_per_line;
+        if (reinterpret_cast<const char*>(pixels) == into && direct_) {
+            // Written in place.
+        } else if (direct_) {
             // The common 24-bit screen has our pixel layout already.
-            std::memcpy(image_->data + static_cast<size_t>(at) * image_->bytes_per_line, pixels,
-                        static_cast<size_t>(width) * 4);
+            std::memcpy(into, pixels, static_cast<size_t>(width) * 4);
         } else {
             for (int x = 0; x < width; ++x) {
                 uint32_t c = pixels[x];
@@ -206,8 +219,9 @@ std::string DrawMonitors(Display* d, Visual* visual, int depth, Pixmap pixmap, G
         }
         StripWriter strips(d, visual, depth, pixmap, gc, area.x, area.y, area.width);
         if (!strips.ok()) return "not enough memory for the wallpaper picture";
-        std::string error = draw(area.width, area.height,
-                                 [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); });
+        std::string error = draw(
+            area.width, area.height, [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
+            [&](int y, int count) { return strips.Place(y, count); });
         if (!error.empty()) return error;
         strips.Flush();
         drawn.push_back(area);

@@ -11,9 +11,14 @@ namespace hinatamado::platform::freedesktop {
 // 0x..RRGGBB (the top byte is ignored).
 using MonitorRow = std::function<void(int y, const uint32_t* pixels, int width)>;
 
-// Draws the picture for one monitor of `width` x `height` pixels into `row`;
-// "" on success, otherwise what went wrong.
-using DrawMonitor = std::function<std::string(int width, int height, const MonitorRow& row)>;
+// Where rows y to y + count - 1 of a monitor's picture may be written in
+// place, each right after the one before, before they are handed to the
+// MonitorRow; nullptr where they may not.
+using MonitorPlace = std::function<uint32_t*(int y, int count)>;
+
+// Draws the picture for one monitor of `width` x `height` pixels into `row`
+// (or in `place` first); "" on success, otherwise what went wrong.
+using DrawMonitor = std::function<std::string(int width, int height, const MonitorRow& row, const MonitorPlace& place)>;
 
 // Connects to $DISPLAY and makes a picture the root window's lasting
 // background: `draw` is asked once for each monitor (once for each size when

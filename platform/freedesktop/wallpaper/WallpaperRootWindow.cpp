@@ -9,9 +9,9 @@ namespace hinatamado::platform::freedesktop {
 Status SetRootWindowWallpaper(const std::string& path) {
     // The picture's own failure keeps its kind; one of the X server has none.
     FailureKind kind = FailureKind::Other;
-    std::string error = PutRootPixmap([&](int width, int height, const MonitorRow& row) {
+    std::string error = PutRootPixmap([&](int width, int height, const MonitorRow& row, const MonitorPlace& place) {
         Status decoded = DecodePictureRows(path, {width, height}, PictureFit::Cover,
-                                           [](PictureSize) { return std::string(); }, row);
+                                           [](PictureSize) { return std::string(); }, row, place);
         kind = decoded.kind();
         return decoded.message();
     });

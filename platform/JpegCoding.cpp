@@ -37,6 +37,7 @@ bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, in
         code <<= 1;
     }
     table.defined = true;
+    table.total = total;
     return true;
 }
 

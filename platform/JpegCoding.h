@@ -17,6 +17,7 @@ constexpr int kMaxValueBits = 15;
 
 struct HuffmanTable {
     bool defined = false;
+    int total = 0;  // values
     // For each 9-bit lookahead: the code's length << 8 | its value, or 0
     // where the code is longer (or none).
     std::array<uint16_t, 1 << kLookaheadBits> fast{};

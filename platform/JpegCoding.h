@@ -17,6 +17,7 @@ constexpr int kMaxValueBits = 15;
 
 struct HuffmanTable {
     bool defined = false;
+    int total = 0;  // values
     // For each 9-bit lookahead: the code's length << 8 | its value, or 0
     // where the code is longer (or none).
     std::array<uint16_t, 1 << kLookaheadBits> fast{};
@@ -140,6 +141,98 @@ struct ColourTables {
 };
 
 inline uint32_t Clamp(int value) { return static_cast<uint32_t>(std::clamp(value, 0, 255)); }
+
+// Where each coefficient of the zigzag order sits in a block's natural (row
+// by row) order.
+inline constexpr std::array<uint8_t, 64> kNaturalOrder = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// What reading a header tells its caller.
+enum class Step { Go, NotHandled, Unreadable, TooLarge };
+
+// The segments of a JPEG after its start (SOI), one at a time.
+class Segments {
+public:
+    // Real files hold a few dozen segments before their pixels (big ICC
+    // profiles take a few more) and a progressive one about ten scans; more
+    // is garbage.
+    static constexpr int kMaxSegments = 1024;
+
+    Segments(const uint8_t* data, const uint8_t* end) : at_(data), end_(end) {}
+    // Whether the data starts as a JPEG does.
+    bool Start() {
+        if (end_ - at_ < 2 || at_[0] != 0xFF || at_[1] != 0xD8) return false;
+        at_ += 2;
+        return true;
+    }
+    // The next marker and its payload; markers without one that stand
+    // between segments (restarts) are passed over. An end of the picture
+    // (EOI) gives `marker` 0xD9 and no payload.
+    Step Next(uint8_t& marker, const uint8_t*& payload, int& size);
+    // Where the segments go on after a scan's entropy-coded data.
+    void Resume(const uint8_t* at) { at_ = at; }
+    // Where the last segment read ends.
+    const uint8_t* At() const { return at_; }
+
+private:
+    const uint8_t* at_;
+    const uint8_t* end_;
+    int count_ = 0;
+};
+
+// The Huffman tables of a DHT segment, [class: 0 DC, 1 AC][slot]; `defined`
+// counts the tables defined so far against `maxDefined`.
+Step ReadHuffmanTables(HuffmanTable (&tables)[2][4], const uint8_t* p, int size, int& defined, int maxDefined);
+
+struct QuantTable {
+    bool defined = false;
+    std::array<uint16_t, 64> natural{};  // row by row
+};
+
+// The quantisers of a DQT segment.
+Step ReadQuantTables(QuantTable (&tables)[4], const uint8_t* p, int size);
+
+struct FrameComponent {
+    int id = 0, h = 1, v = 1, quantTable = 0;
+};
+
+struct Frame {
+    int width = 0, height = 0;
+    int count = 0;  // components: 1 or 3
+    std::array<FrameComponent, 3> components{};
+    int maxH = 1, maxV = 1;
+};
+
+// A SOF segment of 8-bit samples in grey or three components, of at most
+// `maxPixels`: first its sides and count, then its components, whose
+// sampling ratios must be whole; anything else is NotHandled.
+Step ReadFrameSize(const uint8_t* p, int size, int64_t maxPixels, Frame& frame);
+Step ReadFrameComponents(const uint8_t* p, Frame& frame);
+
+struct ScanHeader {
+    int count = 0;
+    std::array<int, 4> components{};  // indices into the frame's
+    std::array<int, 4> dcTable{}, acTable{};
+    int start = 0, stop = 0, high = 0, low = 0;  // Ss, Se, Ah, Al
+};
+
+// A SOS segment's header, its components found in `frame`.
+Step ReadScanHeader(const uint8_t* p, int size, const Frame& frame, ScanHeader& scan);
+
+// An APP14 segment's colour transform; -1 when it is not Adobe's.
+inline int AdobeTransform(const uint8_t* p, int size) {
+    static constexpr uint8_t kAdobe[5] = {'A', 'd', 'o', 'b', 'e'};
+    return size >= 12 && std::equal(kAdobe, kAdobe + 5, p) ? p[11] : -1;
+}
+
+// The next marker that is not a restart, from within entropy-coded data.
+const uint8_t* NextMarker(const uint8_t* at, const uint8_t* end);
+
+// The restart marker due next (`next`, 0 to 7), right where the segment the
+// bits came from ends; the bits then go on after it.
+bool NextRestart(BitReader& bits, const uint8_t* end, int& next);
 
 
 }  // namespace hinatamado::platform::jpeg

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "platform/ByteOrder.h"
 #include "platform/JpegCoding.h"
@@ -14,18 +13,14 @@ namespace {
 using namespace jpeg;
 
 constexpr int64_t kMaxPixels = kMaxPicturePixels;
-// Real files hold a few dozen segments before their pixels (big ICC profiles
-// take a few more) and a progressive one about ten scans; more is garbage.
-constexpr int kMaxSegments = 1024;
+// A progressive file has about ten scans; more is garbage.
 constexpr int kMaxScans = 100;
 constexpr int kMaxHuffmanTables = 4 * kMaxScans;
 // The most blocks one unit of an interleaved scan may hold.
 constexpr int kMaxBlocksInUnit = 10;
 
-enum class Step { Go, NotHandled, Unreadable, TooLarge };
-
 struct Component {
-    int id = 0, h = 1, v = 1, quantTable = 0;
+    int h = 1, v = 1, quantTable = 0;
     int blocksWide = 0, blocksHigh = 0;  // the blocks the picture covers
     int stride = 0;                      // with the blocks that pad an interleaved scan's last units
     std::vector<int16_t> dc;
@@ -67,34 +62,27 @@ public:
 private:
     // The segments up to where every component's DC terms are complete.
     Step Read() {
-        if (end_ - data_ < 2 || data_[0] != 0xFF || data_[1] != 0xD8) return Step::NotHandled;
-        const uint8_t* at = data_ + 2;
-        for (int segments = 0;; ++segments) {
-            if (segments > kMaxSegments) return Step::Unreadable;
-            if (at >= end_ || *at != 0xFF) return Step::Unreadable;
-            while (at < end_ && *at == 0xFF) ++at;
-            if (at >= end_) return Step::Unreadable;
-            const uint8_t marker = *at++;
-            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length follows
-            if (marker == 0xD8 || marker == 0xD9) return Step::Unreadable;       // ended before its pixels
-            if (end_ - at < 2) return Step::Unreadable;
-            const int length = Read16(at);
-            if (length < 2 || end_ - at < length) return Step::Unreadable;
-            const uint8_t* payload = at + 2;
-            const int size = length - 2;
-            at += length;
-            Step step = Step::Go;
+        Segments segments(data_, end_);
+        if (!segments.Start()) return Step::NotHandled;
+        for (;;) {
+            uint8_t marker = 0;
+            const uint8_t* payload = nullptr;
+            int size = 0;
+            Step step = segments.Next(marker, payload, size);
+            if (step != Step::Go) return step;
             switch (marker) {
+            case 0xD9:
+                return Step::Unreadable;  // ended before its pixels
             case 0xC0:
             case 0xC1:
             case 0xC2:
-                step = Frame(marker == 0xC2, payload, size);
+                step = ReadFrame(marker == 0xC2, payload, size);
                 break;
             case 0xC4:
-                step = HuffmanTables(payload, size);
+                step = ReadHuffmanTables(huffman_, payload, size, huffmanTables_, kMaxHuffmanTables);
                 break;
             case 0xDB:
-                step = QuantTables(payload, size);
+                step = ReadQuantTables(quant_, payload, size);
                 break;
             case 0xDD:
                 if (size != 2) return Step::Unreadable;
@@ -102,12 +90,14 @@ private:
                 break;
             case 0xEE:
                 // Adobe's segment says whether three components are RGB.
-                if (size >= 12 && std::memcmp(payload, "Adobe", 5) == 0) adobeTransform_ = payload[11];
+                if (const int transform = AdobeTransform(payload, size); transform >= 0) adobeTransform_ = transform;
                 break;
             case 0xDA: {
+                const uint8_t* at = segments.At();
                 step = Scan(payload, size, at);
                 if (step != Step::Go) return step;
                 if (Complete()) return Step::Go;
+                segments.Resume(at);
                 break;
             }
             default:
@@ -121,72 +111,36 @@ private:
         }
     }
 
-    Step Frame(bool progressive, const uint8_t* p, int size) {
+    Step ReadFrame(bool progressive, const uint8_t* p, int size) {
         if (!components_.empty()) return Step::Unreadable;
-        if (size < 6) return Step::Unreadable;
-        if (p[0] != 8) return Step::NotHandled;  // 12 bits a sample
-        height_ = Read16(p + 1);
-        width_ = Read16(p + 3);
-        const int count = p[5];
-        if (height_ == 0) return Step::NotHandled;  // the height follows the first scan
-        if (width_ == 0 || count == 0 || size != 6 + 3 * count) return Step::Unreadable;
-        if (int64_t{width_} * height_ > kMaxPixels) return Step::TooLarge;
-        if (count != 1 && count != 3) return Step::NotHandled;  // CMYK, YCCK or something stranger
+        Frame frame;
+        Step step = ReadFrameSize(p, size, kMaxPixels, frame);
+        width_ = frame.width;
+        height_ = frame.height;
+        if (step != Step::Go) return step;
         if ((width_ + 7) / 8 < coverWidth_ || (height_ + 7) / 8 < coverHeight_) return Step::NotHandled;
+        step = ReadFrameComponents(p, frame);
+        if (step != Step::Go) return step;
         progressive_ = progressive;
-        components_.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* c = p + 6 + 3 * i;
+        frame_ = frame;
+        components_.resize(static_cast<size_t>(frame.count));
+        for (int i = 0; i < frame.count; ++i) {
+            const FrameComponent& from = frame.components[static_cast<size_t>(i)];
             Component& component = components_[static_cast<size_t>(i)];
-            component.id = c[0];
-            component.h = c[1] >> 4;
-            component.v = c[1] & 15;
-            component.quantTable = c[2];
-            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 || component.quantTable > 3)
-                return Step::Unreadable;
-            for (int j = 0; j < i; ++j)
-                if (components_[static_cast<size_t>(j)].id == component.id) return Step::Unreadable;
-            maxH_ = std::max(maxH_, component.h);
-            maxV_ = std::max(maxV_, component.v);
+            component.h = from.h;
+            component.v = from.v;
+            component.quantTable = from.quantTable;
         }
-        if (count == 1) maxH_ = maxV_ = components_[0].h = components_[0].v = 1;  // one component: no units
+        maxH_ = frame.maxH;
+        maxV_ = frame.maxV;
+        if (frame.count == 1) maxH_ = maxV_ = components_[0].h = components_[0].v = 1;  // one component: no units
         unitsWide_ = (width_ + 8 * maxH_ - 1) / (8 * maxH_);
         unitsHigh_ = (height_ + 8 * maxV_ - 1) / (8 * maxV_);
         for (Component& component : components_) {
-            // Only whole ratios are replicated as libjpeg does.
-            if (maxH_ % component.h != 0 || maxV_ % component.v != 0) return Step::NotHandled;
             component.blocksWide = static_cast<int>((int64_t{width_} * component.h + 8 * maxH_ - 1) / (8 * maxH_));
             component.blocksHigh = static_cast<int>((int64_t{height_} * component.v + 8 * maxV_ - 1) / (8 * maxV_));
             component.stride = unitsWide_ * component.h;
             component.dc.assign(static_cast<size_t>(component.stride) * unitsHigh_ * component.v, 0);
-        }
-        return Step::Go;
-    }
-
-    Step HuffmanTables(const uint8_t* p, int size) {
-        while (size > 0) {
-            if (++huffmanTables_ > kMaxHuffmanTables || size < 17) return Step::Unreadable;
-            const int kind = p[0] >> 4, slot = p[0] & 15;
-            if (kind > 1 || slot > 3) return Step::Unreadable;
-            int total = 0;
-            for (int i = 1; i <= 16; ++i) total += p[i];
-            if (total > 256 || size < 17 + total) return Step::Unreadable;
-            if (!Build(huffman_[kind][slot], p + 1, p + 17, total)) return Step::Unreadable;
-            p += 17 + total;
-            size -= 17 + total;
-        }
-        return Step::Go;
-    }
-
-    Step QuantTables(const uint8_t* p, int size) {
-        while (size > 0) {
-            const int precision = p[0] >> 4, slot = p[0] & 15;
-            const int bytes = 1 + 64 * (precision + 1);
-            if (precision > 1 || slot > 3 || size < bytes) return Step::Unreadable;
-            quant_[slot] = precision ? Read16(p + 1) : p[1];  // the first entry is the DC term's
-            quantDefined_[slot] = true;
-            p += bytes;
-            size -= bytes;
         }
         return Step::Go;
     }
@@ -202,7 +156,7 @@ private:
     bool ComponentsAreRgb() const {
         if (components_.size() != 3) return false;
         if (adobeTransform_ == 0) return true;
-        return components_[0].id == 'R' && components_[1].id == 'G' && components_[2].id == 'B';
+        return frame_.components[0].id == 'R' && frame_.components[1].id == 'G' && frame_.components[2].id == 'B';
     }
 
     // One scan: its header, then its entropy-coded data up to the next marker.
@@ -210,23 +164,18 @@ private:
         if (components_.empty()) return Step::Unreadable;
         if (++scans_ > kMaxScans) return Step::Unreadable;
         if (ComponentsAreRgb()) return Step::NotHandled;
-        const int count = size > 0 ? p[0] : 0;
-        if (count < 1 || count > 4 || size != 4 + 2 * count) return Step::Unreadable;
+        ScanHeader header;
+        if (const Step step = ReadScanHeader(p, size, frame_, header); step != Step::Go) return step;
+        const int count = header.count;
         std::array<ScanPart, 4> parts{};
         int blocksInUnit = 0;
         for (int i = 0; i < count; ++i) {
-            const uint8_t* s = p + 1 + 2 * i;
-            auto found = std::find_if(components_.begin(), components_.end(),
-                                      [id = s[0]](const Component& c) { return c.id == id; });
-            if (found == components_.end()) return Step::Unreadable;
-            for (int j = 0; j < i; ++j)
-                if (parts[static_cast<size_t>(j)].component == &*found) return Step::Unreadable;
-            if ((s[1] >> 4) > 3 || (s[1] & 15) > 3) return Step::Unreadable;
-            parts[static_cast<size_t>(i)] = {&*found, &huffman_[0][s[1] >> 4], &huffman_[1][s[1] & 15]};
-            blocksInUnit += found->h * found->v;
+            const auto n = static_cast<size_t>(i);
+            Component& component = components_[static_cast<size_t>(header.components[n])];
+            parts[n] = {&component, &huffman_[0][header.dcTable[n]], &huffman_[1][header.acTable[n]]};
+            blocksInUnit += component.h * component.v;
         }
-        const uint8_t* tail = p + 1 + 2 * count;
-        const int start = tail[0], stop = tail[1], high = tail[2] >> 4, low = tail[2] & 15;
+        const int start = header.start, stop = header.stop, high = header.high, low = header.low;
         if (count > 1 && blocksInUnit > kMaxBlocksInUnit) return Step::Unreadable;
 
         Mode mode = Mode::Sequential;
@@ -242,7 +191,7 @@ private:
             if (count != 1 || stop < start || stop > 63 || low > 13 || high > 13 || parts[0].component->knownFrom < 0)
                 return Step::Unreadable;
             parts[0].component->scanned = true;
-            at = NextMarker(at);
+            at = NextMarker(at, end_);
             return Step::Go;
         } else {
             if (stop != 0 || low > 13) return Step::Unreadable;
@@ -256,8 +205,9 @@ private:
         for (int i = 0; i < count; ++i) {
             const ScanPart& part = parts[static_cast<size_t>(i)];
             if (!part.component->scanned) {
-                if (!quantDefined_[part.component->quantTable]) return Step::Unreadable;
-                part.component->quant = quant_[part.component->quantTable];
+                const QuantTable& quant = quant_[part.component->quantTable];
+                if (!quant.defined) return Step::Unreadable;
+                part.component->quant = quant.natural[0];
             }
             // A table the file never gives is one libjpeg would make up.
             if (mode != Mode::DcRefine && !part.dc->defined) return Step::NotHandled;
@@ -272,22 +222,6 @@ private:
             parts[static_cast<size_t>(i)].component->knownFrom = low;
         }
         return Step::Go;
-    }
-
-    // The next marker that is not a restart, from within entropy-coded data.
-    const uint8_t* NextMarker(const uint8_t* at) const {
-        while (at < end_) {
-            const auto* mark = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end_ - at)));
-            if (!mark || end_ - mark < 2) return end_;
-            const uint8_t next = mark[1];
-            if (next == 0xFF)
-                at = mark + 1;
-            else if (next == 0 || (next >= 0xD0 && next <= 0xD7))
-                at = mark + 2;
-            else
-                return mark;
-        }
-        return end_;
     }
 
     // One block: its DC term read (or refined), its AC coefficients passed over.
@@ -341,7 +275,7 @@ private:
         for (int y = 0; y < unitsHigh; ++y)
             for (int x = 0; x < unitsWide; ++x) {
                 if (restartInterval_ && untilRestart-- == 0) {
-                    if (!Restart(bits, nextRestart)) return Step::Unreadable;
+                    if (!NextRestart(bits, end_, nextRestart)) return Step::Unreadable;
                     for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].component->prediction = 0;
                     untilRestart = restartInterval_ - 1;
                 }
@@ -358,20 +292,8 @@ private:
                 }
                 if (bits.Overran()) return Step::Unreadable;
             }
-        at = NextMarker(bits.At());
+        at = NextMarker(bits.At(), end_);
         return Step::Go;
-    }
-
-    // The restart marker due next, right where the segment ends.
-    bool Restart(BitReader& bits, int& next) const {
-        if (bits.Overran()) return false;
-        const uint8_t* at = bits.At();
-        if (at >= end_ || *at != 0xFF) return false;
-        while (at < end_ && *at == 0xFF) ++at;
-        if (at >= end_ || *at != 0xD0 + next) return false;
-        bits.Restart(at + 1);
-        next = (next + 1) & 7;
-        return true;
     }
 
     // A component's samples, one a block.
@@ -436,12 +358,12 @@ private:
     const uint8_t* end_;
     int coverWidth_, coverHeight_;
     int width_ = 0, height_ = 0;
+    Frame frame_;
     bool progressive_ = false;
     std::vector<Component> components_;
     int maxH_ = 1, maxV_ = 1, unitsWide_ = 0, unitsHigh_ = 0;
     HuffmanTable huffman_[2][4];
-    int quant_[4] = {};
-    bool quantDefined_[4] = {};
+    QuantTable quant_[4];
     int restartInterval_ = 0;
     int adobeTransform_ = -1;
     int scans_ = 0, huffmanTables_ = 0;

@@ -28,6 +28,7 @@
 #include <png.h>
 
 #include "platform/freedesktop/pictures/HeifPicture.h"
+#include "platform/freedesktop/pictures/JpegLimits.h"
 #include "platform/freedesktop/pictures/OrientedPicture.h"
 #include "platform/freedesktop/pictures/PlainPng.h"
 #include "platform/freedesktop/pictures/Premultiply.h"
@@ -39,15 +40,6 @@ namespace {
 
 constexpr int64_t kMaxPixels = kMaxPicturePixels;
 constexpr int kMaxSide = kMaxPictureSide;
-// What the JPEG decoder may keep for a progressive picture, whose
-// coefficients exist at full size whatever the output size.
-constexpr long kMaxJpegMemory = 512L * 1024 * 1024;
-// Real progressive photos have about ten scans, which together pass over
-// the picture's blocks four to six times. A scan takes a few bytes of the
-// file whatever the picture's size, so without a bound a small file could
-// ask for thousands of passes.
-constexpr int kMaxJpegScans = 100;
-constexpr uint64_t kMaxJpegPasses = 32;
 // Markers begin with 0xFF, and entropy-coded data without one for this long
 // is beyond any picture of at most kMaxPixels: a longer run is garbage,
 // which libjpeg would otherwise skip to the end of the file looking for a

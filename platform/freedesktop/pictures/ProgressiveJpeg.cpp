@@ -1,0 +1,538 @@
+#include "platform/freedesktop/pictures/ProgressiveJpeg.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/ByteOrder.h"
+#include "platform/JpegCoding.h"
+#include "platform/PictureLimits.h"
+#include "platform/freedesktop/pictures/JpegLimits.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+using namespace jpeg;
+
+// The most blocks one unit of an interleaved scan may hold, as libjpeg has it.
+constexpr int kMaxBlocksInUnit = 10;
+constexpr int kMaxHuffmanTables = 4 * kMaxJpegScans;
+// libjpeg's largest side.
+constexpr int kMaxSide = 65500;
+// Below so many blocks, threads cost more than they give.
+constexpr uint64_t kBlocksForThreads = 4096;
+constexpr int kMaxThreads = 16;
+// A scan's progress: rows done, plus these once it is over or once any scan
+// has failed (which wakes every scan that waits).
+constexpr int kRowsDone = 1 << 24;
+constexpr int kFailed = 1 << 28;
+
+enum class Kind { DcFirst, DcRefine, AcFirst, AcRefine };
+
+struct Scan {
+    Kind kind = Kind::DcFirst;
+    int count = 0;
+    std::array<int, 4> components{};
+    std::array<HuffmanTable, 4> dc;  // of each component, for a first DC scan
+    HuffmanTable ac;
+    int start = 0, stop = 0, low = 0;
+    int restartInterval = 0;
+    const uint8_t* data = nullptr;  // the entropy-coded segments
+    const uint8_t* end = nullptr;
+    // The earlier scans of each of its components, which it follows.
+    struct Earlier {
+        int scan, component;
+    };
+    std::vector<Earlier> earlier;
+    // Rows done: units if interleaved, else rows of its component's blocks.
+    std::atomic<int> rows{0};
+};
+
+// Where a scan takes its next bits and what it carries from block to block.
+struct ScanState {
+    BitReader bits;
+    int prediction[4] = {};
+    int endOfBands = 0;  // blocks still to pass over in a run of ends of band
+    int untilRestart = 0, nextRestart = 0;
+};
+
+class Decoder {
+public:
+    Decoder(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+
+    ProgressiveJpeg Run(int threads) {
+        ProgressiveJpeg result;
+        if (!Find() || !Allocate()) return result;
+        Decode(threads);
+        if (failed_.load()) return result;
+        result.outcome = ProgressiveJpeg::Outcome::Decoded;
+        result.coefficients = std::move(picture_);
+        return result;
+    }
+
+private:
+    // The frame, and every scan with the tables it uses, in one pass over
+    // the markers up to the end of the picture.
+    bool Find() {
+        Segments segments(data_, end_);
+        if (!segments.Start()) return false;
+        HuffmanTable huffman[2][4];
+        QuantTable quant[4];
+        int tablesDefined = 0, restartInterval = 0;
+        bool saysRgb = false, haveFrame = false;
+        std::array<std::array<int, 64>, 3> knownFrom;  // each coefficient's lowest bit read yet, -1 for none
+        for (auto& bits : knownFrom) bits.fill(-1);
+        std::array<bool, 3> latched{};
+        uint64_t blocks = 0, decoded = 0;
+        for (;;) {
+            uint8_t marker = 0;
+            const uint8_t* payload = nullptr;
+            int size = 0;
+            if (segments.Next(marker, payload, size) != Step::Go) return false;
+            switch (marker) {
+            case 0xD9: {
+                // Every component in some scan, so that its quantiser is known.
+                if (!haveFrame || scans_.empty() || saysRgb) return false;
+                for (int c = 0; c < frame_.count; ++c)
+                    if (!latched[static_cast<size_t>(c)]) return false;
+                return true;
+            }
+            case 0xC2: {
+                if (haveFrame) return false;
+                if (ReadFrameSize(payload, size, kMaxPicturePixels, frame_) != Step::Go ||
+                    ReadFrameComponents(payload, frame_) != Step::Go)
+                    return false;
+                if (frame_.width > kMaxSide || frame_.height > kMaxSide) return false;
+                haveFrame = true;
+                if (frame_.count == 3) {
+                    const auto& c = frame_.components;
+                    saysRgb = saysRgb || (c[0].id == 'R' && c[1].id == 'G' && c[2].id == 'B');
+                }
+                if (!Shape(blocks)) return false;
+                break;
+            }
+            case 0xC4:
+                if (ReadHuffmanTables(huffman, payload, size, tablesDefined, kMaxHuffmanTables) != Step::Go)
+                    return false;
+                break;
+            case 0xDB:
+                if (ReadQuantTables(quant, payload, size) != Step::Go) return false;
+                break;
+            case 0xDD:
+                if (size != 2) return false;
+                restartInterval = Read16(payload);
+                break;
+            case 0xEE:
+                // Adobe's segment may say RGB (0) or YCCK (2): not JFIF's colours.
+                if (const int transform = AdobeTransform(payload, size); transform >= 0 && transform != 1)
+                    saysRgb = true;
+                break;
+            case 0xDA: {
+                if (!haveFrame || saysRgb || scans_.size() >= static_cast<size_t>(kMaxJpegScans)) return false;
+                ScanHeader header;
+                if (ReadScanHeader(payload, size, frame_, header) != Step::Go) return false;
+                auto scan = std::make_unique<Scan>();
+                if (!Describe(header, huffman, *scan, knownFrom)) return false;
+                for (int i = 0; i < header.count; ++i) {
+                    const int c = header.components[static_cast<size_t>(i)];
+                    JpegComponent& component = picture_.components[static_cast<size_t>(c)];
+                    if (!latched[static_cast<size_t>(c)]) {
+                        // libjpeg takes a component's quantiser as it is at
+                        // the component's first scan.
+                        const QuantTable& table = quant[frame_.components[static_cast<size_t>(c)].quantTable];
+                        if (!table.defined) return false;
+                        component.quant = table.natural;
+                        latched[static_cast<size_t>(c)] = true;
+                    }
+                    decoded += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+                }
+                if (decoded > blocks * kMaxJpegPasses) return false;
+                scan->restartInterval = restartInterval;
+                scan->data = segments.At();
+                scan->end = NextMarker(scan->data, end_);
+                segments.Resume(scan->end);
+                for (size_t e = 0; e < scans_.size(); ++e)
+                    for (int i = 0; i < scan->count; ++i)
+                        for (int j = 0; j < scans_[e]->count; ++j)
+                            if (scans_[e]->components[static_cast<size_t>(j)] == scan->components[static_cast<size_t>(i)])
+                                scan->earlier.push_back({static_cast<int>(e), scan->components[static_cast<size_t>(i)]});
+                scans_.push_back(std::move(scan));
+                break;
+            }
+            default:
+                // Application segments and comments say nothing of the
+                // coefficients; any other marker (another kind of frame,
+                // arithmetic coding, a height given after the first scan) is
+                // for libjpeg.
+                if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) return false;
+            }
+        }
+    }
+
+    // The components' sides in blocks, as libjpeg has them; `blocks` the
+    // picture's blocks of all components.
+    bool Shape(uint64_t& blocks) {
+        picture_.width = frame_.width;
+        picture_.height = frame_.height;
+        picture_.maxH = frame_.maxH;
+        picture_.maxV = frame_.maxV;
+        unitsWide_ = (frame_.width + 8 * frame_.maxH - 1) / (8 * frame_.maxH);
+        unitsHigh_ = (frame_.height + 8 * frame_.maxV - 1) / (8 * frame_.maxV);
+        uint64_t bytes = 0;
+        picture_.components.resize(static_cast<size_t>(frame_.count));
+        for (int c = 0; c < frame_.count; ++c) {
+            const FrameComponent& from = frame_.components[static_cast<size_t>(c)];
+            JpegComponent& component = picture_.components[static_cast<size_t>(c)];
+            component.h = from.h;
+            component.v = from.v;
+            const int64_t wide = int64_t{frame_.width} * from.h, high = int64_t{frame_.height} * from.v;
+            component.blocksWide = static_cast<int>((wide + 8 * frame_.maxH - 1) / (8 * frame_.maxH));
+            component.blocksHigh = static_cast<int>((high + 8 * frame_.maxV - 1) / (8 * frame_.maxV));
+            component.stride = unitsWide_ * from.h;
+            component.rows = unitsHigh_ * from.v;
+            blocks += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+            bytes += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows) * 64 * 2;
+        }
+        return bytes <= static_cast<uint64_t>(kMaxJpegMemory);
+    }
+
+    // A scan's kind and tables, if it follows the rules of a progression:
+    // each coefficient first read, then refined one bit at a time, DC before
+    // AC, AC one component at a time.
+    bool Describe(const ScanHeader& header, const HuffmanTable (&huffman)[2][4], Scan& scan,
+                  std::array<std::array<int, 64>, 3>& knownFrom) const {
+        scan.count = header.count;
+        scan.components = header.components;
+        scan.start = header.start;
+        scan.stop = header.stop;
+        scan.low = header.low;
+        const bool dc = header.start == 0;
+        if (dc ? header.stop != 0 : (header.count != 1 || header.stop < header.start || header.stop > 63)) return false;
+        if ((header.high != 0 && header.low != header.high - 1) || header.low > 13) return false;
+        scan.kind = dc ? (header.high ? Kind::DcRefine : Kind::DcFirst) : (header.high ? Kind::AcRefine : Kind::AcFirst);
+        int blocksInUnit = 0;
+        for (int i = 0; i < header.count; ++i) {
+            const auto n = static_cast<size_t>(i);
+            const auto c = static_cast<size_t>(header.components[n]);
+            blocksInUnit += frame_.components[c].h * frame_.components[c].v;
+            std::array<int, 64>& known = knownFrom[c];
+            if (!dc && known[0] < 0) return false;
+            for (int k = header.start; k <= header.stop; ++k) {
+                const int expected = std::max(known[static_cast<size_t>(k)], 0);
+                if (header.high != expected) return false;
+                known[static_cast<size_t>(k)] = header.low;
+            }
+            if (scan.kind == Kind::DcFirst) {
+                const HuffmanTable& table = huffman[0][header.dcTable[n]];
+                // libjpeg refuses a DC table with a value past 15 bits.
+                if (!table.defined) return false;
+                for (int v = 0; v < table.total; ++v)
+                    if (table.values[static_cast<size_t>(v)] > 15) return false;
+                scan.dc[n] = table;
+            } else if (!dc) {
+                const HuffmanTable& table = huffman[1][header.acTable[n]];
+                if (!table.defined) return false;
+                scan.ac = table;
+            }
+        }
+        return header.count == 1 || blocksInUnit <= kMaxBlocksInUnit;
+    }
+
+    bool Allocate() {
+        nonzero_.resize(picture_.components.size());
+        for (size_t c = 0; c < picture_.components.size(); ++c) {
+            JpegComponent& component = picture_.components[c];
+            const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
+            component.coefficients.assign(blocks * 64, 0);
+            nonzero_[c].assign(blocks, 0);
+        }
+        return true;
+    }
+
+    void Decode(int threads) {
+        uint64_t blocks = 0;
+        for (const JpegComponent& component : picture_.components)
+            blocks += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows);
+        if (threads <= 0) {
+            threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads));
+            if (blocks < kBlocksForThreads) threads = 1;
+        }
+        threads = std::min(threads, static_cast<int>(scans_.size()));
+        // Each thread takes the next scan in order, so the earliest scan not
+        // done is always running and has nothing left to wait for.
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i) {
+            try {
+                helpers.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                break;  // the threads there are take every scan
+            }
+        }
+        Work();
+        for (std::thread& helper : helpers) helper.join();
+    }
+
+    void Work() {
+        for (;;) {
+            const int next = next_.fetch_add(1);
+            if (next >= static_cast<int>(scans_.size()) || failed_.load()) return;
+            Scan& scan = *scans_[static_cast<size_t>(next)];
+            if (!RunScan(scan)) {
+                Fail();
+                return;
+            }
+            scan.rows.fetch_add(kRowsDone, std::memory_order_release);
+            scan.rows.notify_all();
+        }
+    }
+
+    void Fail() {
+        failed_.store(true);
+        for (auto& scan : scans_) {
+            scan->rows.fetch_or(kFailed);
+            scan->rows.notify_all();
+        }
+    }
+
+    // Waits until every earlier scan of `component` has done its first
+    // `rows` rows of the component's blocks; false once any scan has failed.
+    bool Await(const Scan& scan, int component, int rows) {
+        const int v = picture_.components[static_cast<size_t>(component)].v;
+        for (const Scan::Earlier& earlier : scan.earlier) {
+            if (earlier.component != component) continue;
+            const Scan& before = *scans_[static_cast<size_t>(earlier.scan)];
+            const int needed = before.count > 1 ? (rows + v - 1) / v : rows;
+            int done = before.rows.load(std::memory_order_acquire);
+            while (done < needed) {
+                before.rows.wait(done, std::memory_order_acquire);
+                done = before.rows.load(std::memory_order_acquire);
+            }
+        }
+        return !failed_.load(std::memory_order_relaxed);
+    }
+
+    static void Publish(Scan& scan) {
+        scan.rows.fetch_add(1, std::memory_order_release);
+        scan.rows.notify_all();
+    }
+
+    bool RunScan(Scan& scan) {
+        switch (scan.kind) {
+        case Kind::DcFirst: return RunScan<Kind::DcFirst>(scan);
+        case Kind::DcRefine: return RunScan<Kind::DcRefine>(scan);
+        case Kind::AcFirst: return RunScan<Kind::AcFirst>(scan);
+        case Kind::AcRefine: return RunScan<Kind::AcRefine>(scan);
+        }
+        return false;
+    }
+
+    // Before each unit where a restart is due: the marker, and every
+    // prediction and run of ends of band starts anew.
+    static bool Restart(const Scan& scan, ScanState& state, const uint8_t* end) {
+        if (!scan.restartInterval) return true;
+        if (state.untilRestart-- > 0) return true;
+        if (!NextRestart(state.bits, end, state.nextRestart)) return false;
+        std::fill(std::begin(state.prediction), std::end(state.prediction), 0);
+        state.endOfBands = 0;
+        state.untilRestart = scan.restartInterval - 1;
+        return true;
+    }
+
+    template <Kind kKind>
+    bool RunScan(Scan& scan) {
+        ScanState state{BitReader(scan.data, scan.end)};
+        state.untilRestart = scan.restartInterval;
+        if (scan.count == 1) {
+            // One component: a unit a block, and no blocks that pad.
+            const int c = scan.components[0];
+            JpegComponent& component = picture_.components[static_cast<size_t>(c)];
+            uint64_t* nonzero = nonzero_[static_cast<size_t>(c)].data();
+            for (int y = 0; y < component.blocksHigh; ++y) {
+                if (!Await(scan, c, y + 1)) return false;
+                int16_t* block = component.Block(0, y);
+                uint64_t* mask = nonzero + static_cast<size_t>(y) * static_cast<size_t>(component.stride);
+                for (int x = 0; x < component.blocksWide; ++x, block += 64, ++mask) {
+                    if (!Restart(scan, state, scan.end)) return false;
+                    if (!Block<kKind>(scan, state, 0, block, *mask)) return false;
+                }
+                if (state.bits.Overran()) return false;
+                Publish(scan);
+            }
+            return true;
+        }
+        for (int y = 0; y < unitsHigh_; ++y) {
+            for (int i = 0; i < scan.count; ++i) {
+                const int c = scan.components[static_cast<size_t>(i)];
+                if (!Await(scan, c, (y + 1) * picture_.components[static_cast<size_t>(c)].v)) return false;
+            }
+            for (int x = 0; x < unitsWide_; ++x) {
+                if (!Restart(scan, state, scan.end)) return false;
+                for (int i = 0; i < scan.count; ++i) {
+                    const int c = scan.components[static_cast<size_t>(i)];
+                    JpegComponent& component = picture_.components[static_cast<size_t>(c)];
+                    uint64_t* nonzero = nonzero_[static_cast<size_t>(c)].data();
+                    for (int dy = 0; dy < component.v; ++dy)
+                        for (int dx = 0; dx < component.h; ++dx) {
+                            const int bx = x * component.h + dx, by = y * component.v + dy;
+                            uint64_t& mask = nonzero[static_cast<size_t>(by) * static_cast<size_t>(component.stride) + static_cast<size_t>(bx)];
+                            if (!Block<kKind>(scan, state, i, component.Block(bx, by), mask)) return false;
+                        }
+                }
+            }
+            if (state.bits.Overran()) return false;
+            Publish(scan);
+        }
+        return true;
+    }
+
+    template <Kind kKind>
+    static bool Block(const Scan& scan, ScanState& state, int part, int16_t* block, uint64_t& nonzero) {
+        BitReader& bits = state.bits;
+        if constexpr (kKind == Kind::DcFirst) {
+            if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            const int size = bits.Decode(scan.dc[static_cast<size_t>(part)]);
+            if (size < 0) return false;
+            int& prediction = state.prediction[part];
+            if (size) prediction += Extend(bits.Get(size), size);
+            const int value = prediction * (1 << scan.low);
+            if (prediction < INT16_MIN || prediction > INT16_MAX || value < INT16_MIN || value > INT16_MAX)
+                return false;
+            block[0] = static_cast<int16_t>(value);
+            return true;
+        } else if constexpr (kKind == Kind::DcRefine) {
+            if (bits.Count() < 1) bits.Fill();
+            if (bits.Get(1)) block[0] = static_cast<int16_t>(block[0] | (1 << scan.low));
+            return true;
+        } else if constexpr (kKind == Kind::AcFirst) {
+            return AcFirst(scan, state, block, nonzero);
+        } else {
+            return AcRefine(scan, state, block, nonzero);
+        }
+    }
+
+    static bool AcFirst(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
+        if (state.endOfBands) {
+            --state.endOfBands;
+            return true;
+        }
+        BitReader& bits = state.bits;
+        const HuffmanTable& table = scan.ac;
+        const int stop = scan.stop, low = scan.low;
+        for (int k = scan.start; k <= stop;) {
+            if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            const int symbol = bits.Decode(table);
+            if (symbol < 0) return false;
+            const int run = symbol >> 4, size = symbol & 15;
+            if (size) {
+                k += run;
+                // A value past the band, or one too large for libjpeg's
+                // coefficients, is no encoder's.
+                if (k > stop || size + low > 15) return false;
+                const int value = Extend(bits.Get(size), size) * (1 << low);
+                block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(value);
+                nonzero |= uint64_t{1} << k;
+                ++k;
+            } else if (run == 15) {
+                k += 16;
+            } else {
+                state.endOfBands = (1 << run) - 1;
+                if (run) state.endOfBands += bits.Get(run);
+                break;
+            }
+        }
+        return true;
+    }
+
+    // The next correction bit of each coefficient in `positions` (zigzag,
+    // each already nonzero): where it is 1, the coefficient's magnitude
+    // grows by the bit being refined.
+    static void Correct(BitReader& bits, uint64_t positions, int16_t* block, int p1) {
+        while (positions) {
+            const int take = std::min(std::popcount(positions), 32);
+            if (bits.Count() < take) bits.Fill();
+            const unsigned word = bits.Peek(take);
+            bits.Skip(take);
+            for (int i = take - 1; i >= 0; --i) {
+                const int k = std::countr_zero(positions);
+                positions &= positions - 1;
+                int16_t& c = block[kNaturalOrder[static_cast<size_t>(k)]];
+                // libjpeg leaves a coefficient whose bit is set already.
+                const int grow = static_cast<int>((word >> i) & 1) & static_cast<int>((c & p1) == 0);
+                c = static_cast<int16_t>(c + ((c >= 0 ? p1 : -p1) & -grow));
+            }
+        }
+    }
+
+    static bool AcRefine(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
+        BitReader& bits = state.bits;
+        const int stop = scan.stop, p1 = 1 << scan.low;
+        const uint64_t band = (~uint64_t{0} >> (63 - stop)) & (~uint64_t{0} << scan.start);
+        int k = scan.start;
+        if (state.endOfBands == 0) {
+            const HuffmanTable& table = scan.ac;
+            while (k <= stop) {
+                if (bits.Count() < 32) bits.Fill();
+                const int symbol = bits.Decode(table);
+                if (symbol < 0) return false;
+                int run = symbol >> 4;
+                const int size = symbol & 15;
+                int sign = 0;
+                if (size) {
+                    if (size != 1) return false;  // a new coefficient is ±1 at this bit
+                    sign = bits.Get(1);
+                } else if (run != 15) {
+                    state.endOfBands = 1 << run;
+                    if (run) state.endOfBands += bits.Get(run);
+                    break;
+                }
+                // Past `run` coefficients still zero (refining those already
+                // not) to the zero that becomes nonzero, or past 16 zeros.
+                const uint64_t from = ~uint64_t{0} << k;
+                uint64_t zeros = ~nonzero & band & from;
+                for (; run > 0 && zeros; --run) zeros &= zeros - 1;
+                if (!zeros) {
+                    if (size) return false;  // a new coefficient past the band
+                    Correct(bits, nonzero & band & from, block, p1);
+                    return true;
+                }
+                const int target = std::countr_zero(zeros);
+                Correct(bits, nonzero & from & ~(~uint64_t{0} << target), block, p1);
+                if (size) {
+                    block[kNaturalOrder[static_cast<size_t>(target)]] = static_cast<int16_t>(sign ? p1 : -p1);
+                    nonzero |= uint64_t{1} << target;
+                }
+                k = target + 1;
+            }
+        }
+        if (state.endOfBands > 0) {
+            // The rest of the band only refines what is there.
+            if (k <= stop) Correct(bits, nonzero & band & (~uint64_t{0} << k), block, p1);
+            --state.endOfBands;
+        }
+        return true;
+    }
+
+    const uint8_t* data_;
+    const uint8_t* end_;
+    Frame frame_;
+    int unitsWide_ = 0, unitsHigh_ = 0;
+    JpegCoefficients picture_;
+    // For each block, the zigzag positions of its AC coefficients not zero.
+    std::vector<std::vector<uint64_t>> nonzero_;
+    std::vector<std::unique_ptr<Scan>> scans_;
+    std::atomic<int> next_{0};
+    std::atomic<bool> failed_{false};
+};
+
+}  // namespace
+
+ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, int threads) {
+    return Decoder(data, size).Run(threads);
+}
+
+}  // namespace hinatamado::platform::freedesktop

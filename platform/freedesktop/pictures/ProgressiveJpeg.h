@@ -1,0 +1,35 @@
+#pragma once
+// A progressive JPEG's coefficients, exactly as libjpeg's own reading of
+// them gives them, but sooner: a scan needs of the scans before it only the
+// blocks of its own components that it refines, so every scan runs on a
+// thread of its own, following the scans it depends on row of blocks by row
+// of blocks, and the last scans (most of the file) start long before the
+// first ones end.
+// It reads Huffman-coded progressive JPEGs of 8 bits in grey or YCbCr with
+// whole sampling ratios, and nothing else: any other JPEG, and any that is
+// out of the ordinary or broken in the least, is NotHandled and left to
+// libjpeg, which shows it as it always has. The file is outside input:
+// every read is bounded by the data, the sizes and the work are checked
+// against the program's limits before anything is allocated.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/freedesktop/pictures/JpegCoefficients.h"
+
+namespace hinatamado::platform::freedesktop {
+
+struct ProgressiveJpeg {
+    enum class Outcome {
+        Decoded,     // `coefficients` holds the picture
+        NotHandled,  // libjpeg is to read it
+    };
+    Outcome outcome = Outcome::NotHandled;
+    JpegCoefficients coefficients;
+};
+
+// The coefficients of the progressive JPEG in `data`, its scans decoded on
+// at most `threads` threads (the calling one among them); 0 takes as many
+// as the scans and the machine's cores make useful.
+ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, int threads = 0);
+
+}  // namespace hinatamado::platform::freedesktop

@@ -1,0 +1,241 @@
+// The progressive JPEG's coefficients, scan after scan on threads of their
+// own: for every coding a camera or program writes, exactly libjpeg's, on
+// one thread and on several; anything else, and anything broken, is left to
+// libjpeg.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/freedesktop/pictures/ProgressiveJpeg.h"
+#include "tests/support/LibjpegCoefficients.h"
+#include "tests/support/LibjpegOracle.h"
+
+namespace hinatamado {
+namespace {
+
+using platform::freedesktop::DecodeProgressiveJpeg;
+using platform::freedesktop::JpegCoefficients;
+using platform::freedesktop::ProgressiveJpeg;
+using testing::Coding;
+using Outcome = ProgressiveJpeg::Outcome;
+
+ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0) {
+    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), threads);
+}
+
+::testing::AssertionResult Same(const JpegCoefficients& seen, const JpegCoefficients& expected) {
+    if (seen.width != expected.width || seen.height != expected.height || seen.maxH != expected.maxH ||
+        seen.maxV != expected.maxV || seen.components.size() != expected.components.size())
+        return ::testing::AssertionFailure() << "another frame";
+    for (size_t c = 0; c < seen.components.size(); ++c) {
+        const auto& a = seen.components[c];
+        const auto& b = expected.components[c];
+        if (a.h != b.h || a.v != b.v || a.blocksWide != b.blocksWide || a.blocksHigh != b.blocksHigh ||
+            a.stride != b.stride || a.rows != b.rows)
+            return ::testing::AssertionFailure() << "component " << c << " has other sides";
+        if (a.quant != b.quant) return ::testing::AssertionFailure() << "component " << c << " has another quantiser";
+        if (a.coefficients.size() != b.coefficients.size())
+            return ::testing::AssertionFailure() << "component " << c << " holds another number of blocks";
+        for (size_t i = 0; i < a.coefficients.size(); ++i)
+            if (a.coefficients[i] != b.coefficients[i])
+                return ::testing::AssertionFailure()
+                       << "component " << c << ", block " << i / 64 << ", coefficient " << i % 64 << " is "
+                       << a.coefficients[i] << ", not " << b.coefficients[i];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Several steps of successive approximation on the DC and AC terms, the
+// luma's band split in two.
+const jpeg_scan_info kManySteps[] = {
+    {3, {0, 1, 2}, 0, 0, 0, 2},  {1, {0}, 1, 5, 0, 3},   {1, {2}, 1, 63, 0, 2},  {1, {1}, 1, 63, 0, 2},
+    {1, {0}, 6, 63, 0, 3},       {3, {0, 1, 2}, 0, 0, 2, 1}, {1, {0}, 1, 63, 3, 2}, {1, {0}, 1, 63, 2, 1},
+    {3, {0, 1, 2}, 0, 0, 1, 0},  {1, {1}, 1, 63, 2, 1},  {1, {2}, 1, 63, 2, 1},  {1, {1}, 1, 63, 1, 0},
+    {1, {2}, 1, 63, 1, 0},       {1, {0}, 1, 9, 1, 0},   {1, {0}, 10, 63, 1, 0},
+};
+// Each component's DC terms in a scan of its own, refined the same way;
+// the bands in three.
+const jpeg_scan_info kEachAlone[] = {
+    {1, {0}, 0, 0, 0, 1},  {1, {1}, 0, 0, 0, 1},  {1, {2}, 0, 0, 0, 1},   {1, {0}, 1, 2, 0, 1},
+    {1, {0}, 3, 20, 0, 1}, {1, {0}, 21, 63, 0, 1}, {1, {1}, 1, 63, 0, 0},  {1, {2}, 1, 63, 0, 0},
+    {1, {0}, 0, 0, 1, 0},  {1, {2}, 0, 0, 1, 0},  {1, {1}, 0, 0, 1, 0},   {1, {0}, 1, 63, 1, 0},
+};
+
+struct Case {
+    Coding coding;
+    int width, height;
+};
+const Case kCodings[] = {
+    {{"4:2:0", false, 2, 2, 0, true, false}, 203, 157},
+    {{"4:4:4", false, 1, 1, 0, true, false}, 203, 157},
+    {{"4:2:2", false, 2, 1, 0, true, false}, 203, 157},
+    {{"4:4:0", false, 1, 2, 0, true, false}, 203, 157},
+    {{"4:1:1", false, 4, 1, 0, true, false}, 203, 157},
+    {{"grey", true, 1, 1, 0, true, false}, 203, 157},
+    {{"grey, sampled 2x2 in its header", true, 2, 2, 0, true, false}, 203, 157},
+    {{"one pixel", false, 2, 2, 0, true, false}, 1, 1},
+    {{"17x9", false, 2, 2, 0, true, false}, 17, 9},
+    {{"333x211", false, 2, 2, 0, true, false}, 333, 211},
+    {{"a restart after each unit", false, 2, 2, 1, true, false}, 203, 157},
+    {{"a restart every seven units", false, 2, 1, 7, true, false}, 203, 157},
+    {{"optimized tables, one for each scan", false, 2, 2, 0, true, true}, 203, 157},
+    {{"optimized tables and restarts", false, 2, 2, 5, true, true}, 203, 157},
+    {{"many steps of approximation", false, 2, 2, 0, true, true, kManySteps, std::size(kManySteps)}, 203, 157},
+    {{"many steps, restarts", false, 2, 2, 3, true, false, kManySteps, std::size(kManySteps)}, 203, 157},
+    {{"each DC alone, bands in three", false, 2, 2, 0, true, true, kEachAlone, std::size(kEachAlone)}, 203, 157},
+    {{"each DC alone, restarts", false, 1, 1, 2, true, true, kEachAlone, std::size(kEachAlone)}, 77, 51},
+    {{"quality 100", false, 2, 2, 0, true, true, nullptr, 0, 100}, 203, 157},
+    {{"quality 5, long runs of ends of band", false, 2, 2, 0, true, true, nullptr, 0, 5}, 640, 480},
+    {{"quality 5, long runs cut by restarts", false, 2, 2, 40, true, false, nullptr, 0, 5}, 640, 480},
+};
+
+std::string Encode(const Case& c) { return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding); }
+
+TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsOnOneThreadAndOnSeveral) {
+    for (const Case& c : kCodings) {
+        SCOPED_TRACE(c.coding.name);
+        const std::string jpeg = Encode(c);
+        const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
+        for (int threads : {1, 4, 0}) {
+            SCOPED_TRACE(threads);
+            const ProgressiveJpeg decoded = Decode(jpeg, threads);
+            ASSERT_EQ(decoded.outcome, Outcome::Decoded);
+            EXPECT_TRUE(Same(decoded.coefficients, expected));
+        }
+    }
+}
+
+// The length of the segment at `at`, as its header gives it.
+size_t Length(std::string_view jpeg, size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+}
+
+// Where a scan's entropy-coded data ends: the next marker that is not a
+// restart.
+size_t DataEnd(std::string_view jpeg, size_t at) {
+    while (at + 1 < jpeg.size() &&
+           !(static_cast<uint8_t>(jpeg[at]) == 0xFF && static_cast<uint8_t>(jpeg[at + 1]) != 0 &&
+             (static_cast<uint8_t>(jpeg[at + 1]) & 0xF8) != 0xD0))
+        ++at;
+    return at;
+}
+
+// Where the `skip`+1st segment with `marker` starts (its 0xFF); npos when
+// there is none.
+size_t Segment(std::string_view jpeg, uint8_t marker, int skip = 0) {
+    for (size_t at = 2; at + 4 <= jpeg.size();) {
+        const auto code = static_cast<uint8_t>(jpeg[at + 1]);
+        if (code == marker && skip-- == 0) return at;
+        at += 2 + Length(jpeg, at);
+        if (code == 0xDA) at = DataEnd(jpeg, at);
+    }
+    return std::string_view::npos;
+}
+
+// `jpeg` without its scan `index` (from 0), or with it twice.
+std::string WithoutScan(std::string_view jpeg, int index) {
+    const size_t scan = Segment(jpeg, 0xDA, index);
+    return std::string(jpeg).erase(scan, DataEnd(jpeg, scan + 2 + Length(jpeg, scan)) - scan);
+}
+std::string WithScanTwice(std::string_view jpeg, int index) {
+    const size_t scan = Segment(jpeg, 0xDA, index), end = DataEnd(jpeg, scan + 2 + Length(jpeg, scan));
+    return std::string(jpeg).insert(end, jpeg.substr(scan, end - scan));
+}
+
+std::string Patched(std::string_view jpeg, size_t at, std::string_view bytes) {
+    std::string patched(jpeg);
+    patched.replace(at, bytes.size(), bytes);
+    return patched;
+}
+
+std::string Inserted(std::string_view jpeg, size_t at, std::string_view bytes) {
+    std::string patched(jpeg);
+    patched.insert(at, bytes);
+    return patched;
+}
+
+TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
+    const Case simple = {{"4:2:0", false, 2, 2, 0, true, false}, 96, 64};
+    const std::string jpeg = Encode(simple);
+    ASSERT_EQ(Decode(jpeg).outcome, Outcome::Decoded);
+    const size_t frame = Segment(jpeg, 0xC2), dcScan = Segment(jpeg, 0xDA), acScan = Segment(jpeg, 0xDA, 1);
+    ASSERT_NE(frame, std::string::npos);
+    ASSERT_NE(acScan, std::string::npos);
+    const size_t acData = acScan + 2 + Length(jpeg, acScan);
+    const Case restarts = {{"restarts", false, 2, 2, 1, true, false}, 96, 64};
+    const std::string restarted = Encode(restarts);
+    const size_t restart = restarted.find("\xff\xd1", Segment(restarted, 0xDA));
+    ASSERT_NE(restart, std::string::npos);
+    // The first AC scan's header (one component) given two components.
+    std::string twoComponents(jpeg.substr(0, acScan));
+    twoComponents += std::string("\xff\xda\x00\x0a\x02", 5) + jpeg.substr(acScan + 5, 2) + "\x02\x11" +
+                     jpeg.substr(acScan + 7, std::string::npos);
+    // Every luma coefficient in a scan of its own, and then refined so.
+    std::vector<jpeg_scan_info> script = {{3, {0, 1, 2}, 0, 0, 0, 1}};
+    for (int k = 1; k < 64; ++k) script.push_back({1, {0}, k, k, 0, 1});
+    script.push_back({1, {1}, 1, 63, 0, 0});
+    script.push_back({1, {2}, 1, 63, 0, 0});
+    script.push_back({3, {0, 1, 2}, 0, 0, 1, 0});
+    for (int k = 1; k < 40; ++k) script.push_back({1, {0}, k, k, 1, 0});
+    const Coding many = {"many scans", false, 1, 1, 0, true, false, script.data(), static_cast<int>(script.size())};
+    const Coding stepped = {"many steps", false, 2, 2, 0, true, false, kManySteps, std::size(kManySteps)};
+    static const jpeg_scan_info kNoRefinement[] = {
+        {3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+    const Coding plain = {"no refinement", false, 2, 2, 0, true, false, kNoRefinement, std::size(kNoRefinement)};
+    const std::string adobe("\xff\xee\x00\x0e" "Adobe\x00\x64\x00\x00\x00\x00\x00", 16);
+    struct Declined {
+        const char* name;
+        std::string jpeg;
+    };
+    const Declined cases[] = {
+        {"a baseline JPEG", testing::Encode(testing::PhotoLike(96, 64), 96, 64, {"baseline", false, 2, 2, 0, false, false})},
+        {"arithmetic coding", Patched(jpeg, frame + 1, "\xca")},
+        {"12 bits a sample", Patched(jpeg, frame + 4, "\x0c")},
+        {"lossless", Patched(jpeg, frame + 1, "\xc3")},
+        {"the height given after the first scan", Patched(jpeg, frame + 5, std::string("\0\0", 2))},
+        {"RGB as Adobe's segment says", Inserted(jpeg, 2, adobe)},
+        {"YCCK as Adobe's segment says", Inserted(jpeg, 2, Patched(adobe, 15, "\x02"))},
+        {"components named R, G and B",
+         Patched(Patched(Patched(jpeg, frame + 10, "R"), frame + 13, "G"), frame + 16, "B")},
+        {"a code no table has", Inserted(jpeg, acData, "\xff\x00\xff\x00\xff\x00")},
+        {"a restart marker out of turn", Patched(restarted, restart, "\xff\xd4")},
+        {"an AC scan of two components", twoComponents},
+        {"the DC terms refined before they are first read", Patched(jpeg, dcScan + 1 + Length(jpeg, dcScan), "\x10")},
+        {"a band refined before it is first read", WithoutScan(Encode({stepped, 64, 48}), 4)},
+        {"a band read first twice", WithScanTwice(jpeg, 1)},
+        {"AC terms before any DC terms", WithoutScan(Encode({plain, 64, 48}), 0)},
+        {"more scans than any camera or program writes", testing::Encode(testing::PhotoLike(32, 32), 32, 32, many)},
+        {"a marker amid the entropy-coded data", Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
+        {"no end", jpeg.substr(0, jpeg.size() - 2)},
+        {"a PNG", "\x89PNG\r\n\x1a\n"},
+        {"nothing", ""},
+    };
+    for (const Declined& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int threads : {1, 4}) EXPECT_EQ(Decode(c.jpeg, threads).outcome, Outcome::NotHandled);
+    }
+}
+
+// Cut anywhere, a file is left to libjpeg, which shows what it has.
+TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
+    const Case cases[] = {
+        {{"4:2:0", false, 2, 2, 0, true, true}, 48, 32},
+        {{"restarts, many steps", false, 2, 2, 2, true, false, kManySteps, std::size(kManySteps)}, 40, 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coding.name);
+        const std::string jpeg = Encode(c);
+        ASSERT_EQ(Decode(jpeg).outcome, Outcome::Decoded);
+        for (size_t length = 0; length < jpeg.size(); ++length)
+            ASSERT_EQ(Decode(std::string_view(jpeg).substr(0, length), length % 2 ? 3 : 1).outcome, Outcome::NotHandled)
+                << "cut at " << length;
+    }
+}
+
+}  // namespace
+}  // namespace hinatamado

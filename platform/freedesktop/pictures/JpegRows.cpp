@@ -1,0 +1,499 @@
+#include "platform/freedesktop/pictures/JpegRows.h"
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/JpegCoding.h"
+
+namespace hinatamado::platform::freedesktop {
+namespace {
+
+// The inverse DCTs: the Loeffler-Ligtenberg-Moschytz 8x8 with 13-bit
+// constants and two bits more between the passes, and libjpeg's reduced ones
+// that make 4x4, 2x2 and 1x1 samples of a block's lowest coefficients. The
+// sums run in 64 bits so that no coefficient of a damaged file overflows them.
+constexpr int kConstBits = 13, kPass1Bits = 2;
+
+// The constants, x * 2^13 rounded; c(k) is cos(k pi / 16).
+constexpr int64_t k0_298631336 = 2446;   // sqrt(2) (-c1 + c3 + c5 - c7)
+constexpr int64_t k0_390180644 = 3196;   // sqrt(2) (c3 - c5)
+constexpr int64_t k0_541196100 = 4433;   // sqrt(2) c6
+constexpr int64_t k0_765366865 = 6270;   // sqrt(2) (c2 - c6)
+constexpr int64_t k0_899976223 = 7373;   // sqrt(2) (c3 - c7)
+constexpr int64_t k1_175875602 = 9633;   // sqrt(2) c3
+constexpr int64_t k1_501321110 = 12299;  // sqrt(2) (c1 + c3 - c5 - c7)
+constexpr int64_t k1_847759065 = 15137;  // sqrt(2) (c2 + c6)
+constexpr int64_t k1_961570560 = 16069;  // sqrt(2) (c3 + c5)
+constexpr int64_t k2_053119869 = 16819;  // sqrt(2) (c1 + c3 - c5 + c7)
+constexpr int64_t k2_562915447 = 20995;  // sqrt(2) (c1 + c3)
+constexpr int64_t k3_072711026 = 25172;  // sqrt(2) (c1 + c3 + c5 - c7)
+// Of the reduced ones.
+constexpr int64_t k0_211164243 = 1730;   // sqrt(2) (c1 - c3)
+constexpr int64_t k0_509795579 = 4176;   // sqrt(2) (c5 - c7)
+constexpr int64_t k0_601344887 = 4926;   // sqrt(2) (c1 - c5)
+constexpr int64_t k0_720959822 = 5906;   // sqrt(2) (c1 - c3 + c5 - c7)
+constexpr int64_t k0_850430095 = 6967;   // sqrt(2) (-c1 + c3 + c5 + c7)
+constexpr int64_t k1_061594337 = 8697;   // sqrt(2) (c5 + c7)
+constexpr int64_t k1_272758580 = 10426;  // sqrt(2) (c1 - c3 + c5 + c7)
+constexpr int64_t k1_451774981 = 11893;  // sqrt(2) (c3 + c7)
+constexpr int64_t k2_172734803 = 17799;  // sqrt(2) (c1 + c5)
+constexpr int64_t k3_624509785 = 29692;  // sqrt(2) (c1 + c3 + c5 + c7)
+
+constexpr int64_t Descale(int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; }
+// +128 and limited to a sample, as the SIMD transforms saturate.
+inline uint8_t Sample(int64_t x) { return static_cast<uint8_t>(std::clamp<int64_t>(x + 128, 0, 255)); }
+
+// One dimension of each transform, `x` the eight inputs (those a reduced one
+// does not use ignored), `y` its outputs not yet descaled.
+inline void Inverse8(const int64_t* x, int64_t* y) {
+    const int64_t z1 = (x[2] + x[6]) * k0_541196100;
+    const int64_t even2 = z1 - x[6] * k1_847759065, even3 = z1 + x[2] * k0_765366865;
+    const int64_t even0 = (x[0] + x[4]) << kConstBits, even1 = (x[0] - x[4]) << kConstBits;
+    const int64_t t10 = even0 + even3, t13 = even0 - even3, t11 = even1 + even2, t12 = even1 - even2;
+    const int64_t z5 = (x[7] + x[3] + x[5] + x[1]) * k1_175875602;
+    const int64_t za = -(x[7] + x[1]) * k0_899976223, zb = -(x[5] + x[3]) * k2_562915447;
+    const int64_t zc = -(x[7] + x[3]) * k1_961570560 + z5, zd = -(x[5] + x[1]) * k0_390180644 + z5;
+    const int64_t odd0 = x[7] * k0_298631336 + za + zc, odd1 = x[5] * k2_053119869 + zb + zd;
+    const int64_t odd2 = x[3] * k3_072711026 + zb + zc, odd3 = x[1] * k1_501321110 + za + zd;
+    y[0] = t10 + odd3, y[7] = t10 - odd3, y[1] = t11 + odd2, y[6] = t11 - odd2;
+    y[2] = t12 + odd1, y[5] = t12 - odd1, y[3] = t13 + odd0, y[4] = t13 - odd0;
+}
+
+inline void Inverse4(const int64_t* x, int64_t* y) {
+    const int64_t even0 = x[0] << (kConstBits + 1);
+    const int64_t even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
+    const int64_t t10 = even0 + even2, t12 = even0 - even2;
+    const int64_t odd0 =
+        -x[7] * k0_211164243 + x[5] * k1_451774981 - x[3] * k2_172734803 + x[1] * k1_061594337;
+    const int64_t odd2 =
+        -x[7] * k0_509795579 - x[5] * k0_601344887 + x[3] * k0_899976223 + x[1] * k2_562915447;
+    y[0] = t10 + odd2, y[3] = t10 - odd2, y[1] = t12 + odd0, y[2] = t12 - odd0;
+}
+
+inline void Inverse2(const int64_t* x, int64_t* y) {
+    const int64_t even = x[0] << (kConstBits + 2);
+    const int64_t odd =
+        -x[7] * k0_720959822 + x[5] * k0_850430095 - x[3] * k1_272758580 + x[1] * k3_624509785;
+    y[0] = even + odd, y[1] = even - odd;
+}
+
+// The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
+// `out`, one row `stride` bytes after the other.
+template <int N>
+void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
+    if constexpr (N == 1) {
+        out[0] = Sample(Descale(int64_t{in[0]} * quant[0], 3));
+    } else {
+        // The inputs each size uses: 8 all of them, 4 all but the fifth,
+        // 2 only the first and the odd ones.
+        constexpr auto Used = [](int k) { return N == 8 || (N == 4 && k != 4) || (N == 2 && (k == 0 || k % 2)); };
+        constexpr int kPass1 = kConstBits - kPass1Bits + (N == 8 ? 0 : N == 4 ? 1 : 2);
+        constexpr int kPass2 = kConstBits + kPass1Bits + 3 + (N == 8 ? 0 : N == 4 ? 1 : 2);
+        const auto inverse = [](const int64_t* x, int64_t* y) {
+            if constexpr (N == 8)
+                Inverse8(x, y);
+            else if constexpr (N == 4)
+                Inverse4(x, y);
+            else
+                Inverse2(x, y);
+        };
+        int32_t work[8 * N] = {};  // N rows of the eight columns
+        for (int c = 0; c < 8; ++c) {
+            if (!Used(c)) continue;
+            bool acZero = true;
+            for (int k = 1; k < 8; ++k)
+                if (Used(k) && in[k * 8 + c]) acZero = false;
+            if (acZero) {
+                const auto dc = static_cast<int32_t>(int64_t{in[c]} * quant[c] * (1 << kPass1Bits));
+                for (int r = 0; r < N; ++r) work[r * 8 + c] = dc;
+                continue;
+            }
+            int64_t x[8], y[8];
+            for (int k = 0; k < 8; ++k) x[k] = Used(k) ? int64_t{in[k * 8 + c]} * quant[k * 8 + c] : 0;
+            inverse(x, y);
+            for (int r = 0; r < N; ++r) work[r * 8 + c] = static_cast<int32_t>(Descale(y[r], kPass1));
+        }
+        for (int r = r0; r < r1; ++r, out += stride) {
+            const int32_t* w = work + r * 8;
+            bool acZero = true;
+            for (int k = 1; k < 8; ++k)
+                if (Used(k) && w[k]) acZero = false;
+            if (acZero) {
+                std::memset(out, Sample(Descale(w[0], kPass1Bits + 3)), N);
+                continue;
+            }
+            int64_t x[8], y[8];
+            for (int k = 0; k < 8; ++k) x[k] = w[k];
+            inverse(x, y);
+            for (int i = 0; i < N; ++i) out[i] = Sample(Descale(y[i], kPass2));
+        }
+    }
+}
+
+using IdctFunction = void (*)(const int16_t*, const int32_t*, uint8_t*, ptrdiff_t, int, int);
+
+// How a component's samples become the picture's: one to one, libjpeg's
+// triangular filters (3/4 of the nearer sample, 1/4 of the farther) across,
+// down or both, or each sample repeated.
+enum class Upsampling { kNone, kAcross, kDown, kBoth, kRepeat };
+
+struct ComponentPlan {
+    const JpegComponent* component = nullptr;
+    int size = 8;                  // samples of a block each way
+    int samplesWide = 0, samplesHigh = 0;
+    int across = 1, down = 1;      // picture samples per component sample
+    Upsampling upsampling = Upsampling::kNone;
+    int blocksAcross = 0;          // the blocks the samples need
+    IdctFunction idct = nullptr;
+    std::array<int32_t, 64> quant{};
+
+    bool NeedsRowsAround() const { return upsampling == Upsampling::kDown || upsampling == Upsampling::kBoth; }
+    int PlaneWidth() const { return blocksAcross * size; }
+};
+
+struct Plan {
+    int width = 0, height = 0;  // of the picture made
+    int rowsPerMcu = 0;
+    int mcuRowsPerBand = 1;
+    int bandRows = 0;           // at most
+    std::vector<ComponentPlan> components;
+};
+
+[[noreturn]] void Refuse(const std::string& why) { throw std::invalid_argument("JPEG coefficients: " + why); }
+
+int DivideUp(int64_t a, int64_t b) { return static_cast<int>((a + b - 1) / b); }
+
+// About as many picture rows as this to a band: enough that a band's work
+// outweighs handing it over and the rows around it that the chroma's
+// filter needs, few enough that the bands of every worker stay small.
+constexpr int kBandRows = 32;
+
+Plan MakePlan(const JpegCoefficients& picture, int eighths) {
+    if (eighths != 1 && eighths != 2 && eighths != 4 && eighths != 8) Refuse("a scale of 1, 2, 4 or 8 eighths");
+    if (picture.width < 1 || picture.width > 65535 || picture.height < 1 || picture.height > 65535)
+        Refuse("sides of 1 to 65535 pixels");
+    if (picture.components.size() != 1 && picture.components.size() != 3) Refuse("one component or three");
+    int maxH = 0, maxV = 0;
+    for (const JpegComponent& c : picture.components) {
+        if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) Refuse("sampling factors of 1 to 4");
+        maxH = std::max(maxH, c.h);
+        maxV = std::max(maxV, c.v);
+    }
+    if (maxH != picture.maxH || maxV != picture.maxV) Refuse("the largest sampling factors as the components have");
+    Plan plan;
+    plan.width = JpegScaledSide(picture.width, eighths);
+    plan.height = JpegScaledSide(picture.height, eighths);
+    plan.rowsPerMcu = maxV * eighths;
+    plan.mcuRowsPerBand = std::max(1, kBandRows / plan.rowsPerMcu);
+    plan.bandRows = plan.mcuRowsPerBand * plan.rowsPerMcu;
+    for (const JpegComponent& c : picture.components) {
+        if (c.blocksWide != DivideUp(DivideUp(int64_t{picture.width} * c.h, maxH), 8) ||
+            c.blocksHigh != DivideUp(DivideUp(int64_t{picture.height} * c.v, maxV), 8))
+            Refuse("blocks as the picture's sides and sampling need");
+        if (c.stride < c.blocksWide || c.rows < c.blocksHigh ||
+            c.coefficients.size() != static_cast<size_t>(c.stride) * static_cast<size_t>(c.rows) * 64)
+            Refuse("coefficients of as many blocks as the stride and rows say");
+        ComponentPlan p;
+        p.component = &c;
+        // As libjpeg does, a component with fewer samples than the picture
+        // is made bigger in the transform, where the scale leaves room, rather
+        // than by upsampling.
+        p.size = eighths;
+        while (p.size < 8 && (maxH * eighths) % (c.h * p.size * 2) == 0 && (maxV * eighths) % (c.v * p.size * 2) == 0)
+            p.size *= 2;
+        p.samplesWide = DivideUp(int64_t{picture.width} * c.h * p.size, int64_t{maxH} * 8);
+        p.samplesHigh = DivideUp(int64_t{picture.height} * c.v * p.size, int64_t{maxV} * 8);
+        const int groupH = c.h * p.size / eighths, groupV = c.v * p.size / eighths;
+        if (maxH % groupH || maxV % groupV) Refuse("sampling in whole ratios");
+        p.across = maxH / groupH;
+        p.down = maxV / groupV;
+        // libjpeg filters at no scale of an eighth, nor across fewer than
+        // three samples.
+        const bool fancy = eighths > 1;
+        if (p.across == 1 && p.down == 1)
+            p.upsampling = Upsampling::kNone;
+        else if (p.across == 2 && p.down == 1 && fancy && p.samplesWide > 2)
+            p.upsampling = Upsampling::kAcross;
+        else if (p.across == 1 && p.down == 2 && fancy)
+            p.upsampling = Upsampling::kDown;
+        else if (p.across == 2 && p.down == 2 && fancy && p.samplesWide > 2)
+            p.upsampling = Upsampling::kBoth;
+        else
+            p.upsampling = Upsampling::kRepeat;
+        p.blocksAcross = DivideUp(p.samplesWide, p.size);
+        p.idct = p.size == 8 ? Idct<8> : p.size == 4 ? Idct<4> : p.size == 2 ? Idct<2> : Idct<1>;
+        for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
+        plan.components.push_back(p);
+    }
+    return plan;
+}
+
+// What one thread needs to make a band: each component's samples for the
+// band's rows (and those around them), and a row of each made as wide as
+// the picture.
+struct Workspace {
+    struct Plane {
+        std::vector<uint8_t> samples;
+        int firstRow = 0;  // the component's sample row held first
+    };
+    std::vector<Plane> planes;
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<int> columnSums;
+
+    explicit Workspace(const Plan& plan) {
+        size_t widest = 0;
+        for (const ComponentPlan& p : plan.components) {
+            const int planeRows = plan.bandRows / p.down + 3;
+            planes.push_back({std::vector<uint8_t>(static_cast<size_t>(p.PlaneWidth()) * planeRows), 0});
+            rows.emplace_back(static_cast<size_t>(p.samplesWide) * p.across + 8);
+            widest = std::max(widest, static_cast<size_t>(p.samplesWide));
+        }
+        columnSums.resize(widest);
+    }
+};
+
+// Row `y` of a component's samples as the picture's, at least the picture's
+// width: its own samples where it has as many, else made in `out`.
+const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane, int y, uint8_t* out, int* sums) {
+    const auto held = [&](int row) {
+        row = std::clamp(row, 0, p.samplesHigh - 1);  // the edge rows repeated beyond the picture
+        return plane.samples.data() + static_cast<size_t>(row - plane.firstRow) * p.PlaneWidth();
+    };
+    const int n = p.samplesWide;
+    switch (p.upsampling) {
+        case Upsampling::kNone:
+            return held(y);
+        case Upsampling::kRepeat: {
+            const uint8_t* in = held(y / p.down);
+            if (p.across == 1) return in;
+            for (int x = 0; x < n; ++x)
+                for (int i = 0; i < p.across; ++i) out[x * p.across + i] = in[x];
+            return out;
+        }
+        case Upsampling::kAcross: {
+            const uint8_t* in = held(y);
+            out[0] = in[0];
+            out[1] = static_cast<uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
+            for (int x = 1; x < n - 1; ++x) {
+                const int near = in[x] * 3;
+                out[2 * x] = static_cast<uint8_t>((near + in[x - 1] + 1) >> 2);
+                out[2 * x + 1] = static_cast<uint8_t>((near + in[x + 1] + 2) >> 2);
+            }
+            out[2 * n - 2] = static_cast<uint8_t>((in[n - 1] * 3 + in[n - 2] + 1) >> 2);
+            out[2 * n - 1] = in[n - 1];
+            return out;
+        }
+        case Upsampling::kDown:
+        case Upsampling::kBoth: {
+            // The upper of two picture rows takes 1/4 of the sample row
+            // above, the lower of the one below.
+            const bool upper = y % 2 == 0;
+            const uint8_t* nearer = held(y / 2);
+            const uint8_t* farther = held(upper ? y / 2 - 1 : y / 2 + 1);
+            if (p.upsampling == Upsampling::kDown) {
+                const int bias = upper ? 1 : 2;
+                for (int x = 0; x < n; ++x) out[x] = static_cast<uint8_t>((nearer[x] * 3 + farther[x] + bias) >> 2);
+                return out;
+            }
+            for (int x = 0; x < n; ++x) sums[x] = nearer[x] * 3 + farther[x];
+            out[0] = static_cast<uint8_t>((sums[0] * 4 + 8) >> 4);
+            out[1] = static_cast<uint8_t>((sums[0] * 3 + sums[1] + 7) >> 4);
+            for (int x = 1; x < n - 1; ++x) {
+                const int near = sums[x] * 3;
+                out[2 * x] = static_cast<uint8_t>((near + sums[x - 1] + 8) >> 4);
+                out[2 * x + 1] = static_cast<uint8_t>((near + sums[x + 1] + 7) >> 4);
+            }
+            out[2 * n - 2] = static_cast<uint8_t>((sums[n - 1] * 3 + sums[n - 2] + 8) >> 4);
+            out[2 * n - 1] = static_cast<uint8_t>((sums[n - 1] * 4 + 7) >> 4);
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+const jpeg::ColourTables& Colours() {
+    static const jpeg::ColourTables tables;
+    return tables;
+}
+
+// Picture rows y0 to y1 - 1 into `pixels`, `width` pixels a row.
+void MakeBand(const Plan& plan, Workspace& space, int y0, int y1, uint32_t* pixels) {
+    for (size_t c = 0; c < plan.components.size(); ++c) {
+        const ComponentPlan& p = plan.components[c];
+        Workspace::Plane& plane = space.planes[c];
+        int first, last;  // the component's sample rows these picture rows need
+        if (p.NeedsRowsAround()) {
+            first = y0 / 2 - 1, last = (y1 - 1) / 2 + 1;
+        } else {
+            first = y0 / p.down, last = (y1 - 1) / p.down;
+        }
+        first = std::max(first, 0);
+        last = std::min(last, p.samplesHigh - 1);
+        plane.firstRow = first;
+        const int width = p.PlaneWidth();
+        for (int blockRow = first / p.size; blockRow <= last / p.size; ++blockRow) {
+            const int r0 = std::max(first - blockRow * p.size, 0), r1 = std::min(last + 1 - blockRow * p.size, p.size);
+            uint8_t* to = plane.samples.data() + static_cast<size_t>(blockRow * p.size + r0 - first) * width;
+            for (int x = 0; x < p.blocksAcross; ++x)
+                p.idct(p.component->Block(x, blockRow), p.quant.data(), to + x * p.size, width, r0, r1);
+        }
+    }
+    const jpeg::ColourTables& colours = Colours();
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* out = pixels + static_cast<size_t>(y - y0) * plan.width;
+        const uint8_t* lum =
+            PictureRow(plan.components[0], space.planes[0], y, space.rows[0].data(), space.columnSums.data());
+        if (plan.components.size() == 1) {
+            for (int x = 0; x < plan.width; ++x) out[x] = 0xFF000000U | lum[x] * 0x010101U;
+            continue;
+        }
+        const uint8_t* cb =
+            PictureRow(plan.components[1], space.planes[1], y, space.rows[1].data(), space.columnSums.data());
+        const uint8_t* cr =
+            PictureRow(plan.components[2], space.planes[2], y, space.rows[2].data(), space.columnSums.data());
+        for (int x = 0; x < plan.width; ++x) {
+            const int light = lum[x], blue = cb[x], red = cr[x];
+            out[x] = 0xFF000000U | jpeg::Clamp(light + colours.crToR[red]) << 16 |
+                     jpeg::Clamp(light + ((colours.cbToG[blue] + colours.crToG[red]) >> 16)) << 8 |
+                     jpeg::Clamp(light + colours.cbToB[blue]);
+        }
+    }
+}
+
+// Bands made by workers into a ring of slots, handed on in order by the
+// calling thread; a slot is made again once its rows have been handed on.
+class Crew {
+public:
+    Crew(const Plan& plan, int first, int end, int bandFirstRow, int bands, int workers)
+        : plan_(plan), first_(first), end_(end), bandFirstRow_(bandFirstRow), bands_(bands),
+          slots_(static_cast<size_t>(2 * workers)) {
+        for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(plan.bandRows) * plan.width);
+        try {
+            for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for do as well; none is for the caller.
+        }
+    }
+    ~Crew() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        handed_.notify_all();
+        for (std::thread& thread : threads_) thread.join();
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    bool Running() const { return !threads_.empty(); }
+
+    void HandOn(const JpegRow& row) {
+        for (int band = 0; band < bands_; ++band) {
+            Slot& slot = slots_[static_cast<size_t>(band) % slots_.size()];
+            {
+                std::unique_lock lock(mutex_);
+                made_.wait(lock, [&] { return slot.band == band || failure_; });
+                if (failure_) std::rethrow_exception(failure_);
+            }
+            const auto [y0, y1] = Rows(band);
+            for (int y = y0; y < y1; ++y) row(y, slot.pixels.data() + static_cast<size_t>(y - y0) * plan_.width);
+            {
+                const std::lock_guard lock(mutex_);
+                handedOn_ = band + 1;
+            }
+            handed_.notify_all();
+        }
+    }
+
+    std::pair<int, int> Rows(int band) const {
+        const int y0 = bandFirstRow_ + band * plan_.bandRows;
+        return {std::max(y0, first_), std::min(y0 + plan_.bandRows, end_)};
+    }
+
+private:
+    struct Slot {
+        std::vector<uint32_t> pixels;
+        int band = -1;  // the band it holds made
+    };
+
+    void Work() {
+        try {
+            Workspace space(plan_);
+            for (;;) {
+                int band;
+                {
+                    std::unique_lock lock(mutex_);
+                    if (stop_ || next_ >= bands_) return;
+                    band = next_++;
+                    handed_.wait(lock, [&] { return stop_ || band < handedOn_ + static_cast<int>(slots_.size()); });
+                    if (stop_) return;
+                }
+                Slot& slot = slots_[static_cast<size_t>(band) % slots_.size()];
+                const auto [y0, y1] = Rows(band);
+                MakeBand(plan_, space, y0, y1, slot.pixels.data());
+                {
+                    const std::lock_guard lock(mutex_);
+                    slot.band = band;
+                }
+                made_.notify_all();
+            }
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (!failure_) failure_ = std::current_exception();
+                stop_ = true;
+            }
+            made_.notify_all();
+            handed_.notify_all();
+        }
+    }
+
+    const Plan& plan_;
+    const int first_, end_, bandFirstRow_, bands_;
+    std::vector<Slot> slots_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable made_, handed_;
+    int next_ = 0, handedOn_ = 0;
+    bool stop_ = false;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+void MakeJpegRows(const JpegCoefficients& picture, int eighths, int first, int end, const JpegRow& row, int threads) {
+    const Plan plan = MakePlan(picture, eighths);
+    first = std::max(first, 0);
+    end = std::min(end, plan.height);
+    if (first >= end) return;
+    const int bandFirstRow = first / plan.rowsPerMcu * plan.rowsPerMcu;
+    const int bands = DivideUp(end - bandFirstRow, plan.bandRows);
+    int workers = threads > 0 ? threads : std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
+    workers = std::min(workers, bands);
+    if (workers > 1) {
+        Crew crew(plan, first, end, bandFirstRow, bands, workers);
+        if (crew.Running()) {
+            crew.HandOn(row);
+            return;
+        }
+    }
+    Workspace space(plan);
+    std::vector<uint32_t> pixels(static_cast<size_t>(plan.bandRows) * plan.width);
+    for (int y0 = bandFirstRow; y0 < end; y0 += plan.bandRows) {
+        const int from = std::max(y0, first), to = std::min(y0 + plan.bandRows, end);
+        MakeBand(plan, space, from, to, pixels.data());
+        for (int y = from; y < to; ++y) row(y, pixels.data() + static_cast<size_t>(y - from) * plan.width);
+    }
+}
+
+}  // namespace hinatamado::platform::freedesktop

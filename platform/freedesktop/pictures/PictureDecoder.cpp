@@ -18,6 +18,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -29,8 +30,10 @@
 
 #include "platform/freedesktop/pictures/HeifPicture.h"
 #include "platform/freedesktop/pictures/JpegLimits.h"
+#include "platform/freedesktop/pictures/JpegRows.h"
 #include "platform/freedesktop/pictures/OrientedPicture.h"
 #include "platform/freedesktop/pictures/PlainPng.h"
+#include "platform/freedesktop/pictures/ProgressiveJpeg.h"
 #include "platform/freedesktop/pictures/Premultiply.h"
 #include "platform/freedesktop/pictures/WebpPicture.h"
 #include "platform/PictureLimits.h"
@@ -859,6 +862,60 @@ struct JpegJob {
     }
 };
 
+// The whole of the file `fd` (its offset left as it is) into `bytes`, when
+// it holds no more than `limit` bytes.
+bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
+    struct stat facts {};
+    if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > limit) return false;
+    bytes.resize(static_cast<size_t>(facts.st_size));
+    size_t have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        have += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// A progressive JPEG through the program's own reader, whose scans run on
+// threads of their own (libjpeg reads them one after the other, and that is
+// nearly all its time), and whose rows are made on several threads while
+// this one scales them. nullopt where that reader does not take the file:
+// then libjpeg reads it as before.
+std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, PictureSize target, PictureFit fit,
+                                          const PictureStart& begin, const PictureRow& row,
+                                          const PicturePlace& place, std::string& error) {
+    ProgressiveJpeg picture;
+    {
+        std::vector<uint8_t> bytes;
+        if (!ReadWholeFile(job.source.fd, kMaxWholePictureBytes, bytes)) return std::nullopt;
+        picture = DecodeProgressiveJpeg(bytes.data(), bytes.size());
+    }
+    if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
+    const int eighths = JpegScale(natural, target, fit);
+    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
+    const Fitting fitting = Fit(decoded, target, fit);
+    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
+    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
+    error = begin(fitting.output);
+    if (!error.empty()) return false;
+    try {
+        MakeJpegRows(picture.coefficients, eighths, job.scaler->firstRow(),
+                     std::min(decoded.height, job.scaler->endRow()),
+                     [&](int y, const uint32_t* pixels) { job.scaler->Push(y, pixels); });
+    } catch (const std::invalid_argument&) {  // the reader's coefficients disagree with themselves: never shown
+        error = "the picture's data is damaged";
+        return false;
+    }
+    if (!job.scaler->done()) {
+        error = "the picture ends early";
+        return false;
+    }
+    return true;
+}
+
 bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStart& begin,
              const PictureRow& row, const PicturePlace& place, std::string& error, FailureKind& kind) {
     jpeg_decompress_struct& info = job.info;
@@ -890,6 +947,9 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
     const PictureSize natural{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
+    if (info.progressive_mode && !cmyk)
+        if (std::optional<bool> own = RunOwnProgressiveJpeg(job, natural, target, fit, begin, row, place, error))
+            return *own;
     info.scale_num = static_cast<unsigned>(JpegScale(natural, target, fit));
     info.scale_denom = 8;
     jpeg_calc_output_dimensions(&info);

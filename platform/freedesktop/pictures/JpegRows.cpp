@@ -21,70 +21,87 @@ namespace {
 // The inverse DCTs: the Loeffler-Ligtenberg-Moschytz 8x8 with 13-bit
 // constants and two bits more between the passes, and libjpeg's reduced ones
 // that make 4x4, 2x2 and 1x1 samples of a block's lowest coefficients. The
-// sums run in 64 bits so that no coefficient of a damaged file overflows them.
+// sums are of 32 bits that wrap, so that no coefficient of a damaged file can
+// overflow them; a JPEG's own values come nowhere near.
+using Sum = uint32_t;
 constexpr int kConstBits = 13, kPass1Bits = 2;
 
 // The constants, x * 2^13 rounded; c(k) is cos(k pi / 16).
-constexpr int64_t k0_298631336 = 2446;   // sqrt(2) (-c1 + c3 + c5 - c7)
-constexpr int64_t k0_390180644 = 3196;   // sqrt(2) (c3 - c5)
-constexpr int64_t k0_541196100 = 4433;   // sqrt(2) c6
-constexpr int64_t k0_765366865 = 6270;   // sqrt(2) (c2 - c6)
-constexpr int64_t k0_899976223 = 7373;   // sqrt(2) (c3 - c7)
-constexpr int64_t k1_175875602 = 9633;   // sqrt(2) c3
-constexpr int64_t k1_501321110 = 12299;  // sqrt(2) (c1 + c3 - c5 - c7)
-constexpr int64_t k1_847759065 = 15137;  // sqrt(2) (c2 + c6)
-constexpr int64_t k1_961570560 = 16069;  // sqrt(2) (c3 + c5)
-constexpr int64_t k2_053119869 = 16819;  // sqrt(2) (c1 + c3 - c5 + c7)
-constexpr int64_t k2_562915447 = 20995;  // sqrt(2) (c1 + c3)
-constexpr int64_t k3_072711026 = 25172;  // sqrt(2) (c1 + c3 + c5 - c7)
+constexpr Sum k0_298631336 = 2446;   // sqrt(2) (-c1 + c3 + c5 - c7)
+constexpr Sum k0_390180644 = 3196;   // sqrt(2) (c3 - c5)
+constexpr Sum k0_541196100 = 4433;   // sqrt(2) c6
+constexpr Sum k0_765366865 = 6270;   // sqrt(2) (c2 - c6)
+constexpr Sum k0_899976223 = 7373;   // sqrt(2) (c3 - c7)
+constexpr Sum k1_175875602 = 9633;   // sqrt(2) c3
+constexpr Sum k1_501321110 = 12299;  // sqrt(2) (c1 + c3 - c5 - c7)
+constexpr Sum k1_847759065 = 15137;  // sqrt(2) (c2 + c6)
+constexpr Sum k1_961570560 = 16069;  // sqrt(2) (c3 + c5)
+constexpr Sum k2_053119869 = 16819;  // sqrt(2) (c1 + c3 - c5 + c7)
+constexpr Sum k2_562915447 = 20995;  // sqrt(2) (c1 + c3)
+constexpr Sum k3_072711026 = 25172;  // sqrt(2) (c1 + c3 + c5 - c7)
 // Of the reduced ones.
-constexpr int64_t k0_211164243 = 1730;   // sqrt(2) (c1 - c3)
-constexpr int64_t k0_509795579 = 4176;   // sqrt(2) (c5 - c7)
-constexpr int64_t k0_601344887 = 4926;   // sqrt(2) (c1 - c5)
-constexpr int64_t k0_720959822 = 5906;   // sqrt(2) (c1 - c3 + c5 - c7)
-constexpr int64_t k0_850430095 = 6967;   // sqrt(2) (-c1 + c3 + c5 + c7)
-constexpr int64_t k1_061594337 = 8697;   // sqrt(2) (c5 + c7)
-constexpr int64_t k1_272758580 = 10426;  // sqrt(2) (c1 - c3 + c5 + c7)
-constexpr int64_t k1_451774981 = 11893;  // sqrt(2) (c3 + c7)
-constexpr int64_t k2_172734803 = 17799;  // sqrt(2) (c1 + c5)
-constexpr int64_t k3_624509785 = 29692;  // sqrt(2) (c1 + c3 + c5 + c7)
+constexpr Sum k0_211164243 = 1730;   // sqrt(2) (c1 - c3)
+constexpr Sum k0_509795579 = 4176;   // sqrt(2) (c5 - c7)
+constexpr Sum k0_601344887 = 4926;   // sqrt(2) (c1 - c5)
+constexpr Sum k0_720959822 = 5906;   // sqrt(2) (c1 - c3 + c5 - c7)
+constexpr Sum k0_850430095 = 6967;   // sqrt(2) (-c1 + c3 + c5 + c7)
+constexpr Sum k1_061594337 = 8697;   // sqrt(2) (c5 + c7)
+constexpr Sum k1_272758580 = 10426;  // sqrt(2) (c1 - c3 + c5 + c7)
+constexpr Sum k1_451774981 = 11893;  // sqrt(2) (c3 + c7)
+constexpr Sum k2_172734803 = 17799;  // sqrt(2) (c1 + c5)
+constexpr Sum k3_624509785 = 29692;  // sqrt(2) (c1 + c3 + c5 + c7)
 
-constexpr int64_t Descale(int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; }
+inline int32_t Descale(Sum x, int n) { return static_cast<int32_t>(x + (Sum{1} << (n - 1))) >> n; }
 // +128 and limited to a sample, as the SIMD transforms saturate.
-inline uint8_t Sample(int64_t x) { return static_cast<uint8_t>(std::clamp<int64_t>(x + 128, 0, 255)); }
+inline uint8_t Sample(int32_t x) { return static_cast<uint8_t>(std::clamp(x, -128, 127) + 128); }
 
 // One dimension of each transform, `x` the eight inputs (those a reduced one
 // does not use ignored), `y` its outputs not yet descaled.
-inline void Inverse8(const int64_t* x, int64_t* y) {
-    const int64_t z1 = (x[2] + x[6]) * k0_541196100;
-    const int64_t even2 = z1 - x[6] * k1_847759065, even3 = z1 + x[2] * k0_765366865;
-    const int64_t even0 = (x[0] + x[4]) << kConstBits, even1 = (x[0] - x[4]) << kConstBits;
-    const int64_t t10 = even0 + even3, t13 = even0 - even3, t11 = even1 + even2, t12 = even1 - even2;
-    const int64_t z5 = (x[7] + x[3] + x[5] + x[1]) * k1_175875602;
-    const int64_t za = -(x[7] + x[1]) * k0_899976223, zb = -(x[5] + x[3]) * k2_562915447;
-    const int64_t zc = -(x[7] + x[3]) * k1_961570560 + z5, zd = -(x[5] + x[1]) * k0_390180644 + z5;
-    const int64_t odd0 = x[7] * k0_298631336 + za + zc, odd1 = x[5] * k2_053119869 + zb + zd;
-    const int64_t odd2 = x[3] * k3_072711026 + zb + zc, odd3 = x[1] * k1_501321110 + za + zd;
+template <class T>
+inline void Inverse8(const T* x, T* y) {
+    const T z1 = (x[2] + x[6]) * k0_541196100;
+    const T even2 = z1 - x[6] * k1_847759065, even3 = z1 + x[2] * k0_765366865;
+    const T even0 = (x[0] + x[4]) << kConstBits, even1 = (x[0] - x[4]) << kConstBits;
+    const T t10 = even0 + even3, t13 = even0 - even3, t11 = even1 + even2, t12 = even1 - even2;
+    const T z5 = (x[7] + x[3] + x[5] + x[1]) * k1_175875602;
+    const T za = -(x[7] + x[1]) * k0_899976223, zb = -(x[5] + x[3]) * k2_562915447;
+    const T zc = z5 - (x[7] + x[3]) * k1_961570560, zd = z5 - (x[5] + x[1]) * k0_390180644;
+    const T odd0 = x[7] * k0_298631336 + za + zc, odd1 = x[5] * k2_053119869 + zb + zd;
+    const T odd2 = x[3] * k3_072711026 + zb + zc, odd3 = x[1] * k1_501321110 + za + zd;
     y[0] = t10 + odd3, y[7] = t10 - odd3, y[1] = t11 + odd2, y[6] = t11 - odd2;
     y[2] = t12 + odd1, y[5] = t12 - odd1, y[3] = t13 + odd0, y[4] = t13 - odd0;
 }
 
-inline void Inverse4(const int64_t* x, int64_t* y) {
-    const int64_t even0 = x[0] << (kConstBits + 1);
-    const int64_t even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
-    const int64_t t10 = even0 + even2, t12 = even0 - even2;
-    const int64_t odd0 =
-        -x[7] * k0_211164243 + x[5] * k1_451774981 - x[3] * k2_172734803 + x[1] * k1_061594337;
-    const int64_t odd2 =
-        -x[7] * k0_509795579 - x[5] * k0_601344887 + x[3] * k0_899976223 + x[1] * k2_562915447;
+inline void Inverse4(const Sum* x, Sum* y) {
+    const Sum even0 = x[0] << (kConstBits + 1);
+    const Sum even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
+    const Sum t10 = even0 + even2, t12 = even0 - even2;
+    const Sum odd0 = x[5] * k1_451774981 + x[1] * k1_061594337 - x[7] * k0_211164243 - x[3] * k2_172734803;
+    const Sum odd2 = x[3] * k0_899976223 + x[1] * k2_562915447 - x[7] * k0_509795579 - x[5] * k0_601344887;
     y[0] = t10 + odd2, y[3] = t10 - odd2, y[1] = t12 + odd0, y[2] = t12 - odd0;
 }
 
-inline void Inverse2(const int64_t* x, int64_t* y) {
-    const int64_t even = x[0] << (kConstBits + 2);
-    const int64_t odd =
-        -x[7] * k0_720959822 + x[5] * k0_850430095 - x[3] * k1_272758580 + x[1] * k3_624509785;
+inline void Inverse2(const Sum* x, Sum* y) {
+    const Sum even = x[0] << (kConstBits + 2);
+    const Sum odd = x[5] * k0_850430095 + x[1] * k3_624509785 - x[7] * k0_720959822 - x[3] * k1_272758580;
     y[0] = even + odd, y[1] = even - odd;
+}
+
+// The inputs each size uses: 8 all of them, 4 all but the fifth, 2 only the
+// first and the odd ones.
+template <int N>
+constexpr bool Used(int k) {
+    return N == 8 || (N == 4 && k != 4) || (N == 2 && (k == 0 || k % 2));
+}
+
+template <int N>
+inline void Inverse(const Sum* x, Sum* y) {
+    if constexpr (N == 8)
+        Inverse8(x, y);
+    else if constexpr (N == 4)
+        Inverse4(x, y);
+    else
+        Inverse2(x, y);
 }
 
 // The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
@@ -92,53 +109,126 @@ inline void Inverse2(const int64_t* x, int64_t* y) {
 template <int N>
 void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
     if constexpr (N == 1) {
-        out[0] = Sample(Descale(int64_t{in[0]} * quant[0], 3));
+        out[0] = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]), 3));
     } else {
-        // The inputs each size uses: 8 all of them, 4 all but the fifth,
-        // 2 only the first and the odd ones.
-        constexpr auto Used = [](int k) { return N == 8 || (N == 4 && k != 4) || (N == 2 && (k == 0 || k % 2)); };
         constexpr int kPass1 = kConstBits - kPass1Bits + (N == 8 ? 0 : N == 4 ? 1 : 2);
         constexpr int kPass2 = kConstBits + kPass1Bits + 3 + (N == 8 ? 0 : N == 4 ? 1 : 2);
-        const auto inverse = [](const int64_t* x, int64_t* y) {
-            if constexpr (N == 8)
-                Inverse8(x, y);
-            else if constexpr (N == 4)
-                Inverse4(x, y);
-            else
-                Inverse2(x, y);
-        };
-        int32_t work[8 * N] = {};  // N rows of the eight columns
+        Sum work[8 * N];  // N rows of the eight columns
         for (int c = 0; c < 8; ++c) {
-            if (!Used(c)) continue;
+            if (!Used<N>(c)) {
+                for (int r = 0; r < N; ++r) work[r * 8 + c] = 0;
+                continue;
+            }
+            Sum x[8];
             bool acZero = true;
-            for (int k = 1; k < 8; ++k)
-                if (Used(k) && in[k * 8 + c]) acZero = false;
+            for (int k = 0; k < 8; ++k) {
+                x[k] = Used<N>(k) ? static_cast<Sum>(in[k * 8 + c]) * static_cast<Sum>(quant[k * 8 + c]) : 0;
+                if (k && x[k]) acZero = false;
+            }
             if (acZero) {
-                const auto dc = static_cast<int32_t>(int64_t{in[c]} * quant[c] * (1 << kPass1Bits));
+                const Sum dc = x[0] << kPass1Bits;
                 for (int r = 0; r < N; ++r) work[r * 8 + c] = dc;
                 continue;
             }
-            int64_t x[8], y[8];
-            for (int k = 0; k < 8; ++k) x[k] = Used(k) ? int64_t{in[k * 8 + c]} * quant[k * 8 + c] : 0;
-            inverse(x, y);
-            for (int r = 0; r < N; ++r) work[r * 8 + c] = static_cast<int32_t>(Descale(y[r], kPass1));
+            Sum y[8];
+            Inverse<N>(x, y);
+            for (int r = 0; r < N; ++r) work[r * 8 + c] = static_cast<Sum>(Descale(y[r], kPass1));
         }
         for (int r = r0; r < r1; ++r, out += stride) {
-            const int32_t* w = work + r * 8;
+            const Sum* w = work + r * 8;
             bool acZero = true;
             for (int k = 1; k < 8; ++k)
-                if (Used(k) && w[k]) acZero = false;
+                if (Used<N>(k) && w[k]) acZero = false;
             if (acZero) {
                 std::memset(out, Sample(Descale(w[0], kPass1Bits + 3)), N);
                 continue;
             }
-            int64_t x[8], y[8];
-            for (int k = 0; k < 8; ++k) x[k] = w[k];
-            inverse(x, y);
+            Sum y[8];
+            Inverse<N>(w, y);
             for (int i = 0; i < N; ++i) out[i] = Sample(Descale(y[i], kPass2));
         }
     }
 }
+
+// The 8x8 transform eight columns or rows at a time, in lanes of eight sums
+// (AVX2 where the processor has it), to the same sums as one at a time.
+using Lanes = Sum __attribute__((vector_size(32)));
+using SignedLanes = int32_t __attribute__((vector_size(32)));
+using ShortLanes = int16_t __attribute__((vector_size(16)));
+using ByteLanes = uint8_t __attribute__((vector_size(8)));
+
+// Lanes go between functions of this file alone, whose ABI does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#if defined(__clang__)
+#define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Lanes{__VA_ARGS__})
+#endif
+
+inline Lanes DescaleLanes(Lanes x, int n) {
+    return reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(x + (Sum{1} << (n - 1))) >> n);
+}
+
+// Rows to columns.
+inline void Transpose(Lanes* r) {
+    Lanes a[8], b[8];
+    for (int i = 0; i < 8; i += 2) {
+        a[i] = HINATAMADO_SHUFFLE(r[i], r[i + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[i + 1] = HINATAMADO_SHUFFLE(r[i], r[i + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j) {
+            b[i + j] = HINATAMADO_SHUFFLE(a[i + j], a[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + j + 2] = HINATAMADO_SHUFFLE(a[i + j], a[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    // b[0..3] hold columns 0, 1, 2, 3 (and 4 to 7 in their upper halves) of
+    // rows 0 to 3, b[4..7] of rows 4 to 7.
+    for (int j = 0; j < 4; ++j) {
+        r[j] = HINATAMADO_SHUFFLE(b[j], b[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[j + 4] = HINATAMADO_SHUFFLE(b[j], b[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] void IdctLanes(const int16_t* in, const int32_t* quant, uint8_t* out,
+                                                         ptrdiff_t stride, int r0, int r1) {
+    ShortLanes rows[8];
+    std::memcpy(rows, in, sizeof rows);
+    ShortLanes ac = rows[0] & ShortLanes{0, -1, -1, -1, -1, -1, -1, -1};
+    for (int k = 1; k < 8; ++k) ac |= rows[k];
+    bool flat = true;
+    for (int i = 0; i < 8; ++i) flat &= ac[i] == 0;
+    if (flat) {
+        // The sums of a block of its DC term alone, all alike.
+        const uint8_t level = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]) << kPass1Bits,
+                                             kPass1Bits + 3));
+        for (int r = r0; r < r1; ++r, out += stride) std::memset(out, level, 8);
+        return;
+    }
+    Lanes x[8], y[8];
+    for (int k = 0; k < 8; ++k) {
+        Lanes q;
+        std::memcpy(&q, quant + 8 * k, sizeof q);
+        x[k] = reinterpret_cast<Lanes>(__builtin_convertvector(rows[k], SignedLanes)) * q;
+    }
+    Inverse8(x, y);
+    for (int k = 0; k < 8; ++k) x[k] = DescaleLanes(y[k], kConstBits - kPass1Bits);
+    Transpose(x);
+    Inverse8(x, y);
+    for (int k = 0; k < 8; ++k) {
+        SignedLanes v = reinterpret_cast<SignedLanes>(DescaleLanes(y[k], kConstBits + kPass1Bits + 3));
+        v = v < -128 ? -128 : v;
+        v = v > 127 ? 127 : v;
+        y[k] = reinterpret_cast<Lanes>(v + 128);
+    }
+    Transpose(y);
+    for (int r = r0; r < r1; ++r, out += stride) {
+        const ByteLanes bytes = __builtin_convertvector(y[r], ByteLanes);
+        std::memcpy(out, &bytes, sizeof bytes);
+    }
+}
+
+#undef HINATAMADO_SHUFFLE
 
 using IdctFunction = void (*)(const int16_t*, const int32_t*, uint8_t*, ptrdiff_t, int, int);
 
@@ -231,7 +321,7 @@ Plan MakePlan(const JpegCoefficients& picture, int eighths) {
         else
             p.upsampling = Upsampling::kRepeat;
         p.blocksAcross = DivideUp(p.samplesWide, p.size);
-        p.idct = p.size == 8 ? Idct<8> : p.size == 4 ? Idct<4> : p.size == 2 ? Idct<2> : Idct<1>;
+        p.idct = p.size == 8 ? IdctLanes : p.size == 4 ? Idct<4> : p.size == 2 ? Idct<2> : Idct<1>;
         for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
         plan.components.push_back(p);
     }
@@ -321,9 +411,25 @@ const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane,
     return nullptr;
 }
 
-const jpeg::ColourTables& Colours() {
-    static const jpeg::ColourTables tables;
-    return tables;
+// JFIF's colour tables, and for each channel a level plus a chroma term
+// (-256 to 511) limited to 0..255 and put in its place in an opaque pixel.
+struct Colours {
+    static constexpr int kBelow = 256;
+    jpeg::ColourTables tables;
+    std::array<uint32_t, 768> red{}, green{}, blue{};
+    Colours() {
+        for (int i = 0; i < 768; ++i) {
+            const uint32_t level = jpeg::Clamp(i - kBelow);
+            red[static_cast<size_t>(i)] = 0xFF000000U | level << 16;
+            green[static_cast<size_t>(i)] = level << 8;
+            blue[static_cast<size_t>(i)] = level;
+        }
+    }
+};
+
+const Colours& TheColours() {
+    static const Colours colours;
+    return colours;
 }
 
 // Picture rows y0 to y1 - 1 into `pixels`, `width` pixels a row.
@@ -348,24 +454,30 @@ void MakeBand(const Plan& plan, Workspace& space, int y0, int y1, uint32_t* pixe
                 p.idct(p.component->Block(x, blockRow), p.quant.data(), to + x * p.size, width, r0, r1);
         }
     }
-    const jpeg::ColourTables& colours = Colours();
+    const Colours& colours = TheColours();
+    const int* const crToR = colours.tables.crToR.data();
+    const int* const crToG = colours.tables.crToG.data();
+    const int* const cbToG = colours.tables.cbToG.data();
+    const int* const cbToB = colours.tables.cbToB.data();
+    const uint32_t* const red = colours.red.data() + Colours::kBelow;
+    const uint32_t* const green = colours.green.data() + Colours::kBelow;
+    const uint32_t* const blue = colours.blue.data() + Colours::kBelow;
+    const int width = plan.width;
     for (int y = y0; y < y1; ++y) {
-        uint32_t* out = pixels + static_cast<size_t>(y - y0) * plan.width;
+        uint32_t* out = pixels + static_cast<size_t>(y - y0) * width;
         const uint8_t* lum =
             PictureRow(plan.components[0], space.planes[0], y, space.rows[0].data(), space.columnSums.data());
         if (plan.components.size() == 1) {
-            for (int x = 0; x < plan.width; ++x) out[x] = 0xFF000000U | lum[x] * 0x010101U;
+            for (int x = 0; x < width; ++x) out[x] = 0xFF000000U | lum[x] * 0x010101U;
             continue;
         }
         const uint8_t* cb =
             PictureRow(plan.components[1], space.planes[1], y, space.rows[1].data(), space.columnSums.data());
         const uint8_t* cr =
             PictureRow(plan.components[2], space.planes[2], y, space.rows[2].data(), space.columnSums.data());
-        for (int x = 0; x < plan.width; ++x) {
-            const int light = lum[x], blue = cb[x], red = cr[x];
-            out[x] = 0xFF000000U | jpeg::Clamp(light + colours.crToR[red]) << 16 |
-                     jpeg::Clamp(light + ((colours.cbToG[blue] + colours.crToG[red]) >> 16)) << 8 |
-                     jpeg::Clamp(light + colours.cbToB[blue]);
+        for (int x = 0; x < width; ++x) {
+            const int light = lum[x], b = cb[x], r = cr[x];
+            out[x] = red[light + crToR[r]] | green[light + ((cbToG[b] + crToG[r]) >> 16)] | blue[light + cbToB[b]];
         }
     }
 }

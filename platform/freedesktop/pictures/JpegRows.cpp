@@ -72,93 +72,29 @@ inline void Inverse8(const T* x, T* y) {
     y[2] = t12 + odd1, y[5] = t12 - odd1, y[3] = t13 + odd0, y[4] = t13 - odd0;
 }
 
-inline void Inverse4(const Sum* x, Sum* y) {
-    const Sum even0 = x[0] << (kConstBits + 1);
-    const Sum even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
-    const Sum t10 = even0 + even2, t12 = even0 - even2;
-    const Sum odd0 = x[5] * k1_451774981 + x[1] * k1_061594337 - x[7] * k0_211164243 - x[3] * k2_172734803;
-    const Sum odd2 = x[3] * k0_899976223 + x[1] * k2_562915447 - x[7] * k0_509795579 - x[5] * k0_601344887;
+template <class T>
+inline void Inverse4(const T* x, T* y) {
+    const T even0 = x[0] << (kConstBits + 1);
+    const T even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
+    const T t10 = even0 + even2, t12 = even0 - even2;
+    const T odd0 = x[5] * k1_451774981 + x[1] * k1_061594337 - x[7] * k0_211164243 - x[3] * k2_172734803;
+    const T odd2 = x[3] * k0_899976223 + x[1] * k2_562915447 - x[7] * k0_509795579 - x[5] * k0_601344887;
     y[0] = t10 + odd2, y[3] = t10 - odd2, y[1] = t12 + odd0, y[2] = t12 - odd0;
 }
 
-inline void Inverse2(const Sum* x, Sum* y) {
-    const Sum even = x[0] << (kConstBits + 2);
-    const Sum odd = x[5] * k0_850430095 + x[1] * k3_624509785 - x[7] * k0_720959822 - x[3] * k1_272758580;
+template <class T>
+inline void Inverse2(const T* x, T* y) {
+    const T even = x[0] << (kConstBits + 2);
+    const T odd = x[5] * k0_850430095 + x[1] * k3_624509785 - x[7] * k0_720959822 - x[3] * k1_272758580;
     y[0] = even + odd, y[1] = even - odd;
 }
 
-// The inputs each size uses: 8 all of them, 4 all but the fifth, 2 only the
-// first and the odd ones.
-template <int N>
-constexpr bool Used(int k) {
-    return N == 8 || (N == 4 && k != 4) || (N == 2 && (k == 0 || k % 2));
-}
-
-template <int N>
-inline void Inverse(const Sum* x, Sum* y) {
-    if constexpr (N == 8)
-        Inverse8(x, y);
-    else if constexpr (N == 4)
-        Inverse4(x, y);
-    else
-        Inverse2(x, y);
-}
-
-// The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
-// `out`, one row `stride` bytes after the other.
-template <int N>
-void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
-    if constexpr (N == 1) {
-        out[0] = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]), 3));
-    } else {
-        constexpr int kPass1 = kConstBits - kPass1Bits + (N == 8 ? 0 : N == 4 ? 1 : 2);
-        constexpr int kPass2 = kConstBits + kPass1Bits + 3 + (N == 8 ? 0 : N == 4 ? 1 : 2);
-        Sum work[8 * N];  // N rows of the eight columns
-        for (int c = 0; c < 8; ++c) {
-            if (!Used<N>(c)) {
-                for (int r = 0; r < N; ++r) work[r * 8 + c] = 0;
-                continue;
-            }
-            Sum x[8];
-            bool acZero = true;
-            for (int k = 0; k < 8; ++k) {
-                x[k] = Used<N>(k) ? static_cast<Sum>(in[k * 8 + c]) * static_cast<Sum>(quant[k * 8 + c]) : 0;
-                if (k && x[k]) acZero = false;
-            }
-            if (acZero) {
-                const Sum dc = x[0] << kPass1Bits;
-                for (int r = 0; r < N; ++r) work[r * 8 + c] = dc;
-                continue;
-            }
-            Sum y[8];
-            Inverse<N>(x, y);
-            for (int r = 0; r < N; ++r) work[r * 8 + c] = static_cast<Sum>(Descale(y[r], kPass1));
-        }
-        for (int r = r0; r < r1; ++r, out += stride) {
-            const Sum* w = work + r * 8;
-            bool acZero = true;
-            for (int k = 1; k < 8; ++k)
-                if (Used<N>(k) && w[k]) acZero = false;
-            if (acZero) {
-                std::memset(out, Sample(Descale(w[0], kPass1Bits + 3)), N);
-                continue;
-            }
-            Sum y[8];
-            Inverse<N>(w, y);
-            for (int i = 0; i < N; ++i) out[i] = Sample(Descale(y[i], kPass2));
-        }
-    }
-}
-
-// The 8x8 transform eight columns or rows at a time, in lanes of eight sums
-// (AVX2 where the processor has it), to the same sums as one at a time.
+// Eight columns or rows at a time, in lanes of eight sums (AVX2 where the
+// processor has it), to the same sums as one at a time.
 using Lanes = Sum __attribute__((vector_size(32)));
 using SignedLanes = int32_t __attribute__((vector_size(32)));
 using ShortLanes = int16_t __attribute__((vector_size(16)));
 using ByteLanes = uint8_t __attribute__((vector_size(8)));
-
-// Lanes go between functions of this file alone, whose ABI does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 #if defined(__clang__)
 #define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
@@ -166,12 +102,8 @@ using ByteLanes = uint8_t __attribute__((vector_size(8)));
 #define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Lanes{__VA_ARGS__})
 #endif
 
-inline Lanes DescaleLanes(Lanes x, int n) {
-    return reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(x + (Sum{1} << (n - 1))) >> n);
-}
-
 // Rows to columns.
-inline void Transpose(Lanes* r) {
+[[gnu::always_inline]] inline void Transpose(Lanes* r) {
     Lanes a[8], b[8];
     for (int i = 0; i < 8; i += 2) {
         a[i] = HINATAMADO_SHUFFLE(r[i], r[i + 1], 0, 8, 2, 10, 4, 12, 6, 14);
@@ -190,45 +122,80 @@ inline void Transpose(Lanes* r) {
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void IdctLanes(const int16_t* in, const int32_t* quant, uint8_t* out,
-                                                         ptrdiff_t stride, int r0, int r1) {
+#undef HINATAMADO_SHUFFLE
+
+// The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
+// `out`, one row `stride` bytes after the other. The columns first, then the
+// rows, as libjpeg; the N x N transforms take the inputs they use (4x4 all
+// but the fifth, 2x2 the first and the odd ones) and leave the rest.
+template <int N>
+[[gnu::always_inline]] inline void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride,
+                                        int r0, int r1) {
+    const auto inverse = [](const Lanes* x, Lanes* y) {
+        if constexpr (N == 8)
+            Inverse8(x, y);
+        else if constexpr (N == 4)
+            Inverse4(x, y);
+        else
+            Inverse2(x, y);
+    };
+    constexpr int kExtra = N == 8 ? 0 : N == 4 ? 1 : 2;
     ShortLanes rows[8];
     std::memcpy(rows, in, sizeof rows);
     ShortLanes ac = rows[0] & ShortLanes{0, -1, -1, -1, -1, -1, -1, -1};
     for (int k = 1; k < 8; ++k) ac |= rows[k];
-    bool flat = true;
-    for (int i = 0; i < 8; ++i) flat &= ac[i] == 0;
-    if (flat) {
-        // The sums of a block of its DC term alone, all alike.
-        const uint8_t level = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]) << kPass1Bits,
-                                             kPass1Bits + 3));
-        for (int r = r0; r < r1; ++r, out += stride) std::memset(out, level, 8);
+    uint64_t acBits[2];
+    std::memcpy(acBits, &ac, sizeof acBits);
+    if ((acBits[0] | acBits[1]) == 0) {
+        // A block of its DC term alone: the sums all alike.
+        const uint8_t level =
+            Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]) << kPass1Bits, kPass1Bits + 3));
+        for (int r = r0; r < r1; ++r, out += stride) std::memset(out, level, N);
         return;
     }
-    Lanes x[8], y[8];
+    Lanes x[8], y[8] = {};
     for (int k = 0; k < 8; ++k) {
         Lanes q;
         std::memcpy(&q, quant + 8 * k, sizeof q);
         x[k] = reinterpret_cast<Lanes>(__builtin_convertvector(rows[k], SignedLanes)) * q;
     }
-    Inverse8(x, y);
-    for (int k = 0; k < 8; ++k) x[k] = DescaleLanes(y[k], kConstBits - kPass1Bits);
+    inverse(x, y);
+    for (int k = 0; k < 8; ++k)
+        x[k] = k < N ? reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(
+                           y[k] + (Sum{1} << (kConstBits - kPass1Bits + kExtra - 1))) >>
+                       (kConstBits - kPass1Bits + kExtra))
+                     : Lanes{};
     Transpose(x);
-    Inverse8(x, y);
+    inverse(x, y);
     for (int k = 0; k < 8; ++k) {
-        SignedLanes v = reinterpret_cast<SignedLanes>(DescaleLanes(y[k], kConstBits + kPass1Bits + 3));
+        SignedLanes v = reinterpret_cast<SignedLanes>(y[k] + (Sum{1} << (kConstBits + kPass1Bits + 2 + kExtra))) >>
+                        (kConstBits + kPass1Bits + 3 + kExtra);
         v = v < -128 ? -128 : v;
         v = v > 127 ? 127 : v;
-        y[k] = reinterpret_cast<Lanes>(v + 128);
+        y[k] = k < N ? reinterpret_cast<Lanes>(v + 128) : Lanes{};
     }
     Transpose(y);
     for (int r = r0; r < r1; ++r, out += stride) {
         const ByteLanes bytes = __builtin_convertvector(y[r], ByteLanes);
-        std::memcpy(out, &bytes, sizeof bytes);
+        std::memcpy(out, &bytes, N);
     }
 }
 
-#undef HINATAMADO_SHUFFLE
+[[gnu::target_clones("avx2", "default")]] void Idct8(const int16_t* in, const int32_t* quant, uint8_t* out,
+                                                     ptrdiff_t stride, int r0, int r1) {
+    Idct<8>(in, quant, out, stride, r0, r1);
+}
+[[gnu::target_clones("avx2", "default")]] void Idct4(const int16_t* in, const int32_t* quant, uint8_t* out,
+                                                     ptrdiff_t stride, int r0, int r1) {
+    Idct<4>(in, quant, out, stride, r0, r1);
+}
+[[gnu::target_clones("avx2", "default")]] void Idct2(const int16_t* in, const int32_t* quant, uint8_t* out,
+                                                     ptrdiff_t stride, int r0, int r1) {
+    Idct<2>(in, quant, out, stride, r0, r1);
+}
+void Idct1(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t, int, int) {
+    out[0] = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]), 3));
+}
 
 using IdctFunction = void (*)(const int16_t*, const int32_t*, uint8_t*, ptrdiff_t, int, int);
 
@@ -321,7 +288,7 @@ Plan MakePlan(const JpegCoefficients& picture, int eighths) {
         else
             p.upsampling = Upsampling::kRepeat;
         p.blocksAcross = DivideUp(p.samplesWide, p.size);
-        p.idct = p.size == 8 ? IdctLanes : p.size == 4 ? Idct<4> : p.size == 2 ? Idct<2> : Idct<1>;
+        p.idct = p.size == 8 ? Idct8 : p.size == 4 ? Idct4 : p.size == 2 ? Idct2 : Idct1;
         for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
         plan.components.push_back(p);
     }

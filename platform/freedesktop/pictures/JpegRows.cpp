@@ -455,8 +455,9 @@ class Crew {
 public:
     Crew(const Plan& plan, int first, int end, int bandFirstRow, int bands, int workers)
         : plan_(plan), first_(first), end_(end), bandFirstRow_(bandFirstRow), bands_(bands),
-          slots_(static_cast<size_t>(2 * workers)) {
+          slots_(static_cast<size_t>(workers + 4)) {
         for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(plan.bandRows) * plan.width);
+        threads_.reserve(static_cast<size_t>(workers));  // so that only starting a thread can fail below
         try {
             for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {

@@ -54,6 +54,16 @@ struct Decompress {
         jpeg_read_header(&info, TRUE);
     }
     ~Decompress() { jpeg_destroy_decompress(&info); }
+    // As the row maker makes them: the accurate integer DCT, libjpeg's
+    // default upsampling, 0xFFRRGGBB on a little-endian machine.
+    void Start(int eighths, bool buffered) {
+        info.scale_num = static_cast<unsigned>(eighths);
+        info.scale_denom = 8;
+        info.dct_method = JDCT_ISLOW;
+        info.out_color_space = JCS_EXT_BGRA;
+        info.buffered_image = buffered;
+        jpeg_start_decompress(&info);
+    }
     void ReadRows(std::vector<uint32_t>& row) {
         while (info.output_scanline < info.output_height) {
             JSAMPROW rows[] = {reinterpret_cast<JSAMPROW>(row.data())};
@@ -85,12 +95,7 @@ BENCHMARK(BM_JpegRowsFromCoefficients)
 void BM_LibjpegOutputPass(benchmark::State& state) {
     Decompress decompress(Photo());
     jpeg_decompress_struct& info = decompress.info;
-    info.scale_num = static_cast<unsigned>(state.range(0));
-    info.scale_denom = 8;
-    info.dct_method = JDCT_ISLOW;
-    info.out_color_space = JCS_EXT_BGRA;
-    info.buffered_image = TRUE;
-    jpeg_start_decompress(&info);
+    decompress.Start(static_cast<int>(state.range(0)), true);
     while (jpeg_consume_input(&info) != JPEG_REACHED_EOI) {
     }
     std::vector<uint32_t> row(info.output_width);
@@ -111,11 +116,7 @@ void BM_LibjpegWholeDecoding(benchmark::State& state) {
     for (auto _ : state) {
         Decompress decompress(Photo());
         jpeg_decompress_struct& info = decompress.info;
-        info.scale_num = static_cast<unsigned>(state.range(0));
-        info.scale_denom = 8;
-        info.dct_method = JDCT_ISLOW;
-        info.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&info);
+        decompress.Start(static_cast<int>(state.range(0)), false);
         std::vector<uint32_t> row(info.output_width);
         decompress.ReadRows(row);
         jpeg_finish_decompress(&info);

@@ -181,17 +181,17 @@ template <int N>
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void Idct8(const int16_t* in, const int32_t* quant, uint8_t* out,
-                                                     ptrdiff_t stride, int r0, int r1) {
-    Idct<8>(in, quant, out, stride, r0, r1);
+// Each size built twice, for AVX2 and for any x86-64, chosen when the
+// picture's plan is made (not by the loader, whose choice runs before a
+// sanitizer's runtime is up).
+template <int N>
+[[gnu::target("avx2")]] void IdctAvx2(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0,
+                                      int r1) {
+    Idct<N>(in, quant, out, stride, r0, r1);
 }
-[[gnu::target_clones("avx2", "default")]] void Idct4(const int16_t* in, const int32_t* quant, uint8_t* out,
-                                                     ptrdiff_t stride, int r0, int r1) {
-    Idct<4>(in, quant, out, stride, r0, r1);
-}
-[[gnu::target_clones("avx2", "default")]] void Idct2(const int16_t* in, const int32_t* quant, uint8_t* out,
-                                                     ptrdiff_t stride, int r0, int r1) {
-    Idct<2>(in, quant, out, stride, r0, r1);
+template <int N>
+void IdctPlain(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
+    Idct<N>(in, quant, out, stride, r0, r1);
 }
 void Idct1(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t, int, int) {
     out[0] = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]), 3));
@@ -288,7 +288,13 @@ Plan MakePlan(const JpegCoefficients& picture, int eighths) {
         else
             p.upsampling = Upsampling::kRepeat;
         p.blocksAcross = DivideUp(p.samplesWide, p.size);
-        p.idct = p.size == 8 ? Idct8 : p.size == 4 ? Idct4 : p.size == 2 ? Idct2 : Idct1;
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (p.size == 1)
+            p.idct = Idct1;
+        else if (avx2)
+            p.idct = p.size == 8 ? IdctAvx2<8> : p.size == 4 ? IdctAvx2<4> : IdctAvx2<2>;
+        else
+            p.idct = p.size == 8 ? IdctPlain<8> : p.size == 4 ? IdctPlain<4> : IdctPlain<2>;
         for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
         plan.components.push_back(p);
     }
@@ -319,6 +325,19 @@ struct Workspace {
     }
 };
 
+// libjpeg's triangular filter across `n` (3 or more) samples, whose sums
+// are 2^kShift their level: each of the two picture samples a sample makes
+// takes 3/4 of it and 1/4 of its neighbour on that side (itself at the
+// edges), rounded with the bias of that side.
+template <int kShift, int kLeftBias, int kRightBias, class T>
+void FilterAcross(const T* in, int n, uint8_t* out) {
+    for (int x = 0; x < n; ++x) {
+        const int near = in[x] * 3, left = in[x > 0 ? x - 1 : 0], right = in[x < n - 1 ? x + 1 : n - 1];
+        out[2 * x] = static_cast<uint8_t>((near + left + kLeftBias) >> kShift);
+        out[2 * x + 1] = static_cast<uint8_t>((near + right + kRightBias) >> kShift);
+    }
+}
+
 // Row `y` of a component's samples as the picture's, at least the picture's
 // width: its own samples where it has as many, else made in `out`.
 const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane, int y, uint8_t* out, int* sums) {
@@ -337,19 +356,9 @@ const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane,
                 for (int i = 0; i < p.across; ++i) out[x * p.across + i] = in[x];
             return out;
         }
-        case Upsampling::kAcross: {
-            const uint8_t* in = held(y);
-            out[0] = in[0];
-            out[1] = static_cast<uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
-            for (int x = 1; x < n - 1; ++x) {
-                const int near = in[x] * 3;
-                out[2 * x] = static_cast<uint8_t>((near + in[x - 1] + 1) >> 2);
-                out[2 * x + 1] = static_cast<uint8_t>((near + in[x + 1] + 2) >> 2);
-            }
-            out[2 * n - 2] = static_cast<uint8_t>((in[n - 1] * 3 + in[n - 2] + 1) >> 2);
-            out[2 * n - 1] = in[n - 1];
+        case Upsampling::kAcross:
+            FilterAcross<2, 1, 2>(held(y), n, out);
             return out;
-        }
         case Upsampling::kDown:
         case Upsampling::kBoth: {
             // The upper of two picture rows takes 1/4 of the sample row
@@ -363,15 +372,7 @@ const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane,
                 return out;
             }
             for (int x = 0; x < n; ++x) sums[x] = nearer[x] * 3 + farther[x];
-            out[0] = static_cast<uint8_t>((sums[0] * 4 + 8) >> 4);
-            out[1] = static_cast<uint8_t>((sums[0] * 3 + sums[1] + 7) >> 4);
-            for (int x = 1; x < n - 1; ++x) {
-                const int near = sums[x] * 3;
-                out[2 * x] = static_cast<uint8_t>((near + sums[x - 1] + 8) >> 4);
-                out[2 * x + 1] = static_cast<uint8_t>((near + sums[x + 1] + 7) >> 4);
-            }
-            out[2 * n - 2] = static_cast<uint8_t>((sums[n - 1] * 3 + sums[n - 2] + 8) >> 4);
-            out[2 * n - 1] = static_cast<uint8_t>((sums[n - 1] * 4 + 7) >> 4);
+            FilterAcross<4, 8, 7>(sums, n, out);
             return out;
         }
     }

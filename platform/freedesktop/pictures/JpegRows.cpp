@@ -331,11 +331,16 @@ struct Workspace {
 // edges), rounded with the bias of that side.
 template <int kShift, int kLeftBias, int kRightBias, class T>
 void FilterAcross(const T* in, int n, uint8_t* out) {
-    for (int x = 0; x < n; ++x) {
-        const int near = in[x] * 3, left = in[x > 0 ? x - 1 : 0], right = in[x < n - 1 ? x + 1 : n - 1];
-        out[2 * x] = static_cast<uint8_t>((near + left + kLeftBias) >> kShift);
-        out[2 * x + 1] = static_cast<uint8_t>((near + right + kRightBias) >> kShift);
+    const auto level = [](int sum, int bias) { return static_cast<uint8_t>((sum + bias) >> kShift); };
+    out[0] = level(in[0] * 4, kLeftBias);
+    out[1] = level(in[0] * 3 + in[1], kRightBias);
+    for (int x = 1; x < n - 1; ++x) {
+        const int near = in[x] * 3;
+        out[2 * x] = level(near + in[x - 1], kLeftBias);
+        out[2 * x + 1] = level(near + in[x + 1], kRightBias);
     }
+    out[2 * n - 2] = level(in[n - 1] * 3 + in[n - 2], kLeftBias);
+    out[2 * n - 1] = level(in[n - 1] * 4, kRightBias);
 }
 
 // Row `y` of a component's samples as the picture's, at least the picture's

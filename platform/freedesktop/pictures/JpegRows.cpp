@@ -181,14 +181,16 @@ template <int N>
     }
 }
 
-// Each size built twice, for AVX2 and for any x86-64, chosen when the
+// Each size built twice on x86-64, for AVX2 and for any, chosen when the
 // picture's plan is made (not by the loader, whose choice runs before a
 // sanitizer's runtime is up).
+#if defined(__x86_64__)
 template <int N>
 [[gnu::target("avx2")]] void IdctAvx2(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0,
                                       int r1) {
     Idct<N>(in, quant, out, stride, r0, r1);
 }
+#endif
 template <int N>
 void IdctPlain(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
     Idct<N>(in, quant, out, stride, r0, r1);
@@ -288,13 +290,11 @@ Plan MakePlan(const JpegCoefficients& picture, int eighths) {
         else
             p.upsampling = Upsampling::kRepeat;
         p.blocksAcross = DivideUp(p.samplesWide, p.size);
+        p.idct = p.size == 8 ? IdctPlain<8> : p.size == 4 ? IdctPlain<4> : p.size == 2 ? IdctPlain<2> : Idct1;
+#if defined(__x86_64__)
         static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (p.size == 1)
-            p.idct = Idct1;
-        else if (avx2)
-            p.idct = p.size == 8 ? IdctAvx2<8> : p.size == 4 ? IdctAvx2<4> : IdctAvx2<2>;
-        else
-            p.idct = p.size == 8 ? IdctPlain<8> : p.size == 4 ? IdctPlain<4> : IdctPlain<2>;
+        if (avx2 && p.size > 1) p.idct = p.size == 8 ? IdctAvx2<8> : p.size == 4 ? IdctAvx2<4> : IdctAvx2<2>;
+#endif
         for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
         plan.components.push_back(p);
     }

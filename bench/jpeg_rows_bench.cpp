@@ -44,16 +44,8 @@ const JpegCoefficients& Coefficients() {
     return coefficients;
 }
 
-struct Decompress {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    explicit Decompress(const std::string& jpeg) {
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-        jpeg_read_header(&info, TRUE);
-    }
-    ~Decompress() { jpeg_destroy_decompress(&info); }
+struct Decompress : hinatamado::testing::LibjpegReading {
+    using LibjpegReading::LibjpegReading;
     // As the row maker makes them: the accurate integer DCT, libjpeg's
     // default upsampling, 0xFFRRGGBB on a little-endian machine.
     void Start(int eighths, bool buffered) {

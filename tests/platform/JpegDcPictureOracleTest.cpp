@@ -28,12 +28,8 @@ constexpr int kWidth = 203, kHeight = 157;
 
 // libjpeg's decoding at an eighth, as 0x00RRGGBB.
 std::vector<uint32_t> LibjpegEighth(const std::string& jpeg, int& width, int& height) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
+    testing::LibjpegReading reading(jpeg);
+    jpeg_decompress_struct& info = reading.info;
     info.scale_num = 1;
     info.scale_denom = 8;
     info.out_color_space = JCS_RGB;
@@ -49,7 +45,6 @@ std::vector<uint32_t> LibjpegEighth(const std::string& jpeg, int& width, int& he
             pixels.push_back(uint32_t{row[x * 3]} << 16 | uint32_t{row[x * 3 + 1]} << 8 | row[x * 3 + 2]);
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     return pixels;
 }
 

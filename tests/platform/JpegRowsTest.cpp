@@ -28,12 +28,8 @@ struct Picture {
 };
 
 Picture Libjpeg(const std::string& jpeg, int eighths) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
+    testing::LibjpegReading reading(jpeg);
+    jpeg_decompress_struct& info = reading.info;
     info.scale_num = static_cast<unsigned>(eighths);
     info.scale_denom = 8;
     info.dct_method = JDCT_ISLOW;
@@ -47,7 +43,6 @@ Picture Libjpeg(const std::string& jpeg, int eighths) {
         jpeg_read_scanlines(&info, rows, 1);
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     return picture;
 }
 

@@ -47,6 +47,21 @@ struct Coding {
     int quality = 90;
 };
 
+// libjpeg reading `jpeg` from memory, its header read.
+struct LibjpegReading {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    explicit LibjpegReading(const std::string& jpeg) {
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+        jpeg_read_header(&info, TRUE);
+    }
+    ~LibjpegReading() { jpeg_destroy_decompress(&info); }
+    LibjpegReading(const LibjpegReading&) = delete;
+    LibjpegReading& operator=(const LibjpegReading&) = delete;
+};
+
 // `rgb` (width x height) as a JPEG in `coding`.
 inline std::string Encode(const std::vector<uint8_t>& rgb, int width, int height, const Coding& coding) {
     jpeg_compress_struct info{};

@@ -21,123 +21,182 @@ namespace {
 // The inverse DCTs: the Loeffler-Ligtenberg-Moschytz 8x8 with 13-bit
 // constants and two bits more between the passes, and libjpeg's reduced ones
 // that make 4x4, 2x2 and 1x1 samples of a block's lowest coefficients. The
-// sums run in 64 bits so that no coefficient of a damaged file overflows them.
+// sums are of 32 bits that wrap, so that no coefficient of a damaged file can
+// overflow them; a JPEG's own values come nowhere near.
+using Sum = uint32_t;
 constexpr int kConstBits = 13, kPass1Bits = 2;
 
 // The constants, x * 2^13 rounded; c(k) is cos(k pi / 16).
-constexpr int64_t k0_298631336 = 2446;   // sqrt(2) (-c1 + c3 + c5 - c7)
-constexpr int64_t k0_390180644 = 3196;   // sqrt(2) (c3 - c5)
-constexpr int64_t k0_541196100 = 4433;   // sqrt(2) c6
-constexpr int64_t k0_765366865 = 6270;   // sqrt(2) (c2 - c6)
-constexpr int64_t k0_899976223 = 7373;   // sqrt(2) (c3 - c7)
-constexpr int64_t k1_175875602 = 9633;   // sqrt(2) c3
-constexpr int64_t k1_501321110 = 12299;  // sqrt(2) (c1 + c3 - c5 - c7)
-constexpr int64_t k1_847759065 = 15137;  // sqrt(2) (c2 + c6)
-constexpr int64_t k1_961570560 = 16069;  // sqrt(2) (c3 + c5)
-constexpr int64_t k2_053119869 = 16819;  // sqrt(2) (c1 + c3 - c5 + c7)
-constexpr int64_t k2_562915447 = 20995;  // sqrt(2) (c1 + c3)
-constexpr int64_t k3_072711026 = 25172;  // sqrt(2) (c1 + c3 + c5 - c7)
+constexpr Sum k0_298631336 = 2446;   // sqrt(2) (-c1 + c3 + c5 - c7)
+constexpr Sum k0_390180644 = 3196;   // sqrt(2) (c3 - c5)
+constexpr Sum k0_541196100 = 4433;   // sqrt(2) c6
+constexpr Sum k0_765366865 = 6270;   // sqrt(2) (c2 - c6)
+constexpr Sum k0_899976223 = 7373;   // sqrt(2) (c3 - c7)
+constexpr Sum k1_175875602 = 9633;   // sqrt(2) c3
+constexpr Sum k1_501321110 = 12299;  // sqrt(2) (c1 + c3 - c5 - c7)
+constexpr Sum k1_847759065 = 15137;  // sqrt(2) (c2 + c6)
+constexpr Sum k1_961570560 = 16069;  // sqrt(2) (c3 + c5)
+constexpr Sum k2_053119869 = 16819;  // sqrt(2) (c1 + c3 - c5 + c7)
+constexpr Sum k2_562915447 = 20995;  // sqrt(2) (c1 + c3)
+constexpr Sum k3_072711026 = 25172;  // sqrt(2) (c1 + c3 + c5 - c7)
 // Of the reduced ones.
-constexpr int64_t k0_211164243 = 1730;   // sqrt(2) (c1 - c3)
-constexpr int64_t k0_509795579 = 4176;   // sqrt(2) (c5 - c7)
-constexpr int64_t k0_601344887 = 4926;   // sqrt(2) (c1 - c5)
-constexpr int64_t k0_720959822 = 5906;   // sqrt(2) (c1 - c3 + c5 - c7)
-constexpr int64_t k0_850430095 = 6967;   // sqrt(2) (-c1 + c3 + c5 + c7)
-constexpr int64_t k1_061594337 = 8697;   // sqrt(2) (c5 + c7)
-constexpr int64_t k1_272758580 = 10426;  // sqrt(2) (c1 - c3 + c5 + c7)
-constexpr int64_t k1_451774981 = 11893;  // sqrt(2) (c3 + c7)
-constexpr int64_t k2_172734803 = 17799;  // sqrt(2) (c1 + c5)
-constexpr int64_t k3_624509785 = 29692;  // sqrt(2) (c1 + c3 + c5 + c7)
+constexpr Sum k0_211164243 = 1730;   // sqrt(2) (c1 - c3)
+constexpr Sum k0_509795579 = 4176;   // sqrt(2) (c5 - c7)
+constexpr Sum k0_601344887 = 4926;   // sqrt(2) (c1 - c5)
+constexpr Sum k0_720959822 = 5906;   // sqrt(2) (c1 - c3 + c5 - c7)
+constexpr Sum k0_850430095 = 6967;   // sqrt(2) (-c1 + c3 + c5 + c7)
+constexpr Sum k1_061594337 = 8697;   // sqrt(2) (c5 + c7)
+constexpr Sum k1_272758580 = 10426;  // sqrt(2) (c1 - c3 + c5 + c7)
+constexpr Sum k1_451774981 = 11893;  // sqrt(2) (c3 + c7)
+constexpr Sum k2_172734803 = 17799;  // sqrt(2) (c1 + c5)
+constexpr Sum k3_624509785 = 29692;  // sqrt(2) (c1 + c3 + c5 + c7)
 
-constexpr int64_t Descale(int64_t x, int n) { return (x + (int64_t{1} << (n - 1))) >> n; }
+inline int32_t Descale(Sum x, int n) { return static_cast<int32_t>(x + (Sum{1} << (n - 1))) >> n; }
 // +128 and limited to a sample, as the SIMD transforms saturate.
-inline uint8_t Sample(int64_t x) { return static_cast<uint8_t>(std::clamp<int64_t>(x + 128, 0, 255)); }
+inline uint8_t Sample(int32_t x) { return static_cast<uint8_t>(std::clamp(x, -128, 127) + 128); }
 
 // One dimension of each transform, `x` the eight inputs (those a reduced one
 // does not use ignored), `y` its outputs not yet descaled.
-inline void Inverse8(const int64_t* x, int64_t* y) {
-    const int64_t z1 = (x[2] + x[6]) * k0_541196100;
-    const int64_t even2 = z1 - x[6] * k1_847759065, even3 = z1 + x[2] * k0_765366865;
-    const int64_t even0 = (x[0] + x[4]) << kConstBits, even1 = (x[0] - x[4]) << kConstBits;
-    const int64_t t10 = even0 + even3, t13 = even0 - even3, t11 = even1 + even2, t12 = even1 - even2;
-    const int64_t z5 = (x[7] + x[3] + x[5] + x[1]) * k1_175875602;
-    const int64_t za = -(x[7] + x[1]) * k0_899976223, zb = -(x[5] + x[3]) * k2_562915447;
-    const int64_t zc = -(x[7] + x[3]) * k1_961570560 + z5, zd = -(x[5] + x[1]) * k0_390180644 + z5;
-    const int64_t odd0 = x[7] * k0_298631336 + za + zc, odd1 = x[5] * k2_053119869 + zb + zd;
-    const int64_t odd2 = x[3] * k3_072711026 + zb + zc, odd3 = x[1] * k1_501321110 + za + zd;
+template <class T>
+inline void Inverse8(const T* x, T* y) {
+    const T z1 = (x[2] + x[6]) * k0_541196100;
+    const T even2 = z1 - x[6] * k1_847759065, even3 = z1 + x[2] * k0_765366865;
+    const T even0 = (x[0] + x[4]) << kConstBits, even1 = (x[0] - x[4]) << kConstBits;
+    const T t10 = even0 + even3, t13 = even0 - even3, t11 = even1 + even2, t12 = even1 - even2;
+    const T z5 = (x[7] + x[3] + x[5] + x[1]) * k1_175875602;
+    const T za = -(x[7] + x[1]) * k0_899976223, zb = -(x[5] + x[3]) * k2_562915447;
+    const T zc = z5 - (x[7] + x[3]) * k1_961570560, zd = z5 - (x[5] + x[1]) * k0_390180644;
+    const T odd0 = x[7] * k0_298631336 + za + zc, odd1 = x[5] * k2_053119869 + zb + zd;
+    const T odd2 = x[3] * k3_072711026 + zb + zc, odd3 = x[1] * k1_501321110 + za + zd;
     y[0] = t10 + odd3, y[7] = t10 - odd3, y[1] = t11 + odd2, y[6] = t11 - odd2;
     y[2] = t12 + odd1, y[5] = t12 - odd1, y[3] = t13 + odd0, y[4] = t13 - odd0;
 }
 
-inline void Inverse4(const int64_t* x, int64_t* y) {
-    const int64_t even0 = x[0] << (kConstBits + 1);
-    const int64_t even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
-    const int64_t t10 = even0 + even2, t12 = even0 - even2;
-    const int64_t odd0 =
-        -x[7] * k0_211164243 + x[5] * k1_451774981 - x[3] * k2_172734803 + x[1] * k1_061594337;
-    const int64_t odd2 =
-        -x[7] * k0_509795579 - x[5] * k0_601344887 + x[3] * k0_899976223 + x[1] * k2_562915447;
+template <class T>
+inline void Inverse4(const T* x, T* y) {
+    const T even0 = x[0] << (kConstBits + 1);
+    const T even2 = x[2] * k1_847759065 - x[6] * k0_765366865;
+    const T t10 = even0 + even2, t12 = even0 - even2;
+    const T odd0 = x[5] * k1_451774981 + x[1] * k1_061594337 - x[7] * k0_211164243 - x[3] * k2_172734803;
+    const T odd2 = x[3] * k0_899976223 + x[1] * k2_562915447 - x[7] * k0_509795579 - x[5] * k0_601344887;
     y[0] = t10 + odd2, y[3] = t10 - odd2, y[1] = t12 + odd0, y[2] = t12 - odd0;
 }
 
-inline void Inverse2(const int64_t* x, int64_t* y) {
-    const int64_t even = x[0] << (kConstBits + 2);
-    const int64_t odd =
-        -x[7] * k0_720959822 + x[5] * k0_850430095 - x[3] * k1_272758580 + x[1] * k3_624509785;
+template <class T>
+inline void Inverse2(const T* x, T* y) {
+    const T even = x[0] << (kConstBits + 2);
+    const T odd = x[5] * k0_850430095 + x[1] * k3_624509785 - x[7] * k0_720959822 - x[3] * k1_272758580;
     y[0] = even + odd, y[1] = even - odd;
 }
 
-// The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
-// `out`, one row `stride` bytes after the other.
-template <int N>
-void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
-    if constexpr (N == 1) {
-        out[0] = Sample(Descale(int64_t{in[0]} * quant[0], 3));
-    } else {
-        // The inputs each size uses: 8 all of them, 4 all but the fifth,
-        // 2 only the first and the odd ones.
-        constexpr auto Used = [](int k) { return N == 8 || (N == 4 && k != 4) || (N == 2 && (k == 0 || k % 2)); };
-        constexpr int kPass1 = kConstBits - kPass1Bits + (N == 8 ? 0 : N == 4 ? 1 : 2);
-        constexpr int kPass2 = kConstBits + kPass1Bits + 3 + (N == 8 ? 0 : N == 4 ? 1 : 2);
-        const auto inverse = [](const int64_t* x, int64_t* y) {
-            if constexpr (N == 8)
-                Inverse8(x, y);
-            else if constexpr (N == 4)
-                Inverse4(x, y);
-            else
-                Inverse2(x, y);
-        };
-        int32_t work[8 * N] = {};  // N rows of the eight columns
-        for (int c = 0; c < 8; ++c) {
-            if (!Used(c)) continue;
-            bool acZero = true;
-            for (int k = 1; k < 8; ++k)
-                if (Used(k) && in[k * 8 + c]) acZero = false;
-            if (acZero) {
-                const auto dc = static_cast<int32_t>(int64_t{in[c]} * quant[c] * (1 << kPass1Bits));
-                for (int r = 0; r < N; ++r) work[r * 8 + c] = dc;
-                continue;
-            }
-            int64_t x[8], y[8];
-            for (int k = 0; k < 8; ++k) x[k] = Used(k) ? int64_t{in[k * 8 + c]} * quant[k * 8 + c] : 0;
-            inverse(x, y);
-            for (int r = 0; r < N; ++r) work[r * 8 + c] = static_cast<int32_t>(Descale(y[r], kPass1));
-        }
-        for (int r = r0; r < r1; ++r, out += stride) {
-            const int32_t* w = work + r * 8;
-            bool acZero = true;
-            for (int k = 1; k < 8; ++k)
-                if (Used(k) && w[k]) acZero = false;
-            if (acZero) {
-                std::memset(out, Sample(Descale(w[0], kPass1Bits + 3)), N);
-                continue;
-            }
-            int64_t x[8], y[8];
-            for (int k = 0; k < 8; ++k) x[k] = w[k];
-            inverse(x, y);
-            for (int i = 0; i < N; ++i) out[i] = Sample(Descale(y[i], kPass2));
-        }
+// Eight columns or rows at a time, in lanes of eight sums (AVX2 where the
+// processor has it), to the same sums as one at a time.
+using Lanes = Sum __attribute__((vector_size(32)));
+using SignedLanes = int32_t __attribute__((vector_size(32)));
+using ShortLanes = int16_t __attribute__((vector_size(16)));
+using ByteLanes = uint8_t __attribute__((vector_size(8)));
+
+#if defined(__clang__)
+#define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shufflevector(a, b, __VA_ARGS__)
+#else
+#define HINATAMADO_SHUFFLE(a, b, ...) __builtin_shuffle(a, b, Lanes{__VA_ARGS__})
+#endif
+
+// Rows to columns.
+[[gnu::always_inline]] inline void Transpose(Lanes* r) {
+    Lanes a[8], b[8];
+    for (int i = 0; i < 8; i += 2) {
+        a[i] = HINATAMADO_SHUFFLE(r[i], r[i + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[i + 1] = HINATAMADO_SHUFFLE(r[i], r[i + 1], 1, 9, 3, 11, 5, 13, 7, 15);
     }
+    for (int i = 0; i < 8; i += 4)
+        for (int j = 0; j < 2; ++j) {
+            b[i + j] = HINATAMADO_SHUFFLE(a[i + j], a[i + j + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            b[i + j + 2] = HINATAMADO_SHUFFLE(a[i + j], a[i + j + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    // b[0..3] hold columns 0, 1, 2, 3 (and 4 to 7 in their upper halves) of
+    // rows 0 to 3, b[4..7] of rows 4 to 7.
+    for (int j = 0; j < 4; ++j) {
+        r[j] = HINATAMADO_SHUFFLE(b[j], b[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[j + 4] = HINATAMADO_SHUFFLE(b[j], b[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+#undef HINATAMADO_SHUFFLE
+
+// The N x N samples of a block, rows r0 to r1 - 1 of them, the first to
+// `out`, one row `stride` bytes after the other. The columns first, then the
+// rows, as libjpeg; the N x N transforms take the inputs they use (4x4 all
+// but the fifth, 2x2 the first and the odd ones) and leave the rest.
+template <int N>
+[[gnu::always_inline]] inline void Idct(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride,
+                                        int r0, int r1) {
+    const auto inverse = [](const Lanes* x, Lanes* y) {
+        if constexpr (N == 8)
+            Inverse8(x, y);
+        else if constexpr (N == 4)
+            Inverse4(x, y);
+        else
+            Inverse2(x, y);
+    };
+    constexpr int kExtra = N == 8 ? 0 : N == 4 ? 1 : 2;
+    ShortLanes rows[8];
+    std::memcpy(rows, in, sizeof rows);
+    ShortLanes ac = rows[0] & ShortLanes{0, -1, -1, -1, -1, -1, -1, -1};
+    for (int k = 1; k < 8; ++k) ac |= rows[k];
+    uint64_t acBits[2];
+    std::memcpy(acBits, &ac, sizeof acBits);
+    if ((acBits[0] | acBits[1]) == 0) {
+        // A block of its DC term alone: the sums all alike.
+        const uint8_t level =
+            Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]) << kPass1Bits, kPass1Bits + 3));
+        for (int r = r0; r < r1; ++r, out += stride) std::memset(out, level, N);
+        return;
+    }
+    Lanes x[8], y[8] = {};
+    for (int k = 0; k < 8; ++k) {
+        Lanes q;
+        std::memcpy(&q, quant + 8 * k, sizeof q);
+        x[k] = reinterpret_cast<Lanes>(__builtin_convertvector(rows[k], SignedLanes)) * q;
+    }
+    inverse(x, y);
+    for (int k = 0; k < 8; ++k)
+        x[k] = k < N ? reinterpret_cast<Lanes>(reinterpret_cast<SignedLanes>(
+                           y[k] + (Sum{1} << (kConstBits - kPass1Bits + kExtra - 1))) >>
+                       (kConstBits - kPass1Bits + kExtra))
+                     : Lanes{};
+    Transpose(x);
+    inverse(x, y);
+    for (int k = 0; k < 8; ++k) {
+        SignedLanes v = reinterpret_cast<SignedLanes>(y[k] + (Sum{1} << (kConstBits + kPass1Bits + 2 + kExtra))) >>
+                        (kConstBits + kPass1Bits + 3 + kExtra);
+        v = v < -128 ? -128 : v;
+        v = v > 127 ? 127 : v;
+        y[k] = k < N ? reinterpret_cast<Lanes>(v + 128) : Lanes{};
+    }
+    Transpose(y);
+    for (int r = r0; r < r1; ++r, out += stride) {
+        const ByteLanes bytes = __builtin_convertvector(y[r], ByteLanes);
+        std::memcpy(out, &bytes, N);
+    }
+}
+
+// Each size built twice on x86-64, for AVX2 and for any, chosen when the
+// picture's plan is made (not by the loader, whose choice runs before a
+// sanitizer's runtime is up).
+#if defined(__x86_64__)
+template <int N>
+[[gnu::target("avx2")]] void IdctAvx2(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0,
+                                      int r1) {
+    Idct<N>(in, quant, out, stride, r0, r1);
+}
+#endif
+template <int N>
+void IdctPlain(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t stride, int r0, int r1) {
+    Idct<N>(in, quant, out, stride, r0, r1);
+}
+void Idct1(const int16_t* in, const int32_t* quant, uint8_t* out, ptrdiff_t, int, int) {
+    out[0] = Sample(Descale(static_cast<Sum>(in[0]) * static_cast<Sum>(quant[0]), 3));
 }
 
 using IdctFunction = void (*)(const int16_t*, const int32_t*, uint8_t*, ptrdiff_t, int, int);
@@ -231,7 +290,11 @@ Plan MakePlan(const JpegCoefficients& picture, int eighths) {
         else
             p.upsampling = Upsampling::kRepeat;
         p.blocksAcross = DivideUp(p.samplesWide, p.size);
-        p.idct = p.size == 8 ? Idct<8> : p.size == 4 ? Idct<4> : p.size == 2 ? Idct<2> : Idct<1>;
+        p.idct = p.size == 8 ? IdctPlain<8> : p.size == 4 ? IdctPlain<4> : p.size == 2 ? IdctPlain<2> : Idct1;
+#if defined(__x86_64__)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2 && p.size > 1) p.idct = p.size == 8 ? IdctAvx2<8> : p.size == 4 ? IdctAvx2<4> : IdctAvx2<2>;
+#endif
         for (size_t k = 0; k < 64; ++k) p.quant[k] = c.quant[k];
         plan.components.push_back(p);
     }
@@ -262,6 +325,24 @@ struct Workspace {
     }
 };
 
+// libjpeg's triangular filter across `n` (3 or more) samples, whose sums
+// are 2^kShift their level: each of the two picture samples a sample makes
+// takes 3/4 of it and 1/4 of its neighbour on that side (itself at the
+// edges), rounded with the bias of that side.
+template <int kShift, int kLeftBias, int kRightBias, class T>
+void FilterAcross(const T* in, int n, uint8_t* out) {
+    const auto level = [](int sum, int bias) { return static_cast<uint8_t>((sum + bias) >> kShift); };
+    out[0] = level(in[0] * 4, kLeftBias);
+    out[1] = level(in[0] * 3 + in[1], kRightBias);
+    for (int x = 1; x < n - 1; ++x) {
+        const int near = in[x] * 3;
+        out[2 * x] = level(near + in[x - 1], kLeftBias);
+        out[2 * x + 1] = level(near + in[x + 1], kRightBias);
+    }
+    out[2 * n - 2] = level(in[n - 1] * 3 + in[n - 2], kLeftBias);
+    out[2 * n - 1] = level(in[n - 1] * 4, kRightBias);
+}
+
 // Row `y` of a component's samples as the picture's, at least the picture's
 // width: its own samples where it has as many, else made in `out`.
 const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane, int y, uint8_t* out, int* sums) {
@@ -280,19 +361,9 @@ const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane,
                 for (int i = 0; i < p.across; ++i) out[x * p.across + i] = in[x];
             return out;
         }
-        case Upsampling::kAcross: {
-            const uint8_t* in = held(y);
-            out[0] = in[0];
-            out[1] = static_cast<uint8_t>((in[0] * 3 + in[1] + 2) >> 2);
-            for (int x = 1; x < n - 1; ++x) {
-                const int near = in[x] * 3;
-                out[2 * x] = static_cast<uint8_t>((near + in[x - 1] + 1) >> 2);
-                out[2 * x + 1] = static_cast<uint8_t>((near + in[x + 1] + 2) >> 2);
-            }
-            out[2 * n - 2] = static_cast<uint8_t>((in[n - 1] * 3 + in[n - 2] + 1) >> 2);
-            out[2 * n - 1] = in[n - 1];
+        case Upsampling::kAcross:
+            FilterAcross<2, 1, 2>(held(y), n, out);
             return out;
-        }
         case Upsampling::kDown:
         case Upsampling::kBoth: {
             // The upper of two picture rows takes 1/4 of the sample row
@@ -306,24 +377,32 @@ const uint8_t* PictureRow(const ComponentPlan& p, const Workspace::Plane& plane,
                 return out;
             }
             for (int x = 0; x < n; ++x) sums[x] = nearer[x] * 3 + farther[x];
-            out[0] = static_cast<uint8_t>((sums[0] * 4 + 8) >> 4);
-            out[1] = static_cast<uint8_t>((sums[0] * 3 + sums[1] + 7) >> 4);
-            for (int x = 1; x < n - 1; ++x) {
-                const int near = sums[x] * 3;
-                out[2 * x] = static_cast<uint8_t>((near + sums[x - 1] + 8) >> 4);
-                out[2 * x + 1] = static_cast<uint8_t>((near + sums[x + 1] + 7) >> 4);
-            }
-            out[2 * n - 2] = static_cast<uint8_t>((sums[n - 1] * 3 + sums[n - 2] + 8) >> 4);
-            out[2 * n - 1] = static_cast<uint8_t>((sums[n - 1] * 4 + 7) >> 4);
+            FilterAcross<4, 8, 7>(sums, n, out);
             return out;
         }
     }
     return nullptr;
 }
 
-const jpeg::ColourTables& Colours() {
-    static const jpeg::ColourTables tables;
-    return tables;
+// JFIF's colour tables, and for each channel a level plus a chroma term
+// (-256 to 511) limited to 0..255 and put in its place in an opaque pixel.
+struct Colours {
+    static constexpr int kBelow = 256;
+    jpeg::ColourTables tables;
+    std::array<uint32_t, 768> red{}, green{}, blue{};
+    Colours() {
+        for (int i = 0; i < 768; ++i) {
+            const uint32_t level = jpeg::Clamp(i - kBelow);
+            red[static_cast<size_t>(i)] = 0xFF000000U | level << 16;
+            green[static_cast<size_t>(i)] = level << 8;
+            blue[static_cast<size_t>(i)] = level;
+        }
+    }
+};
+
+const Colours& TheColours() {
+    static const Colours colours;
+    return colours;
 }
 
 // Picture rows y0 to y1 - 1 into `pixels`, `width` pixels a row.
@@ -348,24 +427,30 @@ void MakeBand(const Plan& plan, Workspace& space, int y0, int y1, uint32_t* pixe
                 p.idct(p.component->Block(x, blockRow), p.quant.data(), to + x * p.size, width, r0, r1);
         }
     }
-    const jpeg::ColourTables& colours = Colours();
+    const Colours& colours = TheColours();
+    const int* const crToR = colours.tables.crToR.data();
+    const int* const crToG = colours.tables.crToG.data();
+    const int* const cbToG = colours.tables.cbToG.data();
+    const int* const cbToB = colours.tables.cbToB.data();
+    const uint32_t* const red = colours.red.data() + Colours::kBelow;
+    const uint32_t* const green = colours.green.data() + Colours::kBelow;
+    const uint32_t* const blue = colours.blue.data() + Colours::kBelow;
+    const int width = plan.width;
     for (int y = y0; y < y1; ++y) {
-        uint32_t* out = pixels + static_cast<size_t>(y - y0) * plan.width;
+        uint32_t* out = pixels + static_cast<size_t>(y - y0) * width;
         const uint8_t* lum =
             PictureRow(plan.components[0], space.planes[0], y, space.rows[0].data(), space.columnSums.data());
         if (plan.components.size() == 1) {
-            for (int x = 0; x < plan.width; ++x) out[x] = 0xFF000000U | lum[x] * 0x010101U;
+            for (int x = 0; x < width; ++x) out[x] = 0xFF000000U | lum[x] * 0x010101U;
             continue;
         }
         const uint8_t* cb =
             PictureRow(plan.components[1], space.planes[1], y, space.rows[1].data(), space.columnSums.data());
         const uint8_t* cr =
             PictureRow(plan.components[2], space.planes[2], y, space.rows[2].data(), space.columnSums.data());
-        for (int x = 0; x < plan.width; ++x) {
-            const int light = lum[x], blue = cb[x], red = cr[x];
-            out[x] = 0xFF000000U | jpeg::Clamp(light + colours.crToR[red]) << 16 |
-                     jpeg::Clamp(light + ((colours.cbToG[blue] + colours.crToG[red]) >> 16)) << 8 |
-                     jpeg::Clamp(light + colours.cbToB[blue]);
+        for (int x = 0; x < width; ++x) {
+            const int light = lum[x], b = cb[x], r = cr[x];
+            out[x] = red[light + crToR[r]] | green[light + ((cbToG[b] + crToG[r]) >> 16)] | blue[light + cbToB[b]];
         }
     }
 }
@@ -376,8 +461,9 @@ class Crew {
 public:
     Crew(const Plan& plan, int first, int end, int bandFirstRow, int bands, int workers)
         : plan_(plan), first_(first), end_(end), bandFirstRow_(bandFirstRow), bands_(bands),
-          slots_(static_cast<size_t>(2 * workers)) {
+          slots_(static_cast<size_t>(workers + 4)) {
         for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(plan.bandRows) * plan.width);
+        threads_.reserve(static_cast<size_t>(workers));  // so that only starting a thread can fail below
         try {
             for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {

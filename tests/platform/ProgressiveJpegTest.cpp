@@ -24,8 +24,8 @@ using platform::freedesktop::ProgressiveJpeg;
 using testing::Coding;
 using Outcome = ProgressiveJpeg::Outcome;
 
-ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0) {
-    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), threads);
+ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0, bool bitDeposit = true) {
+    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), {threads, bitDeposit});
 }
 
 ::testing::AssertionResult Same(const JpegCoefficients& seen, const JpegCoefficients& expected) {
@@ -96,14 +96,20 @@ const Case kCodings[] = {
 
 std::string Encode(const Case& c) { return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding); }
 
-TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsOnOneThreadAndOnSeveral) {
+// On one thread and on several, with the processor's bit deposit (where it
+// has one) and without.
+TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsHoweverItRuns) {
+    struct Run {
+        int threads;
+        bool bitDeposit;
+    };
     for (const Case& c : kCodings) {
         SCOPED_TRACE(c.coding.name);
         const std::string jpeg = Encode(c);
         const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
-        for (int threads : {1, 4, 0}) {
-            SCOPED_TRACE(threads);
-            const ProgressiveJpeg decoded = Decode(jpeg, threads);
+        for (const Run run : {Run{1, true}, Run{4, true}, Run{0, true}, Run{1, false}, Run{3, false}}) {
+            SCOPED_TRACE(::testing::Message() << run.threads << " threads, bit deposit " << run.bitDeposit);
+            const ProgressiveJpeg decoded = Decode(jpeg, run.threads, run.bitDeposit);
             ASSERT_EQ(decoded.outcome, Outcome::Decoded);
             EXPECT_TRUE(Same(decoded.coefficients, expected));
         }
@@ -232,7 +238,8 @@ TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
         const std::string jpeg = Encode(c);
         ASSERT_EQ(Decode(jpeg).outcome, Outcome::Decoded);
         for (size_t length = 0; length < jpeg.size(); ++length)
-            ASSERT_EQ(Decode(std::string_view(jpeg).substr(0, length), length % 2 ? 3 : 1).outcome, Outcome::NotHandled)
+            ASSERT_EQ(Decode(std::string_view(jpeg).substr(0, length), length % 2 ? 3 : 1, length % 3 != 0).outcome,
+                      Outcome::NotHandled)
                 << "cut at " << length;
     }
 }

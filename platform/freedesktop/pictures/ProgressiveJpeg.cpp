@@ -1,9 +1,12 @@
 #include "platform/freedesktop/pictures/ProgressiveJpeg.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -24,6 +27,19 @@ constexpr int kMaxBlocksInUnit = 10;
 constexpr int kMaxHuffmanTables = 4 * kMaxJpegScans;
 // libjpeg's largest side.
 constexpr int kMaxSide = 65500;
+// Where the processor deposits bits fast (BMI2's pdep, which AMD's first
+// Zen processors run in microcode), the refinement scans pick the zero
+// coefficient a code means at once rather than walking to it.
+#if defined(__x86_64__) && defined(__GNUC__)
+const bool kFastDeposit =
+    __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+#else
+constexpr bool kFastDeposit = false;
+#endif
+// So many threads at most ask the kernel for the coefficients' pages at once;
+// more only wait for each other there.
+constexpr int kPopulatingThreads = 4;
+constexpr size_t kBytesForPopulating = size_t{16} << 20;
 // Below so many blocks, threads cost more than they give.
 constexpr uint64_t kBlocksForThreads = 4096;
 constexpr int kMaxThreads = 16;
@@ -61,13 +77,65 @@ struct ScanState {
     int untilRestart = 0, nextRestart = 0;
 };
 
+// The whole pages of an allocation.
+struct Pages {
+    uintptr_t begin = 0, end = 0;
+    static Pages Of(const void* data, size_t bytes) {
+        constexpr uintptr_t kPage = 4096;
+        const auto at = reinterpret_cast<uintptr_t>(data);
+        const uintptr_t begin = (at + kPage - 1) & ~(kPage - 1), end = (at + bytes) & ~(kPage - 1);
+        return end > begin ? Pages{begin, end} : Pages{};
+    }
+};
+
+// Has the kernel give `pages` their memory on `threads` threads at once;
+// where it cannot, the pages come as they are first written.
+void Populate(const std::vector<Pages>& pages, int threads) {
+#ifdef MADV_POPULATE_WRITE
+    uintptr_t total = 0;
+    for (const Pages& p : pages) total += p.end - p.begin;
+    if (threads < 2 || total < kBytesForPopulating) return;
+    // Each thread an equal share, in pieces of whole pages.
+    const uintptr_t share = (total / static_cast<uintptr_t>(threads) + 4095) & ~uintptr_t{4095};
+    std::vector<std::vector<Pages>> shares(static_cast<size_t>(threads));
+    size_t index = 0;
+    uintptr_t left = share;
+    for (Pages p : pages)
+        while (p.begin < p.end) {
+            const uintptr_t take = std::min(left, p.end - p.begin);
+            shares[std::min(index, shares.size() - 1)].push_back({p.begin, p.begin + take});
+            p.begin += take;
+            left -= take;
+            if (!left) ++index, left = share;
+        }
+    auto populate = [](const std::vector<Pages>& mine) {
+        for (const Pages& p : mine) madvise(reinterpret_cast<void*>(p.begin), p.end - p.begin, MADV_POPULATE_WRITE);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < shares.size(); ++i) {
+        try {
+            helpers.emplace_back(populate, std::cref(shares[i]));
+        } catch (const std::system_error&) {
+            populate(shares[i]);
+        }
+    }
+    populate(shares[0]);
+    for (std::thread& helper : helpers) helper.join();
+#else
+    (void)pages;
+    (void)threads;
+#endif
+}
+
 class Decoder {
 public:
-    Decoder(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+    Decoder(const uint8_t* data, size_t size, bool deposit) : data_(data), end_(data + size), deposit_(deposit) {}
 
     ProgressiveJpeg Run(int threads) {
         ProgressiveJpeg result;
-        if (!Find() || !Allocate()) return result;
+        if (!Find()) return result;
+        threads = Threads(threads);
+        Allocate(threads);
         Decode(threads);
         if (failed_.load()) return result;
         result.outcome = ProgressiveJpeg::Outcome::Decoded;
@@ -243,18 +311,7 @@ private:
         return header.count == 1 || blocksInUnit <= kMaxBlocksInUnit;
     }
 
-    bool Allocate() {
-        nonzero_.resize(picture_.components.size());
-        for (size_t c = 0; c < picture_.components.size(); ++c) {
-            JpegComponent& component = picture_.components[c];
-            const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
-            component.coefficients.assign(blocks * 64, 0);
-            nonzero_[c].assign(blocks, 0);
-        }
-        return true;
-    }
-
-    void Decode(int threads) {
+    int Threads(int threads) const {
         uint64_t blocks = 0;
         for (const JpegComponent& component : picture_.components)
             blocks += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows);
@@ -262,7 +319,34 @@ private:
             threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads));
             if (blocks < kBlocksForThreads) threads = 1;
         }
-        threads = std::min(threads, static_cast<int>(scans_.size()));
+        return std::max(1, std::min(threads, static_cast<int>(scans_.size())));
+    }
+
+    // The coefficients, all zero at first. Faulting tens of megabytes in
+    // page by page takes one thread longer than most scans, so on several
+    // threads the kernel is first asked for the pages, and the zeros are then
+    // written to pages that are there.
+    void Allocate(int threads) {
+        nonzero_.resize(picture_.components.size());
+        std::vector<Pages> pages;
+        for (size_t c = 0; c < picture_.components.size(); ++c) {
+            JpegComponent& component = picture_.components[c];
+            const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
+            component.coefficients.reserve(blocks * 64);
+            nonzero_[c].reserve(blocks);
+            pages.push_back(Pages::Of(component.coefficients.data(), blocks * 64 * sizeof(int16_t)));
+            pages.push_back(Pages::Of(nonzero_[c].data(), blocks * sizeof(uint64_t)));
+        }
+        Populate(pages, std::min(threads, kPopulatingThreads));
+        for (size_t c = 0; c < picture_.components.size(); ++c) {
+            JpegComponent& component = picture_.components[c];
+            const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
+            component.coefficients.assign(blocks * 64, 0);
+            nonzero_[c].assign(blocks, 0);
+        }
+    }
+
+    void Decode(int threads) {
         // Each thread takes the next scan in order, so the earliest scan not
         // done is always running and has nothing left to wait for.
         std::vector<std::thread> helpers;
@@ -326,7 +410,8 @@ private:
         case Kind::DcFirst: return RunScan<Kind::DcFirst>(scan);
         case Kind::DcRefine: return RunScan<Kind::DcRefine>(scan);
         case Kind::AcFirst: return RunScan<Kind::AcFirst>(scan);
-        case Kind::AcRefine: return RunScan<Kind::AcRefine>(scan);
+        case Kind::AcRefine:
+            return deposit_ ? RunScan<Kind::AcRefine, true>(scan) : RunScan<Kind::AcRefine, false>(scan);
         }
         return false;
     }
@@ -343,7 +428,7 @@ private:
         return true;
     }
 
-    template <Kind kKind>
+    template <Kind kKind, bool kDeposit = false>
     bool RunScan(Scan& scan) {
         ScanState state{BitReader(scan.data, scan.end)};
         state.untilRestart = scan.restartInterval;
@@ -358,7 +443,7 @@ private:
                 uint64_t* mask = nonzero + static_cast<size_t>(y) * static_cast<size_t>(component.stride);
                 for (int x = 0; x < component.blocksWide; ++x, block += 64, ++mask) {
                     if (!Restart(scan, state, scan.end)) return false;
-                    if (!Block<kKind>(scan, state, 0, block, *mask)) return false;
+                    if (!Block<kKind, kDeposit>(scan, state, 0, block, *mask)) return false;
                 }
                 if (state.bits.Overran()) return false;
                 Publish(scan);
@@ -380,7 +465,7 @@ private:
                         for (int dx = 0; dx < component.h; ++dx) {
                             const int bx = x * component.h + dx, by = y * component.v + dy;
                             uint64_t& mask = nonzero[static_cast<size_t>(by) * static_cast<size_t>(component.stride) + static_cast<size_t>(bx)];
-                            if (!Block<kKind>(scan, state, i, component.Block(bx, by), mask)) return false;
+                            if (!Block<kKind, kDeposit>(scan, state, i, component.Block(bx, by), mask)) return false;
                         }
                 }
             }
@@ -390,7 +475,7 @@ private:
         return true;
     }
 
-    template <Kind kKind>
+    template <Kind kKind, bool kDeposit>
     static bool Block(const Scan& scan, ScanState& state, int part, int16_t* block, uint64_t& nonzero) {
         BitReader& bits = state.bits;
         if constexpr (kKind == Kind::DcFirst) {
@@ -411,7 +496,7 @@ private:
         } else if constexpr (kKind == Kind::AcFirst) {
             return AcFirst(scan, state, block, nonzero);
         } else {
-            return AcRefine(scan, state, block, nonzero);
+            return AcRefine<kDeposit>(scan, state, block, nonzero);
         }
     }
 
@@ -448,26 +533,41 @@ private:
         return true;
     }
 
+    // The `n`th (from 0) set bit of `bits` alone; 0 where there are fewer.
+    template <bool kDeposit>
+    static uint64_t NthSetBit(uint64_t bits, int n) {
+        if constexpr (kDeposit) {
+            uint64_t nth;
+            asm("pdepq %2, %1, %0" : "=r"(nth) : "r"(uint64_t{1} << n), "rm"(bits));
+            return nth;
+        } else {
+            for (; n > 0 && bits; --n) bits &= bits - 1;
+            return bits & -bits;
+        }
+    }
+
     // The next correction bit of each coefficient in `positions` (zigzag,
     // each already nonzero): where it is 1, the coefficient's magnitude
     // grows by the bit being refined.
     static void Correct(BitReader& bits, uint64_t positions, int16_t* block, int p1) {
         while (positions) {
-            const int take = std::min(std::popcount(positions), 32);
-            if (bits.Count() < take) bits.Fill();
-            const unsigned word = bits.Peek(take);
-            bits.Skip(take);
-            for (int i = take - 1; i >= 0; --i) {
+            // Up to 32 bits at a time, from a buffer holding at least so many.
+            if (bits.Count() < 32) bits.Fill();
+            const unsigned word = bits.Peek(32);
+            int used = 0;
+            for (; positions && used < 32; ++used) {
                 const int k = std::countr_zero(positions);
                 positions &= positions - 1;
                 int16_t& c = block[kNaturalOrder[static_cast<size_t>(k)]];
                 // libjpeg leaves a coefficient whose bit is set already.
-                const int grow = static_cast<int>((word >> i) & 1) & static_cast<int>((c & p1) == 0);
+                const int grow = static_cast<int>((word >> (31 - used)) & 1) & static_cast<int>((c & p1) == 0);
                 c = static_cast<int16_t>(c + ((c >= 0 ? p1 : -p1) & -grow));
             }
+            bits.Skip(used);
         }
     }
 
+    template <bool kDeposit>
     static bool AcRefine(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
         BitReader& bits = state.bits;
         const int stop = scan.stop, p1 = 1 << scan.low;
@@ -493,8 +593,7 @@ private:
                 // Past `run` coefficients still zero (refining those already
                 // not) to the zero that becomes nonzero, or past 16 zeros.
                 const uint64_t from = ~uint64_t{0} << k;
-                uint64_t zeros = ~nonzero & band & from;
-                for (; run > 0 && zeros; --run) zeros &= zeros - 1;
+                const uint64_t zeros = NthSetBit<kDeposit>(~nonzero & band & from, run);
                 if (!zeros) {
                     if (size) return false;  // a new coefficient past the band
                     Correct(bits, nonzero & band & from, block, p1);
@@ -519,6 +618,7 @@ private:
 
     const uint8_t* data_;
     const uint8_t* end_;
+    const bool deposit_;
     Frame frame_;
     int unitsWide_ = 0, unitsHigh_ = 0;
     JpegCoefficients picture_;
@@ -531,8 +631,8 @@ private:
 
 }  // namespace
 
-ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, int threads) {
-    return Decoder(data, size).Run(threads);
+ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options) {
+    return Decoder(data, size, options.bitDeposit && kFastDeposit).Run(options.threads);
 }
 
 }  // namespace hinatamado::platform::freedesktop

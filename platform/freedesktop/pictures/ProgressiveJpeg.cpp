@@ -8,6 +8,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -112,6 +113,7 @@ void Populate(const std::vector<Pages>& pages, int threads) {
         for (const Pages& p : mine) madvise(reinterpret_cast<void*>(p.begin), p.end - p.begin, MADV_POPULATE_WRITE);
     };
     std::vector<std::thread> helpers;
+    helpers.reserve(shares.size());
     for (size_t i = 1; i < shares.size(); ++i) {
         try {
             helpers.emplace_back(populate, std::cref(shares[i]));
@@ -133,10 +135,14 @@ public:
 
     ProgressiveJpeg Run(int threads) {
         ProgressiveJpeg result;
-        if (!Find()) return result;
-        threads = Threads(threads);
-        Allocate(threads);
-        Decode(threads);
+        try {
+            if (!Find()) return result;
+            threads = Threads(threads);
+            Allocate(threads);
+            Decode(threads);
+        } catch (const std::bad_alloc&) {
+            return result;  // libjpeg, with its own bound, is to say
+        }
         if (failed_.load()) return result;
         result.outcome = ProgressiveJpeg::Outcome::Decoded;
         result.coefficients = std::move(picture_);
@@ -350,6 +356,7 @@ private:
         // Each thread takes the next scan in order, so the earliest scan not
         // done is always running and has nothing left to wait for.
         std::vector<std::thread> helpers;
+        helpers.reserve(static_cast<size_t>(threads));  // nothing to throw once threads run but their own failure
         for (int i = 1; i < threads; ++i) {
             try {
                 helpers.emplace_back([this] { Work(); });

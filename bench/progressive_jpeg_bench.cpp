@@ -17,6 +17,7 @@
 
 #include "bench/PhotoLikePicture.h"
 #include "platform/freedesktop/pictures/ProgressiveJpeg.h"
+#include "tests/support/LibjpegCoefficients.h"
 #include "tests/support/LibjpegOracle.h"
 
 namespace hinatamado {
@@ -45,14 +46,8 @@ const std::string& Photo() {
 double libjpegSeconds = 0;  // a read, as the first benchmark measured it
 
 void ReadWithLibjpeg(const std::string& jpeg) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    benchmark::DoNotOptimize(jpeg_read_coefficients(&info));
-    jpeg_destroy_decompress(&info);
+    testing::LibjpegReading reading(jpeg);
+    benchmark::DoNotOptimize(jpeg_read_coefficients(&reading.info));
 }
 
 void BM_LibjpegReadCoefficients(benchmark::State& state) {

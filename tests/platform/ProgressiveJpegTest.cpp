@@ -218,6 +218,7 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         {"more scans than any camera or program writes", testing::Encode(testing::PhotoLike(32, 32), 32, 32, many)},
         {"a marker amid the entropy-coded data", Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
         {"no end", jpeg.substr(0, jpeg.size() - 2)},
+        {"a small file that claims a big picture", Patched(jpeg, frame + 5, "\x3e\x80\x3e\x80")},
         {"a PNG", "\x89PNG\r\n\x1a\n"},
         {"nothing", ""},
     };

@@ -230,6 +230,10 @@ private:
                 scan->data = segments.At();
                 scan->end = NextMarker(scan->data, end_);
                 segments.Resume(scan->end);
+                // Each block of a DC scan takes a bit at least: a small file
+                // that claims a big picture is refused before it is allocated.
+                if (header.start == 0 && UnitsOf(*scan) * BlocksInUnit(*scan) > static_cast<uint64_t>(scan->end - scan->data) * 8)
+                    return false;
                 for (size_t e = 0; e < scans_.size(); ++e)
                     for (int i = 0; i < scan->count; ++i)
                         for (int j = 0; j < scans_[e]->count; ++j)
@@ -246,6 +250,21 @@ private:
                 if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) return false;
             }
         }
+    }
+
+    uint64_t UnitsOf(const Scan& scan) const {
+        if (scan.count > 1) return static_cast<uint64_t>(unitsWide_) * static_cast<uint64_t>(unitsHigh_);
+        const JpegComponent& component = picture_.components[static_cast<size_t>(scan.components[0])];
+        return static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+    }
+    uint64_t BlocksInUnit(const Scan& scan) const {
+        if (scan.count == 1) return 1;
+        uint64_t blocks = 0;
+        for (int i = 0; i < scan.count; ++i) {
+            const JpegComponent& component = picture_.components[static_cast<size_t>(scan.components[static_cast<size_t>(i)])];
+            blocks += static_cast<uint64_t>(component.h * component.v);
+        }
+        return blocks;
     }
 
     // The components' sides in blocks, as libjpeg has them; `blocks` the

@@ -31,12 +31,17 @@ constexpr int kMaxSide = 65500;
 // Where the processor deposits bits fast (BMI2's pdep, which AMD's first
 // Zen processors run in microcode), the refinement scans pick the zero
 // coefficient a code means at once rather than walking to it.
+bool FastDeposit() {
 #if defined(__x86_64__) && defined(__GNUC__)
-const bool kFastDeposit =
-    __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+    static const bool fast = [] {
+        __builtin_cpu_init();  // the answers may be asked for before the runtime's own constructors ran
+        return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+    }();
+    return fast;
 #else
-constexpr bool kFastDeposit = false;
+    return false;
 #endif
+}
 // So many threads at most ask the kernel for the coefficients' pages at once;
 // more only wait for each other there.
 constexpr int kPopulatingThreads = 4;
@@ -562,14 +567,15 @@ private:
     // The `n`th (from 0) set bit of `bits` alone; 0 where there are fewer.
     template <bool kDeposit>
     static uint64_t NthSetBit(uint64_t bits, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
         if constexpr (kDeposit) {
             uint64_t nth;
             asm("pdepq %2, %1, %0" : "=r"(nth) : "r"(uint64_t{1} << n), "rm"(bits));
             return nth;
-        } else {
-            for (; n > 0 && bits; --n) bits &= bits - 1;
-            return bits & -bits;
         }
+#endif
+        for (; n > 0 && bits; --n) bits &= bits - 1;
+        return bits & -bits;
     }
 
     // The next correction bit of each coefficient in `positions` (zigzag,
@@ -658,7 +664,7 @@ private:
 }  // namespace
 
 ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options) {
-    return Decoder(data, size, options.bitDeposit && kFastDeposit).Run(options.threads);
+    return Decoder(data, size, options.bitDeposit && FastDeposit()).Run(options.threads);
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -94,7 +94,9 @@ const Case kCodings[] = {
     {{"quality 5, long runs cut by restarts", false, 2, 2, 40, true, false, nullptr, 0, 5}, 640, 480},
 };
 
-std::string Encode(const Case& c) { return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding); }
+std::string Encode(const Case& c) {
+    return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding);
+}
 
 // On one thread and on several, with the processor's bit deposit (where it
 // has one) and without.
@@ -199,7 +201,7 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         std::string jpeg;
     };
     const Declined cases[] = {
-        {"a baseline JPEG", testing::Encode(testing::PhotoLike(96, 64), 96, 64, {"baseline", false, 2, 2, 0, false, false})},
+        {"a baseline JPEG", Encode({{"baseline", false, 2, 2, 0, false, false}, 96, 64})},
         {"arithmetic coding", Patched(jpeg, frame + 1, "\xca")},
         {"12 bits a sample", Patched(jpeg, frame + 4, "\x0c")},
         {"lossless", Patched(jpeg, frame + 1, "\xc3")},
@@ -219,7 +221,8 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         {"a band read first twice", WithScanTwice(jpeg, 1)},
         {"AC terms before any DC terms", WithoutScan(Encode({plain, 64, 48}), 0)},
         {"more scans than any camera or program writes", testing::Encode(testing::PhotoLike(32, 32), 32, 32, many)},
-        {"a marker amid the entropy-coded data", Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
+        {"a marker amid the entropy-coded data",
+         Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
         {"no end", jpeg.substr(0, jpeg.size() - 2)},
         {"a small file that claims a big picture", Patched(jpeg, frame + 5, "\x3e\x80\x3e\x80")},
         {"a PNG", "\x89PNG\r\n\x1a\n"},

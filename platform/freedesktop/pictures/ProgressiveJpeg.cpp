@@ -83,6 +83,8 @@ struct ScanState {
     int untilRestart = 0, nextRestart = 0;
 };
 
+uint64_t Blocks(int wide, int high) { return static_cast<uint64_t>(wide) * static_cast<uint64_t>(high); }
+
 // The whole pages of an allocation.
 struct Pages {
     uintptr_t begin = 0, end = 0;
@@ -228,7 +230,7 @@ private:
                         component.quant = table.natural;
                         latched[static_cast<size_t>(c)] = true;
                     }
-                    decoded += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+                    decoded += Blocks(component.blocksWide, component.blocksHigh);
                 }
                 if (decoded > blocks * kMaxJpegPasses) return false;
                 scan->restartInterval = restartInterval;
@@ -237,13 +239,16 @@ private:
                 segments.Resume(scan->end);
                 // Each block of a DC scan takes a bit at least: a small file
                 // that claims a big picture is refused before it is allocated.
-                if (header.start == 0 && UnitsOf(*scan) * BlocksInUnit(*scan) > static_cast<uint64_t>(scan->end - scan->data) * 8)
-                    return false;
+                const auto bits = static_cast<uint64_t>(scan->end - scan->data) * 8;
+                if (header.start == 0 && UnitsOf(*scan) * BlocksInUnit(*scan) > bits) return false;
                 for (size_t e = 0; e < scans_.size(); ++e)
-                    for (int i = 0; i < scan->count; ++i)
-                        for (int j = 0; j < scans_[e]->count; ++j)
-                            if (scans_[e]->components[static_cast<size_t>(j)] == scan->components[static_cast<size_t>(i)])
-                                scan->earlier.push_back({static_cast<int>(e), scan->components[static_cast<size_t>(i)]});
+                    for (int i = 0; i < scan->count; ++i) {
+                        const int c = scan->components[static_cast<size_t>(i)];
+                        const Scan& before = *scans_[e];
+                        if (std::find(before.components.begin(), before.components.begin() + before.count, c) !=
+                            before.components.begin() + before.count)
+                            scan->earlier.push_back({static_cast<int>(e), c});
+                    }
                 scans_.push_back(std::move(scan));
                 break;
             }
@@ -257,16 +262,19 @@ private:
         }
     }
 
+    // A scan's units, and the blocks of each: one a unit in a scan of one
+    // component, whole MCUs otherwise.
     uint64_t UnitsOf(const Scan& scan) const {
         if (scan.count > 1) return static_cast<uint64_t>(unitsWide_) * static_cast<uint64_t>(unitsHigh_);
         const JpegComponent& component = picture_.components[static_cast<size_t>(scan.components[0])];
-        return static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+        return Blocks(component.blocksWide, component.blocksHigh);
     }
     uint64_t BlocksInUnit(const Scan& scan) const {
         if (scan.count == 1) return 1;
         uint64_t blocks = 0;
         for (int i = 0; i < scan.count; ++i) {
-            const JpegComponent& component = picture_.components[static_cast<size_t>(scan.components[static_cast<size_t>(i)])];
+            const auto c = static_cast<size_t>(scan.components[static_cast<size_t>(i)]);
+            const JpegComponent& component = picture_.components[c];
             blocks += static_cast<uint64_t>(component.h * component.v);
         }
         return blocks;
@@ -293,8 +301,8 @@ private:
             component.blocksHigh = static_cast<int>((high + 8 * frame_.maxV - 1) / (8 * frame_.maxV));
             component.stride = unitsWide_ * from.h;
             component.rows = unitsHigh_ * from.v;
-            blocks += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
-            bytes += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows) * 64 * 2;
+            blocks += Blocks(component.blocksWide, component.blocksHigh);
+            bytes += Blocks(component.stride, component.rows) * 64 * 2;
         }
         return bytes <= static_cast<uint64_t>(kMaxJpegMemory);
     }
@@ -312,12 +320,11 @@ private:
         const bool dc = header.start == 0;
         if (dc ? header.stop != 0 : (header.count != 1 || header.stop < header.start || header.stop > 63)) return false;
         if ((header.high != 0 && header.low != header.high - 1) || header.low > 13) return false;
-        scan.kind = dc ? (header.high ? Kind::DcRefine : Kind::DcFirst) : (header.high ? Kind::AcRefine : Kind::AcFirst);
-        int blocksInUnit = 0;
+        scan.kind = dc ? (header.high ? Kind::DcRefine : Kind::DcFirst)
+                       : (header.high ? Kind::AcRefine : Kind::AcFirst);
         for (int i = 0; i < header.count; ++i) {
             const auto n = static_cast<size_t>(i);
             const auto c = static_cast<size_t>(header.components[n]);
-            blocksInUnit += frame_.components[c].h * frame_.components[c].v;
             std::array<int, 64>& known = knownFrom[c];
             if (!dc && known[0] < 0) return false;
             for (int k = header.start; k <= header.stop; ++k) {
@@ -338,15 +345,16 @@ private:
                 scan.ac = table;
             }
         }
-        return header.count == 1 || blocksInUnit <= kMaxBlocksInUnit;
+        return BlocksInUnit(scan) <= kMaxBlocksInUnit;
     }
 
     int Threads(int threads) const {
         uint64_t blocks = 0;
         for (const JpegComponent& component : picture_.components)
-            blocks += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows);
+            blocks += Blocks(component.stride, component.rows);
         if (threads <= 0) {
-            threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads));
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            threads = static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
             if (blocks < kBlocksForThreads) threads = 1;
         }
         return std::max(1, std::min(threads, static_cast<int>(scans_.size())));
@@ -495,7 +503,9 @@ private:
                     for (int dy = 0; dy < component.v; ++dy)
                         for (int dx = 0; dx < component.h; ++dx) {
                             const int bx = x * component.h + dx, by = y * component.v + dy;
-                            uint64_t& mask = nonzero[static_cast<size_t>(by) * static_cast<size_t>(component.stride) + static_cast<size_t>(bx)];
+                            const size_t at = static_cast<size_t>(by) * static_cast<size_t>(component.stride) +
+                                              static_cast<size_t>(bx);
+                            uint64_t& mask = nonzero[at];
                             if (!Block<kKind, kDeposit>(scan, state, i, component.Block(bx, by), mask)) return false;
                         }
                 }

@@ -62,6 +62,10 @@ struct Scan {
     std::array<int, 4> components{};
     std::array<HuffmanTable, 4> dc;  // of each component, for a first DC scan
     HuffmanTable ac;
+    // For a first AC scan, for each lookahead: a code and its value's bits
+    // at once, as the value (shifted) << 16 | the zeros before it << 8 | the
+    // bits they take; 0 where they take more.
+    std::array<int32_t, 1 << kLookaheadBits> values{};
     int start = 0, stop = 0, low = 0;
     int restartInterval = 0;
     const uint8_t* data = nullptr;  // the entropy-coded segments
@@ -343,9 +347,21 @@ private:
                 const HuffmanTable& table = huffman[1][header.acTable[n]];
                 if (!table.defined) return false;
                 scan.ac = table;
+                if (scan.kind == Kind::AcFirst) FastValues(scan);
             }
         }
         return BlocksInUnit(scan) <= kMaxBlocksInUnit;
+    }
+
+    static void FastValues(Scan& scan) {
+        for (size_t ahead = 0; ahead < scan.values.size(); ++ahead) {
+            const unsigned entry = scan.ac.fast[ahead];
+            const int length = static_cast<int>(entry >> 8), run = (entry >> 4) & 15, size = entry & 15;
+            if (!entry || !size || length + size > kLookaheadBits || size + scan.low > 15) continue;
+            const int bits = static_cast<int>(ahead >> (kLookaheadBits - length - size)) & ((1 << size) - 1);
+            const int value = Extend(bits, size) * (1 << scan.low);
+            scan.values[ahead] = value * 65536 + (run << 8 | (length + size));
+        }
     }
 
     int Threads(int threads) const {
@@ -551,6 +567,15 @@ private:
         const int stop = scan.stop, low = scan.low;
         for (int k = scan.start; k <= stop;) {
             if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            if (const int32_t fast = scan.values[bits.Peek(kLookaheadBits)]) {
+                bits.Skip(fast & 0xFF);
+                k += (fast >> 8) & 0xFF;
+                if (k > stop) return false;
+                block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(fast >> 16);
+                nonzero |= uint64_t{1} << k;
+                ++k;
+                continue;
+            }
             const int symbol = bits.Decode(table);
             if (symbol < 0) return false;
             const int run = symbol >> 4, size = symbol & 15;

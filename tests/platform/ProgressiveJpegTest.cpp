@@ -24,8 +24,8 @@ using platform::freedesktop::ProgressiveJpeg;
 using testing::Coding;
 using Outcome = ProgressiveJpeg::Outcome;
 
-ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0) {
-    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), threads);
+ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0, bool bitDeposit = true) {
+    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), {threads, bitDeposit});
 }
 
 ::testing::AssertionResult Same(const JpegCoefficients& seen, const JpegCoefficients& expected) {
@@ -94,16 +94,24 @@ const Case kCodings[] = {
     {{"quality 5, long runs cut by restarts", false, 2, 2, 40, true, false, nullptr, 0, 5}, 640, 480},
 };
 
-std::string Encode(const Case& c) { return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding); }
+std::string Encode(const Case& c) {
+    return testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding);
+}
 
-TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsOnOneThreadAndOnSeveral) {
+// On one thread and on several, with the processor's bit deposit (where it
+// has one) and without.
+TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsHoweverItRuns) {
+    struct Run {
+        int threads;
+        bool bitDeposit;
+    };
     for (const Case& c : kCodings) {
         SCOPED_TRACE(c.coding.name);
         const std::string jpeg = Encode(c);
         const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
-        for (int threads : {1, 4, 0}) {
-            SCOPED_TRACE(threads);
-            const ProgressiveJpeg decoded = Decode(jpeg, threads);
+        for (const Run run : {Run{1, true}, Run{4, true}, Run{0, true}, Run{1, false}, Run{3, false}}) {
+            SCOPED_TRACE(::testing::Message() << run.threads << " threads, bit deposit " << run.bitDeposit);
+            const ProgressiveJpeg decoded = Decode(jpeg, run.threads, run.bitDeposit);
             ASSERT_EQ(decoded.outcome, Outcome::Decoded);
             EXPECT_TRUE(Same(decoded.coefficients, expected));
         }
@@ -193,10 +201,13 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         std::string jpeg;
     };
     const Declined cases[] = {
-        {"a baseline JPEG", testing::Encode(testing::PhotoLike(96, 64), 96, 64, {"baseline", false, 2, 2, 0, false, false})},
+        {"a baseline JPEG", Encode({{"baseline", false, 2, 2, 0, false, false}, 96, 64})},
         {"arithmetic coding", Patched(jpeg, frame + 1, "\xca")},
         {"12 bits a sample", Patched(jpeg, frame + 4, "\x0c")},
         {"lossless", Patched(jpeg, frame + 1, "\xc3")},
+        {"hierarchical", Patched(jpeg, frame + 1, "\xc6")},
+        {"a sampling ratio that is not whole", Patched(Patched(jpeg, frame + 11, "\x32"), frame + 14, "\x21")},
+        {"65535 x 65535 pixels claimed", Patched(jpeg, frame + 5, "\xff\xff\xff\xff")},
         {"the height given after the first scan", Patched(jpeg, frame + 5, std::string("\0\0", 2))},
         {"RGB as Adobe's segment says", Inserted(jpeg, 2, adobe)},
         {"YCCK as Adobe's segment says", Inserted(jpeg, 2, Patched(adobe, 15, "\x02"))},
@@ -210,8 +221,10 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         {"a band read first twice", WithScanTwice(jpeg, 1)},
         {"AC terms before any DC terms", WithoutScan(Encode({plain, 64, 48}), 0)},
         {"more scans than any camera or program writes", testing::Encode(testing::PhotoLike(32, 32), 32, 32, many)},
-        {"a marker amid the entropy-coded data", Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
+        {"a marker amid the entropy-coded data",
+         Inserted(jpeg, acData + 4, std::string("\xff\xdc\x00\x04\x00\x40", 6))},
         {"no end", jpeg.substr(0, jpeg.size() - 2)},
+        {"a small file that claims a big picture", Patched(jpeg, frame + 5, "\x3e\x80\x3e\x80")},
         {"a PNG", "\x89PNG\r\n\x1a\n"},
         {"nothing", ""},
     };
@@ -232,7 +245,8 @@ TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
         const std::string jpeg = Encode(c);
         ASSERT_EQ(Decode(jpeg).outcome, Outcome::Decoded);
         for (size_t length = 0; length < jpeg.size(); ++length)
-            ASSERT_EQ(Decode(std::string_view(jpeg).substr(0, length), length % 2 ? 3 : 1).outcome, Outcome::NotHandled)
+            ASSERT_EQ(Decode(std::string_view(jpeg).substr(0, length), length % 2 ? 3 : 1, length % 3 != 0).outcome,
+                      Outcome::NotHandled)
                 << "cut at " << length;
     }
 }

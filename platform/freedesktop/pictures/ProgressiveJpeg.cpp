@@ -1,10 +1,14 @@
 #include "platform/freedesktop/pictures/ProgressiveJpeg.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <functional>
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,6 +28,24 @@ constexpr int kMaxBlocksInUnit = 10;
 constexpr int kMaxHuffmanTables = 4 * kMaxJpegScans;
 // libjpeg's largest side.
 constexpr int kMaxSide = 65500;
+// Where the processor deposits bits fast (BMI2's pdep, which AMD's first
+// Zen processors run in microcode), the refinement scans pick the zero
+// coefficient a code means at once rather than walking to it.
+bool FastDeposit() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool fast = [] {
+        __builtin_cpu_init();  // the answers may be asked for before the runtime's own constructors ran
+        return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("znver1") && !__builtin_cpu_is("znver2");
+    }();
+    return fast;
+#else
+    return false;
+#endif
+}
+// So many threads at most ask the kernel for the coefficients' pages at once;
+// more only wait for each other there.
+constexpr int kPopulatingThreads = 4;
+constexpr size_t kBytesForPopulating = size_t{16} << 20;
 // Below so many blocks, threads cost more than they give.
 constexpr uint64_t kBlocksForThreads = 4096;
 constexpr int kMaxThreads = 16;
@@ -40,6 +62,10 @@ struct Scan {
     std::array<int, 4> components{};
     std::array<HuffmanTable, 4> dc;  // of each component, for a first DC scan
     HuffmanTable ac;
+    // For a first AC scan, for each lookahead: a code and its value's bits
+    // at once, as the value (shifted) << 16 | the zeros before it << 8 | the
+    // bits they take; 0 where they take more.
+    std::array<int32_t, 1 << kLookaheadBits> values{};
     int start = 0, stop = 0, low = 0;
     int restartInterval = 0;
     const uint8_t* data = nullptr;  // the entropy-coded segments
@@ -61,14 +87,73 @@ struct ScanState {
     int untilRestart = 0, nextRestart = 0;
 };
 
+uint64_t Blocks(int wide, int high) { return static_cast<uint64_t>(wide) * static_cast<uint64_t>(high); }
+
+// The whole pages of an allocation.
+struct Pages {
+    uintptr_t begin = 0, end = 0;
+    static Pages Of(const void* data, size_t bytes) {
+        constexpr uintptr_t kPage = 4096;
+        const auto at = reinterpret_cast<uintptr_t>(data);
+        const uintptr_t begin = (at + kPage - 1) & ~(kPage - 1), end = (at + bytes) & ~(kPage - 1);
+        return end > begin ? Pages{begin, end} : Pages{};
+    }
+};
+
+// Has the kernel give `pages` their memory on `threads` threads at once;
+// where it cannot, the pages come as they are first written.
+void Populate(const std::vector<Pages>& pages, int threads) {
+#ifdef MADV_POPULATE_WRITE
+    uintptr_t total = 0;
+    for (const Pages& p : pages) total += p.end - p.begin;
+    if (threads < 2 || total < kBytesForPopulating) return;
+    // Each thread an equal share, in pieces of whole pages.
+    const uintptr_t share = (total / static_cast<uintptr_t>(threads) + 4095) & ~uintptr_t{4095};
+    std::vector<std::vector<Pages>> shares(static_cast<size_t>(threads));
+    size_t index = 0;
+    uintptr_t left = share;
+    for (Pages p : pages)
+        while (p.begin < p.end) {
+            const uintptr_t take = std::min(left, p.end - p.begin);
+            shares[std::min(index, shares.size() - 1)].push_back({p.begin, p.begin + take});
+            p.begin += take;
+            left -= take;
+            if (!left) ++index, left = share;
+        }
+    auto populate = [](const std::vector<Pages>& mine) {
+        for (const Pages& p : mine) madvise(reinterpret_cast<void*>(p.begin), p.end - p.begin, MADV_POPULATE_WRITE);
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(shares.size());
+    for (size_t i = 1; i < shares.size(); ++i) {
+        try {
+            helpers.emplace_back(populate, std::cref(shares[i]));
+        } catch (const std::system_error&) {
+            populate(shares[i]);
+        }
+    }
+    populate(shares[0]);
+    for (std::thread& helper : helpers) helper.join();
+#else
+    (void)pages;
+    (void)threads;
+#endif
+}
+
 class Decoder {
 public:
-    Decoder(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+    Decoder(const uint8_t* data, size_t size, bool deposit) : data_(data), end_(data + size), deposit_(deposit) {}
 
     ProgressiveJpeg Run(int threads) {
         ProgressiveJpeg result;
-        if (!Find() || !Allocate()) return result;
-        Decode(threads);
+        try {
+            if (!Find()) return result;
+            threads = Threads(threads);
+            Allocate(threads);
+            Decode(threads);
+        } catch (const std::bad_alloc&) {
+            return result;  // libjpeg, with its own bound, is to say
+        }
         if (failed_.load()) return result;
         result.outcome = ProgressiveJpeg::Outcome::Decoded;
         result.coefficients = std::move(picture_);
@@ -149,18 +234,25 @@ private:
                         component.quant = table.natural;
                         latched[static_cast<size_t>(c)] = true;
                     }
-                    decoded += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
+                    decoded += Blocks(component.blocksWide, component.blocksHigh);
                 }
                 if (decoded > blocks * kMaxJpegPasses) return false;
                 scan->restartInterval = restartInterval;
                 scan->data = segments.At();
                 scan->end = NextMarker(scan->data, end_);
                 segments.Resume(scan->end);
+                // Each block of a DC scan takes a bit at least: a small file
+                // that claims a big picture is refused before it is allocated.
+                const auto bits = static_cast<uint64_t>(scan->end - scan->data) * 8;
+                if (header.start == 0 && UnitsOf(*scan) * BlocksInUnit(*scan) > bits) return false;
                 for (size_t e = 0; e < scans_.size(); ++e)
-                    for (int i = 0; i < scan->count; ++i)
-                        for (int j = 0; j < scans_[e]->count; ++j)
-                            if (scans_[e]->components[static_cast<size_t>(j)] == scan->components[static_cast<size_t>(i)])
-                                scan->earlier.push_back({static_cast<int>(e), scan->components[static_cast<size_t>(i)]});
+                    for (int i = 0; i < scan->count; ++i) {
+                        const int c = scan->components[static_cast<size_t>(i)];
+                        const Scan& before = *scans_[e];
+                        if (std::find(before.components.begin(), before.components.begin() + before.count, c) !=
+                            before.components.begin() + before.count)
+                            scan->earlier.push_back({static_cast<int>(e), c});
+                    }
                 scans_.push_back(std::move(scan));
                 break;
             }
@@ -172,6 +264,24 @@ private:
                 if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)) return false;
             }
         }
+    }
+
+    // A scan's units, and the blocks of each: one a unit in a scan of one
+    // component, whole MCUs otherwise.
+    uint64_t UnitsOf(const Scan& scan) const {
+        if (scan.count > 1) return static_cast<uint64_t>(unitsWide_) * static_cast<uint64_t>(unitsHigh_);
+        const JpegComponent& component = picture_.components[static_cast<size_t>(scan.components[0])];
+        return Blocks(component.blocksWide, component.blocksHigh);
+    }
+    uint64_t BlocksInUnit(const Scan& scan) const {
+        if (scan.count == 1) return 1;
+        uint64_t blocks = 0;
+        for (int i = 0; i < scan.count; ++i) {
+            const auto c = static_cast<size_t>(scan.components[static_cast<size_t>(i)]);
+            const JpegComponent& component = picture_.components[c];
+            blocks += static_cast<uint64_t>(component.h * component.v);
+        }
+        return blocks;
     }
 
     // The components' sides in blocks, as libjpeg has them; `blocks` the
@@ -195,8 +305,8 @@ private:
             component.blocksHigh = static_cast<int>((high + 8 * frame_.maxV - 1) / (8 * frame_.maxV));
             component.stride = unitsWide_ * from.h;
             component.rows = unitsHigh_ * from.v;
-            blocks += static_cast<uint64_t>(component.blocksWide) * static_cast<uint64_t>(component.blocksHigh);
-            bytes += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows) * 64 * 2;
+            blocks += Blocks(component.blocksWide, component.blocksHigh);
+            bytes += Blocks(component.stride, component.rows) * 64 * 2;
         }
         return bytes <= static_cast<uint64_t>(kMaxJpegMemory);
     }
@@ -214,12 +324,11 @@ private:
         const bool dc = header.start == 0;
         if (dc ? header.stop != 0 : (header.count != 1 || header.stop < header.start || header.stop > 63)) return false;
         if ((header.high != 0 && header.low != header.high - 1) || header.low > 13) return false;
-        scan.kind = dc ? (header.high ? Kind::DcRefine : Kind::DcFirst) : (header.high ? Kind::AcRefine : Kind::AcFirst);
-        int blocksInUnit = 0;
+        scan.kind = dc ? (header.high ? Kind::DcRefine : Kind::DcFirst)
+                       : (header.high ? Kind::AcRefine : Kind::AcFirst);
         for (int i = 0; i < header.count; ++i) {
             const auto n = static_cast<size_t>(i);
             const auto c = static_cast<size_t>(header.components[n]);
-            blocksInUnit += frame_.components[c].h * frame_.components[c].v;
             std::array<int, 64>& known = knownFrom[c];
             if (!dc && known[0] < 0) return false;
             for (int k = header.start; k <= header.stop; ++k) {
@@ -238,34 +347,64 @@ private:
                 const HuffmanTable& table = huffman[1][header.acTable[n]];
                 if (!table.defined) return false;
                 scan.ac = table;
+                if (scan.kind == Kind::AcFirst) FastValues(scan);
             }
         }
-        return header.count == 1 || blocksInUnit <= kMaxBlocksInUnit;
+        return BlocksInUnit(scan) <= kMaxBlocksInUnit;
     }
 
-    bool Allocate() {
+    static void FastValues(Scan& scan) {
+        for (size_t ahead = 0; ahead < scan.values.size(); ++ahead) {
+            const unsigned entry = scan.ac.fast[ahead];
+            const int length = static_cast<int>(entry >> 8), run = (entry >> 4) & 15, size = entry & 15;
+            if (!entry || !size || length + size > kLookaheadBits || size + scan.low > 15) continue;
+            const int bits = static_cast<int>(ahead >> (kLookaheadBits - length - size)) & ((1 << size) - 1);
+            const int value = Extend(bits, size) * (1 << scan.low);
+            scan.values[ahead] = value * 65536 + (run << 8 | (length + size));
+        }
+    }
+
+    int Threads(int threads) const {
+        uint64_t blocks = 0;
+        for (const JpegComponent& component : picture_.components)
+            blocks += Blocks(component.stride, component.rows);
+        if (threads <= 0) {
+            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            threads = static_cast<int>(std::min<unsigned>(cores, kMaxThreads));
+            if (blocks < kBlocksForThreads) threads = 1;
+        }
+        return std::max(1, std::min(threads, static_cast<int>(scans_.size())));
+    }
+
+    // The coefficients, all zero at first. Faulting tens of megabytes in
+    // page by page takes one thread longer than most scans, so on several
+    // threads the kernel is first asked for the pages, and the zeros are then
+    // written to pages that are there.
+    void Allocate(int threads) {
         nonzero_.resize(picture_.components.size());
+        std::vector<Pages> pages;
+        for (size_t c = 0; c < picture_.components.size(); ++c) {
+            JpegComponent& component = picture_.components[c];
+            const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
+            component.coefficients.reserve(blocks * 64);
+            nonzero_[c].reserve(blocks);
+            pages.push_back(Pages::Of(component.coefficients.data(), blocks * 64 * sizeof(int16_t)));
+            pages.push_back(Pages::Of(nonzero_[c].data(), blocks * sizeof(uint64_t)));
+        }
+        Populate(pages, std::min(threads, kPopulatingThreads));
         for (size_t c = 0; c < picture_.components.size(); ++c) {
             JpegComponent& component = picture_.components[c];
             const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
             component.coefficients.assign(blocks * 64, 0);
             nonzero_[c].assign(blocks, 0);
         }
-        return true;
     }
 
     void Decode(int threads) {
-        uint64_t blocks = 0;
-        for (const JpegComponent& component : picture_.components)
-            blocks += static_cast<uint64_t>(component.stride) * static_cast<uint64_t>(component.rows);
-        if (threads <= 0) {
-            threads = static_cast<int>(std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), kMaxThreads));
-            if (blocks < kBlocksForThreads) threads = 1;
-        }
-        threads = std::min(threads, static_cast<int>(scans_.size()));
         // Each thread takes the next scan in order, so the earliest scan not
         // done is always running and has nothing left to wait for.
         std::vector<std::thread> helpers;
+        helpers.reserve(static_cast<size_t>(threads));  // nothing to throw once threads run but their own failure
         for (int i = 1; i < threads; ++i) {
             try {
                 helpers.emplace_back([this] { Work(); });
@@ -326,7 +465,8 @@ private:
         case Kind::DcFirst: return RunScan<Kind::DcFirst>(scan);
         case Kind::DcRefine: return RunScan<Kind::DcRefine>(scan);
         case Kind::AcFirst: return RunScan<Kind::AcFirst>(scan);
-        case Kind::AcRefine: return RunScan<Kind::AcRefine>(scan);
+        case Kind::AcRefine:
+            return deposit_ ? RunScan<Kind::AcRefine, true>(scan) : RunScan<Kind::AcRefine, false>(scan);
         }
         return false;
     }
@@ -343,7 +483,7 @@ private:
         return true;
     }
 
-    template <Kind kKind>
+    template <Kind kKind, bool kDeposit = false>
     bool RunScan(Scan& scan) {
         ScanState state{BitReader(scan.data, scan.end)};
         state.untilRestart = scan.restartInterval;
@@ -358,7 +498,7 @@ private:
                 uint64_t* mask = nonzero + static_cast<size_t>(y) * static_cast<size_t>(component.stride);
                 for (int x = 0; x < component.blocksWide; ++x, block += 64, ++mask) {
                     if (!Restart(scan, state, scan.end)) return false;
-                    if (!Block<kKind>(scan, state, 0, block, *mask)) return false;
+                    if (!Block<kKind, kDeposit>(scan, state, 0, block, *mask)) return false;
                 }
                 if (state.bits.Overran()) return false;
                 Publish(scan);
@@ -379,8 +519,10 @@ private:
                     for (int dy = 0; dy < component.v; ++dy)
                         for (int dx = 0; dx < component.h; ++dx) {
                             const int bx = x * component.h + dx, by = y * component.v + dy;
-                            uint64_t& mask = nonzero[static_cast<size_t>(by) * static_cast<size_t>(component.stride) + static_cast<size_t>(bx)];
-                            if (!Block<kKind>(scan, state, i, component.Block(bx, by), mask)) return false;
+                            const size_t at = static_cast<size_t>(by) * static_cast<size_t>(component.stride) +
+                                              static_cast<size_t>(bx);
+                            uint64_t& mask = nonzero[at];
+                            if (!Block<kKind, kDeposit>(scan, state, i, component.Block(bx, by), mask)) return false;
                         }
                 }
             }
@@ -390,7 +532,7 @@ private:
         return true;
     }
 
-    template <Kind kKind>
+    template <Kind kKind, bool kDeposit>
     static bool Block(const Scan& scan, ScanState& state, int part, int16_t* block, uint64_t& nonzero) {
         BitReader& bits = state.bits;
         if constexpr (kKind == Kind::DcFirst) {
@@ -411,7 +553,7 @@ private:
         } else if constexpr (kKind == Kind::AcFirst) {
             return AcFirst(scan, state, block, nonzero);
         } else {
-            return AcRefine(scan, state, block, nonzero);
+            return AcRefine<kDeposit>(scan, state, block, nonzero);
         }
     }
 
@@ -425,6 +567,15 @@ private:
         const int stop = scan.stop, low = scan.low;
         for (int k = scan.start; k <= stop;) {
             if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            if (const int32_t fast = scan.values[bits.Peek(kLookaheadBits)]) {
+                bits.Skip(fast & 0xFF);
+                k += (fast >> 8) & 0xFF;
+                if (k > stop) return false;
+                block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(fast >> 16);
+                nonzero |= uint64_t{1} << k;
+                ++k;
+                continue;
+            }
             const int symbol = bits.Decode(table);
             if (symbol < 0) return false;
             const int run = symbol >> 4, size = symbol & 15;
@@ -448,26 +599,42 @@ private:
         return true;
     }
 
+    // The `n`th (from 0) set bit of `bits` alone; 0 where there are fewer.
+    template <bool kDeposit>
+    static uint64_t NthSetBit(uint64_t bits, int n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if constexpr (kDeposit) {
+            uint64_t nth;
+            asm("pdepq %2, %1, %0" : "=r"(nth) : "r"(uint64_t{1} << n), "rm"(bits));
+            return nth;
+        }
+#endif
+        for (; n > 0 && bits; --n) bits &= bits - 1;
+        return bits & -bits;
+    }
+
     // The next correction bit of each coefficient in `positions` (zigzag,
     // each already nonzero): where it is 1, the coefficient's magnitude
     // grows by the bit being refined.
     static void Correct(BitReader& bits, uint64_t positions, int16_t* block, int p1) {
         while (positions) {
-            const int take = std::min(std::popcount(positions), 32);
-            if (bits.Count() < take) bits.Fill();
-            const unsigned word = bits.Peek(take);
-            bits.Skip(take);
-            for (int i = take - 1; i >= 0; --i) {
+            // Up to 32 bits at a time, from a buffer holding at least so many.
+            if (bits.Count() < 32) bits.Fill();
+            const unsigned word = bits.Peek(32);
+            int used = 0;
+            for (; positions && used < 32; ++used) {
                 const int k = std::countr_zero(positions);
                 positions &= positions - 1;
                 int16_t& c = block[kNaturalOrder[static_cast<size_t>(k)]];
                 // libjpeg leaves a coefficient whose bit is set already.
-                const int grow = static_cast<int>((word >> i) & 1) & static_cast<int>((c & p1) == 0);
+                const int grow = static_cast<int>((word >> (31 - used)) & 1) & static_cast<int>((c & p1) == 0);
                 c = static_cast<int16_t>(c + ((c >= 0 ? p1 : -p1) & -grow));
             }
+            bits.Skip(used);
         }
     }
 
+    template <bool kDeposit>
     static bool AcRefine(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
         BitReader& bits = state.bits;
         const int stop = scan.stop, p1 = 1 << scan.low;
@@ -493,8 +660,7 @@ private:
                 // Past `run` coefficients still zero (refining those already
                 // not) to the zero that becomes nonzero, or past 16 zeros.
                 const uint64_t from = ~uint64_t{0} << k;
-                uint64_t zeros = ~nonzero & band & from;
-                for (; run > 0 && zeros; --run) zeros &= zeros - 1;
+                const uint64_t zeros = NthSetBit<kDeposit>(~nonzero & band & from, run);
                 if (!zeros) {
                     if (size) return false;  // a new coefficient past the band
                     Correct(bits, nonzero & band & from, block, p1);
@@ -519,6 +685,7 @@ private:
 
     const uint8_t* data_;
     const uint8_t* end_;
+    const bool deposit_;
     Frame frame_;
     int unitsWide_ = 0, unitsHigh_ = 0;
     JpegCoefficients picture_;
@@ -531,8 +698,8 @@ private:
 
 }  // namespace
 
-ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, int threads) {
-    return Decoder(data, size).Run(threads);
+ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options) {
+    return Decoder(data, size, options.bitDeposit && FastDeposit()).Run(options.threads);
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -27,9 +27,17 @@ struct ProgressiveJpeg {
     JpegCoefficients coefficients;
 };
 
-// The coefficients of the progressive JPEG in `data`, its scans decoded on
-// at most `threads` threads (the calling one among them); 0 takes as many
-// as the scans and the machine's cores make useful.
-ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, int threads = 0);
+// How the scans are decoded; the defaults are the program's.
+struct ProgressiveJpegOptions {
+    // At most so many threads, the calling one among them; 0 takes as many
+    // as the scans and the machine's cores make useful.
+    int threads = 0;
+    // The processor's bit deposit, where it has a fast one; without it, plain
+    // 64-bit instructions (as on processors without, for tests of that path).
+    bool bitDeposit = true;
+};
+
+// The coefficients of the progressive JPEG in `data`.
+ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options = {});
 
 }  // namespace hinatamado::platform::freedesktop

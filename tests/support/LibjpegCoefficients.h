@@ -13,22 +13,6 @@
 
 namespace hinatamado::testing {
 
-// libjpeg reading a JPEG held in memory, its header read.
-struct LibjpegReading {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-
-    explicit LibjpegReading(const std::string& jpeg) {
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-        jpeg_read_header(&info, TRUE);
-    }
-    ~LibjpegReading() { jpeg_destroy_decompress(&info); }
-    LibjpegReading(const LibjpegReading&) = delete;
-    LibjpegReading& operator=(const LibjpegReading&) = delete;
-};
-
 // Every block libjpeg holds for each component (the picture's and those that
 // pad whole MCUs), after all scans; its quantisers in natural order.
 inline platform::freedesktop::JpegCoefficients LibjpegCoefficients(const std::string& jpeg) {

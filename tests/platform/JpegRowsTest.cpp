@@ -22,29 +22,8 @@ using platform::freedesktop::JpegCoefficients;
 using platform::freedesktop::MakeJpegRows;
 using testing::Coding;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // 0xFFRRGGBB
-};
-
-Picture Libjpeg(const std::string& jpeg, int eighths) {
-    testing::LibjpegReading reading(jpeg);
-    jpeg_decompress_struct& info = reading.info;
-    info.scale_num = static_cast<unsigned>(eighths);
-    info.scale_denom = 8;
-    info.dct_method = JDCT_ISLOW;
-    info.out_color_space = JCS_EXT_BGRA;  // 0xAARRGGBB on a little-endian machine
-    jpeg_start_decompress(&info);
-    Picture picture{static_cast<int>(info.output_width), static_cast<int>(info.output_height), {}};
-    picture.pixels.resize(size_t{info.output_width} * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[] = {reinterpret_cast<JSAMPROW>(picture.pixels.data() + size_t{info.output_scanline} *
-                                                                                  info.output_width)};
-        jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    return picture;
-}
+using testing::Libjpeg;
+using testing::Picture;
 
 // Rows first to end - 1, checking that they come in order, each once.
 Picture Made(const JpegCoefficients& coefficients, int eighths, int first, int end, int threads = 0) {

@@ -19,6 +19,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
+#include "tests/support/LibjpegOracle.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/freedesktop/qt/QtPictures.h"
 
@@ -151,6 +152,36 @@ TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels)
                 }
             }
         EXPECT_EQ(wrong, 0);
+    }
+}
+
+// The JPEGs the program reads itself (a progressive one's scans on threads
+// of their own) come out as libjpeg decodes them, at their own size and
+// reduced in the DCT, as a screen of half their sides takes them.
+TEST(PictureDecoderTest, AJpegItReadsItselfIsLibjpegsPicture) {
+    TemporaryFolder folder("hinatamado-decoder");
+    // Odd sides within the MCUs; halved, still whole.
+    constexpr int kWidth = 334, kHeight = 210;
+    const std::vector<uint8_t> rgb = testing::PhotoLike(kWidth, kHeight);
+    const testing::Coding codings[] = {
+        {"progressive 4:2:0", false, 2, 2, 0, true, false},
+        {"progressive grey, restarts", true, 1, 1, 3, true, false},
+        {"baseline 4:2:0", false, 2, 2, 0, false, false},
+    };
+    for (const testing::Coding& coding : codings) {
+        const std::string path = folder / "picture.jpg";
+        const std::string jpeg = testing::Encode(rgb, kWidth, kHeight, coding);
+        WriteFileBytes(path, jpeg);
+        for (int eighths : {8, 4}) {
+            SCOPED_TRACE(std::string(coding.name) + ", eighths " + std::to_string(eighths));
+            const testing::Picture expected = testing::Libjpeg(jpeg, eighths);
+            std::vector<uint32_t> rows;
+            const Status status = DecodePictureRows(
+                path, {expected.width, expected.height}, PictureFit::Cover, [](PictureSize) { return std::string(); },
+                [&](int, const uint32_t* pixels, int width) { rows.insert(rows.end(), pixels, pixels + width); });
+            ASSERT_TRUE(status) << status.message();
+            EXPECT_TRUE(rows == expected.pixels);
+        }
     }
 }
 

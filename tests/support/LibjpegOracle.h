@@ -99,4 +99,31 @@ inline std::string Encode(const std::vector<uint8_t>& rgb, int width, int height
     return jpeg;
 }
 
+// A picture as rows of pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xFFRRGGBB
+};
+
+// libjpeg's own decoding of `jpeg` reduced to `eighths`/8, with its accurate
+// integer DCT and its default upsampling.
+inline Picture Libjpeg(const std::string& jpeg, int eighths) {
+    testing::LibjpegReading reading(jpeg);
+    jpeg_decompress_struct& info = reading.info;
+    info.scale_num = static_cast<unsigned>(eighths);
+    info.scale_denom = 8;
+    info.dct_method = JDCT_ISLOW;
+    info.out_color_space = JCS_EXT_BGRA;  // 0xAARRGGBB on a little-endian machine
+    jpeg_start_decompress(&info);
+    Picture picture{static_cast<int>(info.output_width), static_cast<int>(info.output_height), {}};
+    picture.pixels.resize(size_t{info.output_width} * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {reinterpret_cast<JSAMPROW>(picture.pixels.data() + size_t{info.output_scanline} *
+                                                                                  info.output_width)};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return picture;
+}
+
 }  // namespace hinatamado::testing

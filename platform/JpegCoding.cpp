@@ -1,5 +1,7 @@
 #include "platform/JpegCoding.h"
 
+#include "platform/ByteOrder.h"
+
 namespace hinatamado::platform::jpeg {
 
 // The canonical codes of a table as DHT gives it: `counts` of each length
@@ -33,6 +35,37 @@ bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, in
         code <<= 1;
     }
     table.defined = true;
+    return true;
+}
+
+bool ReadHuffmanTables(const uint8_t* p, int size, HuffmanTable (&tables)[2][4], int& count, int most) {
+    while (size > 0) {
+        if (++count > most || size < 17) return false;
+        const int kind = p[0] >> 4, slot = p[0] & 15;
+        if (kind > 1 || slot > 3) return false;
+        int total = 0;
+        for (int i = 1; i <= 16; ++i) total += p[i];
+        if (total > 256 || size < 17 + total) return false;
+        if (!Build(tables[kind][slot], p + 1, p + 17, total)) return false;
+        p += 17 + total;
+        size -= 17 + total;
+    }
+    return true;
+}
+
+bool ReadQuantTables(const uint8_t* p, int size, QuantTable (&tables)[4]) {
+    while (size > 0) {
+        const int precision = p[0] >> 4, slot = p[0] & 15;
+        const int bytes = 1 + 64 * (precision + 1);
+        if (precision > 1 || slot > 3 || size < bytes) return false;
+        QuantTable& table = tables[slot];
+        for (int k = 0; k < 64; ++k)
+            table.natural[kNaturalOrder[static_cast<size_t>(k)]] =
+                precision ? Read16(p + 1 + 2 * k) : p[1 + k];
+        table.defined = true;
+        p += bytes;
+        size -= bytes;
+    }
     return true;
 }
 

@@ -34,6 +34,25 @@ struct HuffmanTable {
 // (or use an all-ones code, which no encoder may) is refused.
 bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total);
 
+// The next value of `table` from `bits` (which has 16 bits at hand, with
+// Peek and Skip); -1 for a code the table does not have.
+template <class Bits>
+int DecodeValue(Bits& bits, const HuffmanTable& table) {
+    const unsigned entry = table.fast[bits.Peek(kLookaheadBits)];
+    if (entry) {
+        bits.Skip(static_cast<int>(entry >> 8));
+        return static_cast<int>(entry & 0xFF);
+    }
+    for (int length = kLookaheadBits + 1; length <= 16; ++length) {
+        const auto code = static_cast<int32_t>(bits.Peek(length));
+        if (code <= table.maxCode[length]) {
+            bits.Skip(length);
+            return table.values[static_cast<size_t>(code + table.offset[length])];
+        }
+    }
+    return -1;
+}
+
 // The bits of one entropy-coded segment, with the stuffed zero after each
 // 0xFF taken out. Past the segment's end (a marker, or the end of the data)
 // it gives zeros and counts them, so that a unit that needed them is known
@@ -87,21 +106,7 @@ public:
         count_ -= n;
     }
     // A value of a Huffman table; -1 for a code the table does not have.
-    int Decode(const HuffmanTable& table) {
-        const unsigned entry = table.fast[buffer_ >> (64 - kLookaheadBits)];
-        if (entry) {
-            Skip(static_cast<int>(entry >> 8));
-            return static_cast<int>(entry & 0xFF);
-        }
-        for (int length = kLookaheadBits + 1; length <= 16; ++length) {
-            const auto code = static_cast<int32_t>(buffer_ >> (64 - length));
-            if (code <= table.maxCode[length]) {
-                Skip(length);
-                return table.values[static_cast<size_t>(code + table.offset[length])];
-            }
-        }
-        return -1;
-    }
+    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
     // Where the segment's bytes not yet read start.
@@ -120,6 +125,69 @@ private:
     int count_ = 0;
     int padding_ = 0;
 };
+
+// The bits of entropy-coded data whose stuffed zeros have been taken out,
+// at any bit position. Loads eight bytes at once: the data must be followed
+// by enough bytes (zeros) for every read before its caller checks Position().
+class PlainBitReader {
+public:
+    PlainBitReader(const uint8_t* data, uint64_t position) : data_(data) { Seek(position); }
+
+    void Seek(uint64_t position) {
+        position_ = position;
+        count_ = 0;
+        Fill();
+    }
+    // At least 57 bits at hand.
+    void Fill() {
+        if (count_ > 56) return;
+        const uint8_t* at = data_ + (position_ >> 3);
+        uint64_t ahead = 0;
+        for (int i = 0; i < 8; ++i) ahead = ahead << 8 | at[i];
+        buffer_ = ahead << (position_ & 7);
+        count_ = 64 - static_cast<int>(position_ & 7);
+    }
+    int Count() const { return count_; }
+    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
+    // The next `n` bits (1 to 16).
+    int Get(int n) {
+        const auto value = static_cast<int>(buffer_ >> (64 - n));
+        Skip(n);
+        return value;
+    }
+    void Skip(int n) {
+        buffer_ <<= n;
+        count_ -= n;
+        position_ += static_cast<uint64_t>(n);
+    }
+    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
+    uint64_t Position() const { return position_; }
+
+private:
+    const uint8_t* data_;
+    uint64_t position_ = 0;  // of the next bit
+    uint64_t buffer_ = 0;    // the next bit is the highest
+    int count_ = 0;
+};
+
+// From the order of a block's coefficients in the data (zigzag) to their
+// natural order, row by row.
+inline constexpr std::array<uint8_t, 64> kNaturalOrder = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
+    30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// A quantisation table as DQT gives it, in natural order.
+struct QuantTable {
+    bool defined = false;
+    std::array<uint16_t, 64> natural{};
+};
+
+// The tables of a DHT segment into `tables` [AC?][slot]; `count` counts the
+// tables read so far, at most `most`. False for a malformed segment.
+bool ReadHuffmanTables(const uint8_t* p, int size, HuffmanTable (&tables)[2][4], int& count, int most);
+// The tables of a DQT segment into `tables` [slot]. False for a malformed segment.
+bool ReadQuantTables(const uint8_t* p, int size, QuantTable (&tables)[4]);
 
 // A DC difference of `size` bits as the coding extends its sign.
 inline int Extend(int bits, int size) { return bits < (1 << (size - 1)) ? bits - (1 << size) + 1 : bits; }

@@ -164,31 +164,11 @@ private:
     }
 
     Step HuffmanTables(const uint8_t* p, int size) {
-        while (size > 0) {
-            if (++huffmanTables_ > kMaxHuffmanTables || size < 17) return Step::Unreadable;
-            const int kind = p[0] >> 4, slot = p[0] & 15;
-            if (kind > 1 || slot > 3) return Step::Unreadable;
-            int total = 0;
-            for (int i = 1; i <= 16; ++i) total += p[i];
-            if (total > 256 || size < 17 + total) return Step::Unreadable;
-            if (!Build(huffman_[kind][slot], p + 1, p + 17, total)) return Step::Unreadable;
-            p += 17 + total;
-            size -= 17 + total;
-        }
-        return Step::Go;
+        return ReadHuffmanTables(p, size, huffman_, huffmanTables_, kMaxHuffmanTables) ? Step::Go : Step::Unreadable;
     }
 
     Step QuantTables(const uint8_t* p, int size) {
-        while (size > 0) {
-            const int precision = p[0] >> 4, slot = p[0] & 15;
-            const int bytes = 1 + 64 * (precision + 1);
-            if (precision > 1 || slot > 3 || size < bytes) return Step::Unreadable;
-            quant_[slot] = precision ? Read16(p + 1) : p[1];  // the first entry is the DC term's
-            quantDefined_[slot] = true;
-            p += bytes;
-            size -= bytes;
-        }
-        return Step::Go;
+        return ReadQuantTables(p, size, quant_) ? Step::Go : Step::Unreadable;
     }
 
     bool Complete() const {
@@ -256,8 +236,9 @@ private:
         for (int i = 0; i < count; ++i) {
             const ScanPart& part = parts[static_cast<size_t>(i)];
             if (!part.component->scanned) {
-                if (!quantDefined_[part.component->quantTable]) return Step::Unreadable;
-                part.component->quant = quant_[part.component->quantTable];
+                const QuantTable& quant = quant_[part.component->quantTable];
+                if (!quant.defined) return Step::Unreadable;
+                part.component->quant = quant.natural[0];
             }
             // A table the file never gives is one libjpeg would make up.
             if (mode != Mode::DcRefine && !part.dc->defined) return Step::NotHandled;
@@ -440,8 +421,7 @@ private:
     std::vector<Component> components_;
     int maxH_ = 1, maxV_ = 1, unitsWide_ = 0, unitsHigh_ = 0;
     HuffmanTable huffman_[2][4];
-    int quant_[4] = {};
-    bool quantDefined_[4] = {};
+    QuantTable quant_[4];
     int restartInterval_ = 0;
     int adobeTransform_ = -1;
     int scans_ = 0, huffmanTables_ = 0;

@@ -4,7 +4,9 @@
 // segment, the sign extension of a value, and JFIF's YCbCr to RGB.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace hinatamado::platform::jpeg {
 
@@ -27,6 +29,11 @@ struct HuffmanTable {
     // value's bits move the coefficient index << 5 | how many bits they
     // take, or 0 where they take more (or the code is not there).
     std::array<uint16_t, 1 << kSkipBits> skip{};
+    // For AC tables, for each 10-bit lookahead where a code and its value's
+    // bits fit: the value << 16 | how far they move the coefficient index
+    // << 8 | how many bits they take (a value of 0: sixteen zeros or, moving
+    // it 64, the end of the block); 0 where they take more.
+    std::array<int32_t, 1 << kSkipBits> coefficient{};
 };
 
 // The canonical codes of a table as DHT gives it: `counts` of each length
@@ -34,23 +41,23 @@ struct HuffmanTable {
 // (or use an all-ones code, which no encoder may) is refused.
 bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total);
 
+// A code longer than the lookahead among the next 16 bits: its length << 8
+// | its value, or 0 for a code the table does not have.
+unsigned LongCode(const HuffmanTable& table, unsigned next16);
+
 // The next value of `table` from `bits` (which has 16 bits at hand, with
 // Peek and Skip); -1 for a code the table does not have.
 template <class Bits>
-int DecodeValue(Bits& bits, const HuffmanTable& table) {
-    const unsigned entry = table.fast[bits.Peek(kLookaheadBits)];
-    if (entry) {
-        bits.Skip(static_cast<int>(entry >> 8));
-        return static_cast<int>(entry & 0xFF);
+[[gnu::always_inline]] inline int DecodeValue(Bits& bits, const HuffmanTable& table) {
+    unsigned entry = table.fast[bits.Peek(kLookaheadBits)];
+    if (!entry) [[unlikely]] {
+        // Out of line, and given the bits rather than the reader, so that
+        // the reader stays in registers.
+        entry = LongCode(table, bits.Peek(16));
+        if (!entry) return -1;
     }
-    for (int length = kLookaheadBits + 1; length <= 16; ++length) {
-        const auto code = static_cast<int32_t>(bits.Peek(length));
-        if (code <= table.maxCode[length]) {
-            bits.Skip(length);
-            return table.values[static_cast<size_t>(code + table.offset[length])];
-        }
-    }
-    return -1;
+    bits.Skip(static_cast<int>(entry >> 8));
+    return static_cast<int>(entry & 0xFF);
 }
 
 // The bits of one entropy-coded segment, with the stuffed zero after each
@@ -141,9 +148,9 @@ public:
     // At least 57 bits at hand.
     void Fill() {
         if (count_ > 56) return;
-        const uint8_t* at = data_ + (position_ >> 3);
-        uint64_t ahead = 0;
-        for (int i = 0; i < 8; ++i) ahead = ahead << 8 | at[i];
+        uint64_t ahead;
+        std::memcpy(&ahead, data_ + (position_ >> 3), 8);
+        if constexpr (std::endian::native == std::endian::little) ahead = __builtin_bswap64(ahead);
         buffer_ = ahead << (position_ & 7);
         count_ = 64 - static_cast<int>(position_ & 7);
     }

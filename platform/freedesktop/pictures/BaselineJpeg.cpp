@@ -345,28 +345,41 @@ private:
         return true;
     }
 
-    // Passes over one MCU, adding its DC differences to `dc`. False for a
-    // code the tables do not have or coefficients past a block's end.
+    // Passes over one MCU, adding its DC differences to `dc`. Strict: false
+    // for a code the tables do not have or coefficients past a block's end.
+    // Otherwise, as a speculative decoder not yet in step meets such things
+    // all the time, it takes them for the block's end and goes on (what it
+    // finds is used only where it has been met in step, and the rows are
+    // decoded strictly again after).
+    template <bool kStrict>
     bool SkipMcu(PlainBitReader& bits, std::array<uint32_t, 3>& dc) const {
         for (int b = 0; b < blocksInMcu_; ++b) {
             const int ci = blockComponent_[static_cast<size_t>(b)];
             const Component& c = components_[static_cast<size_t>(ci)];
-            bits.Fill();
+            if (bits.Count() < 32) bits.Fill();
             const int size = bits.Decode(*c.dc);
-            if (size < 0 || size > kMaxValueBits) return false;
+            if (size < 0 || size > kMaxValueBits) [[unlikely]] {
+                if (kStrict) return false;
+                bits.Skip(1);
+                continue;
+            }
             if (size) dc[static_cast<size_t>(ci)] += static_cast<uint32_t>(Extend(bits.Get(size), size));
             const HuffmanTable& ac = *c.ac;
             for (int k = 1; k < 64;) {
-                bits.Fill();
-                if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) {
+                if (bits.Count() < 32) bits.Fill();
+                if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) [[likely]] {
                     bits.Skip(static_cast<int>(entry & 31));
                     const int advance = static_cast<int>(entry >> 5);
-                    if (advance < 64 && k + advance > 64) return false;
+                    if (kStrict && advance < 64 && k + advance > 64) return false;
                     k += advance;
                     continue;
                 }
                 const int symbol = bits.Decode(ac);
-                if (symbol < 0) return false;
+                if (symbol < 0) [[unlikely]] {
+                    if (kStrict) return false;
+                    bits.Skip(1);
+                    break;
+                }
                 const int run = symbol >> 4, valueBits = symbol & 15;
                 if (valueBits) {
                     bits.Skip(valueBits);
@@ -376,15 +389,15 @@ private:
                 } else {
                     break;
                 }
-                if (k > 64) return false;
+                if (kStrict && k > 64) return false;
             }
         }
         return true;
     }
 
     // A speculative decoder: from its part's first bit, taken for an MCU's
-    // start, to the first MCU start at or past its end (or the first
-    // impossible code), marking every MCU start.
+    // start, to the first MCU start at or past its end, marking every MCU
+    // start.
     void Speculate(Part& part) const {
         PlainBitReader bits(plain_.get(), part.begin);
         Mark mark{part.begin, {}};
@@ -393,7 +406,7 @@ private:
         for (;;) {
             part.marks.push_back(mark);
             if (mark.position >= part.end || part.marks.size() > most) return;
-            if (!SkipMcu(bits, mark.dc) || bits.Position() > bits_) return;
+            if (!SkipMcu<false>(bits, mark.dc) || bits.Position() > bits_) return;
             mark.position = bits.Position();
         }
     }
@@ -426,7 +439,7 @@ private:
                 }
                 if (truth.position >= part.end && i + 1 < count) break;
                 RowStart(mcu, truth);
-                if (!SkipMcu(bits, truth.dc) || bits.Position() > bits_) return false;
+                if (!SkipMcu<true>(bits, truth.dc) || bits.Position() > bits_) return false;
                 truth.position = bits.Position();
                 ++mcu;
             }
@@ -514,7 +527,7 @@ private:
 
     static bool Block(PlainBitReader& bits, const Component& c, int32_t& dc, int16_t* block) {
         std::memset(block, 0, 64 * sizeof(int16_t));
-        bits.Fill();
+        if (bits.Count() < 32) bits.Fill();
         const int size = bits.Decode(*c.dc);
         if (size < 0 || size > kMaxValueBits) return false;
         if (size) dc += Extend(bits.Get(size), size);
@@ -522,7 +535,23 @@ private:
         block[0] = static_cast<int16_t>(dc);
         const HuffmanTable& ac = *c.ac;
         for (int k = 1; k < 64;) {
-            bits.Fill();
+            if (bits.Count() < 32) bits.Fill();
+            if (const int32_t entry = ac.coefficient[bits.Peek(kSkipBits)]) [[likely]] {
+                bits.Skip(entry & 0xFF);
+                const int advance = (entry >> 8) & 0xFF, value = entry >> 16;
+                if (value) {
+                    k += advance - 1;
+                    if (k > 63) return false;
+                    block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(value);
+                    ++k;
+                } else if (advance == 64) {
+                    break;
+                } else {
+                    k += 16;
+                    if (k > 64) return false;
+                }
+                continue;
+            }
             const int symbol = bits.Decode(ac);
             if (symbol < 0) return false;
             const int run = symbol >> 4, valueBits = symbol & 15;

@@ -28,7 +28,7 @@ constexpr int kMaxBlocksInMcu = 10;  // as libjpeg allows
 constexpr int kMaxThreads = 8;
 // Below this much data one thread decodes it sooner than several can start.
 constexpr size_t kParallelBytes = 256 * 1024;
-constexpr size_t kBytesPerPart = 64 * 1024;
+constexpr size_t kBytesPerPart = 32 * 1024;
 // The most bits one block may take: a code and a value of 16 and 15 bits
 // for each of its 64 coefficients.
 constexpr uint64_t kMaxBlockBits = 64 * 31;
@@ -74,14 +74,14 @@ public:
         int threads = options.threads > 0 ? options.threads
                                           : static_cast<int>(std::min<unsigned>(std::thread::hardware_concurrency(), kMaxThreads));
         threads = std::clamp(threads, 1, kMaxThreads);
-        // 0: a few bands for each thread.
-        bandRows_ = std::clamp(bandMcuRows > 0 ? bandMcuRows : (mcuRows_ + 4 * threads - 1) / (4 * threads), 1, mcuRows_);
+        // 0: many bands for each thread, so that they end at about the same time.
+        bandRows_ = std::clamp(bandMcuRows > 0 ? bandMcuRows : (mcuRows_ + 8 * threads - 1) / (8 * threads), 1, mcuRows_);
         bands_ = (mcuRows_ + bandRows_ - 1) / bandRows_;
         const size_t bytes = plainBytes_;
         int parts = options.parts > 0 ? options.parts
                     : bytes < kParallelBytes || threads < 2
                         ? 1
-                        : static_cast<int>(std::clamp<size_t>(bytes / kBytesPerPart, 2, static_cast<size_t>(threads)));
+                        : static_cast<int>(std::clamp<size_t>(bytes / kBytesPerPart, 2, 2 * static_cast<size_t>(threads)));
         parts = std::clamp(parts, 1, 64);
         synchronise_ = options.synchronise;
         parts_.assign(static_cast<size_t>(parts), Part{});
@@ -93,9 +93,14 @@ public:
         threads = std::min(threads, std::max(parts, bands_));
         if (whole) Prepare(*whole, 0, mcuRows_);
 
-        if (threads == 1) {
-            if (parts > 1)
-                for (Part& part : parts_) Speculate(part);
+        if (threads == 1 && parts == 1) {
+            // In turn: each band starts where the one before found its rows
+            // to start.
+            sequential_ = ok_ = true;
+            Work();
+            ok_ = ok_ && !failed_ && bits_ - rowStarts_.back().position < 8;
+        } else if (threads == 1) {
+            for (Part& part : parts_) Speculate(part);
             ok_ = Resolve();
             Work();
         } else {
@@ -496,7 +501,7 @@ private:
 
     // MCU rows first .. first + count - 1 decoded into `out`, whose block
     // row 0 is that of MCU row `top`; they must end where the next row starts.
-    bool Rows(int first, int count, JpegCoefficients& out, int top) const {
+    bool Rows(int first, int count, JpegCoefficients& out, int top) {
         const Mark& start = rowStarts_[static_cast<size_t>(first)];
         PlainBitReader bits(plain_.get(), start.position);
         std::array<int32_t, 3> dc{};
@@ -504,7 +509,8 @@ private:
             dc[c] = static_cast<int32_t>(start.dc[c]);
             if (dc[c] < INT16_MIN || dc[c] > INT16_MAX) return false;
         }
-        for (int row = first; row < first + count; ++row)
+        for (int row = first; row < first + count; ++row) {
+            if (sequential_) rowStarts_[static_cast<size_t>(row)] = RowMark(bits, dc);
             for (int x = 0; x < mcusWide_; ++x) {
                 for (int i = 0; i < count_; ++i) {
                     const int ci = scanOrder_[static_cast<size_t>(i)];
@@ -518,11 +524,19 @@ private:
                 }
                 if (bits.Position() > bits_) return false;
             }
-        const Mark& next = rowStarts_[static_cast<size_t>(first + count)];
+        }
+        Mark& next = rowStarts_[static_cast<size_t>(first + count)];
+        if (sequential_) next = RowMark(bits, dc);
         if (bits.Position() != next.position) return false;
         for (size_t c = 0; c < 3; ++c)
             if (static_cast<uint32_t>(dc[c]) != next.dc[c]) return false;
         return true;
+    }
+
+    static Mark RowMark(const PlainBitReader& bits, const std::array<int32_t, 3>& dc) {
+        Mark mark{bits.Position(), {}};
+        for (size_t c = 0; c < 3; ++c) mark.dc[c] = static_cast<uint32_t>(dc[c]);
+        return mark;
     }
 
     static bool Block(PlainBitReader& bits, const Component& c, int32_t& dc, int16_t* block) {
@@ -591,6 +605,7 @@ private:
 
     std::vector<Part> parts_;
     bool synchronise_ = true;
+    bool sequential_ = false;  // one thread, no parts: rows found as they are decoded
     int met_ = 0;
     std::vector<Mark> rowStarts_;
     int bandRows_ = 1, bands_ = 0;

@@ -238,7 +238,13 @@ TEST(BaselineJpegTest, LeavesOtherCodingsToLibjpeg) {
     for (int c = 0; c < 3; ++c) rgb[sof + 10 + 3 * c] = "RGB"[c];
     adobe.insert(2, std::string("\xFF\xEE\x00\x0E" "Adobe\x00\x64\x00\x00\x00\x00\x00", 16));
     cmyk[sof + 9] = 4;
-    for (const std::string* file : {&twelveBits, &arithmetic, &rgb, &adobe, &cmyk}) EXPECT_TRUE(Declined(*file));
+    // Sides beyond the limits, or more blocks than the data could hold
+    // (each takes two bits at least): declined before anything is allocated.
+    std::string beyond = jpeg, tooMany = jpeg;
+    beyond.replace(sof + 5, 4, "\xFF\xFF\xFF\xFF");
+    tooMany.replace(sof + 5, 4, "\x3A\x98\x3A\x98");  // 15000x15000
+    for (const std::string* file : {&twelveBits, &arithmetic, &rgb, &adobe, &cmyk, &beyond, &tooMany})
+        EXPECT_TRUE(Declined(*file));
     std::string ycbcr = adobe;
     ycbcr[2 + 4 + 11] = 1;  // Adobe's YCbCr
     EXPECT_FALSE(Declined(ycbcr));

@@ -84,6 +84,7 @@ public:
                         : static_cast<int>(std::clamp<size_t>(bytes / kBytesPerPart, 2, 2 * static_cast<size_t>(threads)));
         parts = std::clamp(parts, 1, 64);
         synchronise_ = options.synchronise;
+        marksLeft_ = static_cast<int64_t>(std::min<uint64_t>(2 * totalMcus_ + 1024, INT64_MAX / 2));
         parts_.assign(static_cast<size_t>(parts), Part{});
         for (int i = 0; i < parts; ++i) {
             parts_[static_cast<size_t>(i)].begin = bits_ * static_cast<uint64_t>(i) / static_cast<uint64_t>(parts);
@@ -347,7 +348,10 @@ private:
         std::memset(out + length, 0, kPadding);
         plainBytes_ = length;
         bits_ = uint64_t{length} * 8;
-        return true;
+        // Each block takes two bits at least (a DC code and the end of block):
+        // a picture claiming more blocks than the data can hold is not
+        // allocated for.
+        return totalMcus_ * uint64_t(blocksInMcu_) * 2 <= bits_;
     }
 
     // Passes over one MCU, adding its DC differences to `dc`. Strict: false
@@ -403,14 +407,23 @@ private:
     // A speculative decoder: from its part's first bit, taken for an MCU's
     // start, to the first MCU start at or past its end, marking every MCU
     // start.
-    void Speculate(Part& part) const {
+    // Where the parts together have marked twice the picture's MCUs (far
+    // more than data in step gives), a part stops: the one before decodes
+    // the rest of it.
+    void Speculate(Part& part) {
         PlainBitReader bits(plain_.get(), part.begin);
         Mark mark{part.begin, {}};
-        // A part cannot hold more MCUs than the picture.
-        const uint64_t most = totalMcus_ + 2;
+        const int64_t chunk = std::clamp<int64_t>(static_cast<int64_t>(totalMcus_ / (4 * parts_.size())), 64, 4096);
+        int64_t granted = 0;
+        part.marks.reserve(static_cast<size_t>(std::min<uint64_t>(totalMcus_ / parts_.size() * 5 / 4 + 16, 1 << 20)));
         for (;;) {
+            if (static_cast<int64_t>(part.marks.size()) == granted) {
+                const int64_t left = marksLeft_.fetch_sub(chunk);
+                if (left <= 0) return;
+                granted += std::min(chunk, left);
+            }
             part.marks.push_back(mark);
-            if (mark.position >= part.end || part.marks.size() > most) return;
+            if (mark.position >= part.end) return;
             if (!SkipMcu<false>(bits, mark.dc) || bits.Position() > bits_) return;
             mark.position = bits.Position();
         }
@@ -614,6 +627,7 @@ private:
 
     std::barrier<Resolution>* meeting_ = nullptr;
     std::atomic<int> nextPart_{0}, nextBand_{0};
+    std::atomic<int64_t> marksLeft_{0};
     bool ok_ = false;  // written before the meeting ends, read after
     std::atomic<bool> failed_{false};
     std::mutex failureMutex_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/freedesktop/pictures/BaselineJpeg.h"
+#include "tests/support/LibjpegCoefficients.h"
 #include "tests/support/LibjpegOracle.h"
 
 namespace {
@@ -30,14 +31,8 @@ const std::string& Photo(int width, int height) {
 
 // libjpeg's reading of the file's coefficients into its own arrays.
 void LibjpegRead(const std::string& jpeg) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    benchmark::DoNotOptimize(jpeg_read_coefficients(&info));
-    jpeg_destroy_decompress(&info);
+    hinatamado::testing::LibjpegReading reading(jpeg);
+    benchmark::DoNotOptimize(jpeg_read_coefficients(&reading.info));
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {

@@ -60,11 +60,34 @@ template <class Bits>
     return static_cast<int>(entry & 0xFF);
 }
 
+// The bits a reader has at hand, the next one the highest.
+class BitBuffer {
+public:
+    int Count() const { return count_; }
+    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
+    // The next `n` bits (1 to 16).
+    int Get(int n) {
+        const auto value = static_cast<int>(buffer_ >> (64 - n));
+        Skip(n);
+        return value;
+    }
+    void Skip(int n) {
+        buffer_ <<= n;
+        count_ -= n;
+    }
+    // A value of a Huffman table; -1 for a code the table does not have.
+    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
+
+protected:
+    uint64_t buffer_ = 0;
+    int count_ = 0;
+};
+
 // The bits of one entropy-coded segment, with the stuffed zero after each
 // 0xFF taken out. Past the segment's end (a marker, or the end of the data)
 // it gives zeros and counts them, so that a unit that needed them is known
 // to be cut short.
-class BitReader {
+class BitReader : public BitBuffer {
 public:
     BitReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
 
@@ -100,20 +123,6 @@ public:
             count_ += 8;
         }
     }
-    int Count() const { return count_; }
-    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
-    // The next `n` bits (1 to 16).
-    int Get(int n) {
-        const auto value = static_cast<int>(buffer_ >> (64 - n));
-        Skip(n);
-        return value;
-    }
-    void Skip(int n) {
-        buffer_ <<= n;
-        count_ -= n;
-    }
-    // A value of a Huffman table; -1 for a code the table does not have.
-    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
     // Where the segment's bytes not yet read start.
@@ -128,53 +137,38 @@ public:
 private:
     const uint8_t* at_;
     const uint8_t* end_;
-    uint64_t buffer_ = 0;  // the next bit is the highest
-    int count_ = 0;
     int padding_ = 0;
 };
 
 // The bits of entropy-coded data whose stuffed zeros have been taken out,
 // at any bit position. Loads eight bytes at once: the data must be followed
 // by enough bytes (zeros) for every read before its caller checks Position().
-class PlainBitReader {
+class PlainBitReader : public BitBuffer {
 public:
     PlainBitReader(const uint8_t* data, uint64_t position) : data_(data) { Seek(position); }
 
     void Seek(uint64_t position) {
-        position_ = position;
+        next_ = position;
         count_ = 0;
         Fill();
     }
     // At least 57 bits at hand.
     void Fill() {
         if (count_ > 56) return;
+        const uint64_t position = Position();
         uint64_t ahead;
-        std::memcpy(&ahead, data_ + (position_ >> 3), 8);
+        std::memcpy(&ahead, data_ + (position >> 3), 8);
         if constexpr (std::endian::native == std::endian::little) ahead = __builtin_bswap64(ahead);
-        buffer_ = ahead << (position_ & 7);
-        count_ = 64 - static_cast<int>(position_ & 7);
+        buffer_ = ahead << (position & 7);
+        count_ = 64 - static_cast<int>(position & 7);
+        next_ = position + static_cast<uint64_t>(count_);
     }
-    int Count() const { return count_; }
-    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
-    // The next `n` bits (1 to 16).
-    int Get(int n) {
-        const auto value = static_cast<int>(buffer_ >> (64 - n));
-        Skip(n);
-        return value;
-    }
-    void Skip(int n) {
-        buffer_ <<= n;
-        count_ -= n;
-        position_ += static_cast<uint64_t>(n);
-    }
-    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
-    uint64_t Position() const { return position_; }
+    // Of the next bit.
+    uint64_t Position() const { return next_ - static_cast<uint64_t>(count_); }
 
 private:
     const uint8_t* data_;
-    uint64_t position_ = 0;  // of the next bit
-    uint64_t buffer_ = 0;    // the next bit is the highest
-    int count_ = 0;
+    uint64_t next_ = 0;  // the position of the bit after those at hand
 };
 
 // From the order of a block's coefficients in the data (zigzag) to their
@@ -189,6 +183,31 @@ struct QuantTable {
     bool defined = false;
     std::array<uint16_t, 64> natural{};
 };
+
+// A component as a frame header (SOF) gives it.
+struct FrameComponent {
+    int id = 0, h = 1, v = 1, quantTable = 0;
+};
+
+// The `count` components of a frame header from `p` (three bytes each) into
+// `components`. False for sampling factors outside 1 to 4, a quantisation
+// table past the fourth, or a name given twice.
+template <class Component>
+bool ReadFrameComponents(const uint8_t* p, int count, Component* components) {
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* c = p + 3 * i;
+        FrameComponent& component = components[i];
+        component.id = c[0];
+        component.h = c[1] >> 4;
+        component.v = c[1] & 15;
+        component.quantTable = c[2];
+        if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 || component.quantTable > 3)
+            return false;
+        for (int j = 0; j < i; ++j)
+            if (components[j].id == component.id) return false;
+    }
+    return true;
+}
 
 // The tables of a DHT segment into `tables` [AC?][slot]; `count` counts the
 // tables read so far, at most `most`. False for a malformed segment.

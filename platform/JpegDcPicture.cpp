@@ -24,8 +24,7 @@ constexpr int kMaxBlocksInUnit = 10;
 
 enum class Step { Go, NotHandled, Unreadable, TooLarge };
 
-struct Component {
-    int id = 0, h = 1, v = 1, quantTable = 0;
+struct Component : FrameComponent {
     int blocksWide = 0, blocksHigh = 0;  // the blocks the picture covers
     int stride = 0;                      // with the blocks that pad an interleaved scan's last units
     std::vector<int16_t> dc;
@@ -135,17 +134,8 @@ private:
         if ((width_ + 7) / 8 < coverWidth_ || (height_ + 7) / 8 < coverHeight_) return Step::NotHandled;
         progressive_ = progressive;
         components_.resize(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* c = p + 6 + 3 * i;
-            Component& component = components_[static_cast<size_t>(i)];
-            component.id = c[0];
-            component.h = c[1] >> 4;
-            component.v = c[1] & 15;
-            component.quantTable = c[2];
-            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 || component.quantTable > 3)
-                return Step::Unreadable;
-            for (int j = 0; j < i; ++j)
-                if (components_[static_cast<size_t>(j)].id == component.id) return Step::Unreadable;
+        if (!ReadFrameComponents(p + 6, count, components_.data())) return Step::Unreadable;
+        for (const Component& component : components_) {
             maxH_ = std::max(maxH_, component.h);
             maxV_ = std::max(maxV_, component.v);
         }

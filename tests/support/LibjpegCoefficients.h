@@ -12,15 +12,26 @@
 
 namespace hinatamado::testing {
 
+// libjpeg reading `jpeg`, its header read.
+struct LibjpegReading {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    explicit LibjpegReading(const std::string& jpeg) {
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+        jpeg_read_header(&info, TRUE);
+    }
+    ~LibjpegReading() { jpeg_destroy_decompress(&info); }
+    LibjpegReading(const LibjpegReading&) = delete;
+    LibjpegReading& operator=(const LibjpegReading&) = delete;
+};
+
 // Every block libjpeg holds for each component (the picture's and those that
 // pad whole MCUs), after all scans; its quantisers in natural order.
 inline platform::freedesktop::JpegCoefficients LibjpegCoefficients(const std::string& jpeg) {
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
+    LibjpegReading reading(jpeg);
+    jpeg_decompress_struct& info = reading.info;
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info);
     platform::freedesktop::JpegCoefficients picture;
     picture.width = static_cast<int>(info.image_width);
@@ -49,7 +60,6 @@ inline platform::freedesktop::JpegCoefficients LibjpegCoefficients(const std::st
         picture.components.push_back(std::move(component));
     }
     jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
     return picture;
 }
 

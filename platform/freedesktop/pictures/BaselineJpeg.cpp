@@ -36,8 +36,7 @@ constexpr uint64_t kMaxBlockBits = 64 * 31;
 // MCU (and load eight bytes ahead) before its position is checked.
 constexpr size_t kPadding = kMaxBlocksInMcu * kMaxBlockBits / 8 + 16;
 
-struct Component {
-    int id = 0, h = 1, v = 1, quantTable = 0;
+struct Component : FrameComponent {
     int blocksWide = 0, blocksHigh = 0, stride = 0, rows = 0;
     // In one MCU: blocks across and down (one block in a scan of one component).
     int mcuWide = 1, mcuHigh = 1;
@@ -244,19 +243,10 @@ private:
         count_ = p[5];
         if (height_ == 0 || width_ == 0 || (count_ != 1 && count_ != 3) || size != 6 + 3 * count_) return false;
         if (int64_t{width_} * height_ > kMaxPicturePixels) return false;
+        if (!ReadFrameComponents(p + 6, count_, components_.data())) return false;
         for (int i = 0; i < count_; ++i) {
-            const uint8_t* c = p + 6 + 3 * i;
-            Component& component = components_[static_cast<size_t>(i)];
-            component.id = c[0];
-            component.h = c[1] >> 4;
-            component.v = c[1] & 15;
-            component.quantTable = c[2];
-            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4 || component.quantTable > 3)
-                return false;
-            for (int j = 0; j < i; ++j)
-                if (components_[static_cast<size_t>(j)].id == component.id) return false;
-            maxH_ = std::max(maxH_, component.h);
-            maxV_ = std::max(maxV_, component.v);
+            maxH_ = std::max(maxH_, components_[static_cast<size_t>(i)].h);
+            maxV_ = std::max(maxV_, components_[static_cast<size_t>(i)].v);
         }
         // Components named R, G and B are in RGB, as libjpeg takes them.
         if (count_ == 3 && components_[0].id == 'R' && components_[1].id == 'G' && components_[2].id == 'B')

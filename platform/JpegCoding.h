@@ -83,6 +83,45 @@ protected:
     int count_ = 0;
 };
 
+// How a block's AC coefficients are passed over where the data is not as it
+// should be: coefficients past the block's end read on as libjpeg does, or
+// refused, or (for a decoder that may not be in step yet) everything taken
+// for the end of the block.
+enum class AcPass { AsLibjpeg, Strict, Lenient };
+
+// Passes over a block's AC coefficients; false for a code `ac` does not
+// have (or, Strict, coefficients past the block's end).
+template <AcPass kPass, class Bits>
+[[gnu::always_inline]] inline bool SkipAc(Bits& bits, const HuffmanTable& ac) {
+    for (int k = 1; k < 64;) {
+        if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+        if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) [[likely]] {
+            bits.Skip(static_cast<int>(entry & 31));
+            const int advance = static_cast<int>(entry >> 5);
+            if (kPass == AcPass::Strict && advance < 64 && k + advance > 64) return false;
+            k += advance;
+            continue;
+        }
+        const int symbol = bits.Decode(ac);
+        if (symbol < 0) [[unlikely]] {
+            if (kPass != AcPass::Lenient) return false;
+            bits.Skip(1);
+            return true;
+        }
+        const int run = symbol >> 4, valueBits = symbol & 15;
+        if (valueBits) {
+            bits.Skip(valueBits);
+            k += run + 1;
+        } else if (run == 15) {
+            k += 16;
+        } else {
+            break;
+        }
+        if (kPass == AcPass::Strict && k > 64) return false;
+    }
+    return true;
+}
+
 // The bits of one entropy-coded segment, with the stuffed zero after each
 // 0xFF taken out. Past the segment's end (a marker, or the end of the data)
 // it gives zeros and counts them, so that a unit that needed them is known

@@ -363,33 +363,7 @@ private:
                 continue;
             }
             if (size) dc[static_cast<size_t>(ci)] += static_cast<uint32_t>(Extend(bits.Get(size), size));
-            const HuffmanTable& ac = *c.ac;
-            for (int k = 1; k < 64;) {
-                if (bits.Count() < 32) bits.Fill();
-                if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) [[likely]] {
-                    bits.Skip(static_cast<int>(entry & 31));
-                    const int advance = static_cast<int>(entry >> 5);
-                    if (kStrict && advance < 64 && k + advance > 64) return false;
-                    k += advance;
-                    continue;
-                }
-                const int symbol = bits.Decode(ac);
-                if (symbol < 0) [[unlikely]] {
-                    if (kStrict) return false;
-                    bits.Skip(1);
-                    break;
-                }
-                const int run = symbol >> 4, valueBits = symbol & 15;
-                if (valueBits) {
-                    bits.Skip(valueBits);
-                    k += run + 1;
-                } else if (run == 15) {
-                    k += 16;
-                } else {
-                    break;
-                }
-                if (kStrict && k > 64) return false;
-            }
+            if (!SkipAc<kStrict ? AcPass::Strict : AcPass::Lenient>(bits, *c.ac)) return false;
         }
         return true;
     }

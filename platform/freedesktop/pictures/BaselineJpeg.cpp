@@ -61,7 +61,7 @@ class Decoder {
 public:
     Decoder(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
 
-    bool Read() { return Header() && Unstuff(); }
+    bool Read() { return Header(); }
 
     // Finds where every MCU row starts; then decodes bands of rows, into
     // `whole` or handed to `band`.
@@ -76,23 +76,29 @@ public:
         // 0: many bands for each thread, so that they end at about the same time.
         bandRows_ = std::clamp(bandMcuRows > 0 ? bandMcuRows : (mcuRows_ + 8 * threads - 1) / (8 * threads), 1, mcuRows_);
         bands_ = (mcuRows_ + bandRows_ - 1) / bandRows_;
-        const size_t bytes = plainBytes_;
+        const auto bytes = static_cast<size_t>(end_ - scanData_);
         int parts = options.parts > 0 ? options.parts
                     : bytes < kParallelBytes || threads < 2
                         ? 1
                         : static_cast<int>(std::clamp<size_t>(bytes / kBytesPerPart, 2, 2 * static_cast<size_t>(threads)));
         parts = std::clamp(parts, 1, 64);
         synchronise_ = options.synchronise;
-        marksLeft_ = static_cast<int64_t>(std::min<uint64_t>(2 * totalMcus_ + 1024, INT64_MAX / 2));
-        parts_.assign(static_cast<size_t>(parts), Part{});
-        for (int i = 0; i < parts; ++i) {
-            parts_[static_cast<size_t>(i)].begin = bits_ * static_cast<uint64_t>(i) / static_cast<uint64_t>(parts);
-            parts_[static_cast<size_t>(i)].end = bits_ * static_cast<uint64_t>(i + 1) / static_cast<uint64_t>(parts);
-        }
         if (parts == 1 && options.threads <= 0) threads = 1;  // small: in turn
         threads = std::min(threads, std::max(parts, bands_));
-        if (whole) Prepare(*whole, 0, mcuRows_);
+        // The data in chunks, their stuffed zeros taken out on all threads.
+        const size_t chunks = std::min<size_t>(threads == 1 ? 1 : 2 * static_cast<size_t>(threads), bytes);
+        if (chunks == 0) return BaselineJpegOutcome::NotHandled;
+        for (size_t c = 0; c < chunks; ++c)
+            chunks_.push_back({scanData_ + bytes * c / chunks, scanData_ + bytes * (c + 1) / chunks});
+        Allocate();
+        parts_.assign(static_cast<size_t>(parts), Part{});
 
+        if (threads == 1) {
+            Count(chunks_[0]);
+            if (!Place()) return BaselineJpegOutcome::NotHandled;
+            Copy(chunks_[0]);
+            if (!Finish()) return BaselineJpegOutcome::NotHandled;
+        }
         if (threads == 1 && parts == 1) {
             // In turn: each band starts where the one before found its rows
             // to start.
@@ -112,13 +118,14 @@ public:
     }
 
 private:
-    struct Resolution {
+    // What one thread does between the others' steps.
+    struct Meeting {
         Decoder* decoder;
-        void operator()() noexcept { decoder->ResolveOnce(); }
+        void operator()() noexcept { decoder->Meet(); }
     };
 
     void Together(int threads) {
-        std::barrier<Resolution> meeting(threads, Resolution{this});
+        std::barrier<Meeting> meeting(threads, Meeting{this});
         meeting_ = &meeting;
         std::vector<std::thread> workers;
         workers.reserve(static_cast<size_t>(threads));
@@ -136,10 +143,18 @@ private:
         meeting_ = nullptr;
     }
 
-    void ResolveOnce() noexcept {
+    void Meet() noexcept {
         try {
-            ok_ = Resolve();
+            const int step = step_++;
+            if (!ok_ && step > 0) return;
+            if (step == 0)
+                ok_ = Place();
+            else if (step == 1)
+                ok_ = Finish();
+            else
+                ok_ = Resolve();
         } catch (...) {
+            ok_ = false;
             Fail(std::current_exception());
         }
     }
@@ -154,7 +169,13 @@ private:
     // of them has put them together) bands of rows.
     void Work() {
         if (meeting_) {
+            for (size_t c; (c = nextCount_.fetch_add(1)) < chunks_.size();) Count(chunks_[c]);
+            meeting_->arrive_and_wait();
+            if (ok_)
+                for (size_t c; (c = nextCopy_.fetch_add(1)) <= lastChunk_;) Copy(chunks_[c]);
+            meeting_->arrive_and_wait();
             for (;;) {
+                if (!ok_) break;
                 const int i = nextPart_.fetch_add(1);
                 if (i >= static_cast<int>(parts_.size())) break;
                 try {
@@ -303,45 +324,94 @@ private:
         return tail[0] == 0 && tail[1] == 63 && tail[2] == 0;
     }
 
-    // The scan's data up to the end of the picture with its stuffed zeros
-    // taken out. A marker other than the end (a restart, another scan) or
-    // the file ending first is for libjpeg.
-    bool Unstuff() {
+    // The scan's data up to the end of the picture, with its stuffed zeros
+    // taken out, chunk by chunk: each counts its stuffed zeros and finds
+    // where the data ends, then (each knowing where its bytes go) copies. A
+    // marker other than the end (a restart, another scan) or the file ending
+    // first is for libjpeg.
+    struct Chunk {
+        const uint8_t* begin;
+        const uint8_t* end;
+        size_t stuffed = 0;             // pairs of 0xFF 0x00 that begin here
+        const uint8_t* stop = nullptr;  // a 0xFF not followed by 0x00
+        size_t out = 0;                 // where its bytes go
+    };
+
+    void Allocate() {
         uint64_t blocks = 0;
         for (int i = 0; i < count_; ++i) {
             const Component& c = components_[static_cast<size_t>(i)];
             blocks += uint64_t(c.stride) * uint64_t(c.rows);
         }
         const uint64_t most = blocks * kMaxBlockBits / 8 + 1024;
-        const size_t available = static_cast<size_t>(end_ - scanData_);
-        const size_t room = static_cast<size_t>(std::min<uint64_t>(available, most));
-        plain_.reset(new uint8_t[room + kPadding]);
-        uint8_t* out = plain_.get();
-        size_t length = 0;
-        const uint8_t* at = scanData_;
-        for (;;) {
-            const auto* mark = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end_ - at)));
-            if (!mark) return false;
-            const auto run = static_cast<size_t>(mark - at);
-            if (room - length < run + 1) return false;
-            std::memcpy(out + length, at, run);
-            length += run;
-            if (end_ - mark < 2) return false;
-            if (mark[1] == 0) {
-                out[length++] = 0xFF;
-                at = mark + 2;
-                continue;
+        room_ = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(end_ - scanData_), most));
+        plain_.reset(new uint8_t[room_ + kPadding]);
+    }
+
+    // Whether the chunk begins with the zero of a pair begun before it.
+    size_t Straddles(const Chunk& chunk) const { return chunk.begin > scanData_ && chunk.begin[-1] == 0xFF ? 1 : 0; }
+
+    void Count(Chunk& chunk) const {
+        for (const uint8_t* at = chunk.begin + Straddles(chunk); at < chunk.end;) {
+            const auto* mark = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(chunk.end - at)));
+            if (!mark) return;
+            if (end_ - mark < 2 || mark[1] != 0) {
+                chunk.stop = mark;
+                return;
             }
-            if (mark[1] != 0xD9) return false;
-            break;
+            ++chunk.stuffed;
+            at = mark + 2;
         }
-        std::memset(out + length, 0, kPadding);
-        plainBytes_ = length;
-        bits_ = uint64_t{length} * 8;
+    }
+
+    // Where each chunk's bytes go, up to the first that stops: there the
+    // picture's end marker must be.
+    bool Place() {
+        size_t stuffed = 0;
+        for (size_t c = 0; c < chunks_.size(); ++c) {
+            Chunk& chunk = chunks_[c];
+            chunk.out = static_cast<size_t>(chunk.begin - scanData_) - (stuffed - Straddles(chunk));
+            stuffed += chunk.stuffed;
+            if (!chunk.stop) continue;
+            if (end_ - chunk.stop < 2 || chunk.stop[1] != 0xD9) return false;
+            plainBytes_ = static_cast<size_t>(chunk.stop - scanData_) - stuffed;
+            lastChunk_ = c;
+            return plainBytes_ <= room_;
+        }
+        return false;
+    }
+
+    void Copy(const Chunk& chunk) const {
+        uint8_t* out = plain_.get() + chunk.out;
+        const uint8_t* end = chunk.stop ? chunk.stop : chunk.end;
+        for (const uint8_t* at = chunk.begin + Straddles(chunk); at < end;) {
+            const auto* mark = static_cast<const uint8_t*>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)));
+            const uint8_t* run = mark ? mark : end;
+            std::memcpy(out, at, static_cast<size_t>(run - at));
+            out += run - at;
+            if (!mark) return;
+            *out++ = 0xFF;
+            at = mark + 2;
+        }
+    }
+
+    // The data complete: the parts it is split into, and the whole, if asked
+    // for, made ready.
+    bool Finish() {
+        std::memset(plain_.get() + plainBytes_, 0, kPadding);
+        bits_ = uint64_t{plainBytes_} * 8;
         // Each block takes two bits at least (a DC code and the end of block):
         // a picture claiming more blocks than the data can hold is not
         // allocated for.
-        return totalMcus_ * uint64_t(blocksInMcu_) * 2 <= bits_;
+        if (totalMcus_ * uint64_t(blocksInMcu_) * 2 > bits_) return false;
+        const auto parts = static_cast<uint64_t>(parts_.size());
+        for (uint64_t i = 0; i < parts; ++i) {
+            parts_[i].begin = bits_ * i / parts;
+            parts_[i].end = bits_ * (i + 1) / parts;
+        }
+        marksLeft_ = static_cast<int64_t>(std::min<uint64_t>(2 * totalMcus_ + 1024, INT64_MAX / 2));
+        if (whole_) Prepare(*whole_, 0, mcuRows_);
+        return true;
     }
 
     // Passes over one MCU, adding its DC differences to `dc`. Strict: false
@@ -576,6 +646,9 @@ private:
     int huffmanTables_ = 0;
     QuantTable quant_[4];
 
+    std::vector<Chunk> chunks_;
+    size_t lastChunk_ = 0;  // the one where the data ends
+    size_t room_ = 0;
     std::unique_ptr<uint8_t[]> plain_;
     size_t plainBytes_ = 0;
     uint64_t bits_ = 0;
@@ -589,7 +662,9 @@ private:
     const BaselineJpegBand* band_ = nullptr;
     JpegCoefficients* whole_ = nullptr;
 
-    std::barrier<Resolution>* meeting_ = nullptr;
+    std::barrier<Meeting>* meeting_ = nullptr;
+    int step_ = 0;  // of the meetings
+    std::atomic<size_t> nextCount_{0}, nextCopy_{0};
     std::atomic<int> nextPart_{0}, nextBand_{0};
     std::atomic<int64_t> marksLeft_{0};
     bool ok_ = false;  // written before the meeting ends, read after

@@ -186,6 +186,27 @@ TEST(BaselineJpegTest, AnySplitOfTheDataReadsTheSame) {
     }
 }
 
+size_t ScanData(const std::string& jpeg);
+
+// The threads take the stuffed zeros out of two chunks of the data each; a
+// chunk may begin with the zero of a 0xFF at the end of the one before.
+TEST(BaselineJpegTest, StuffedZerosSplitBetweenChunks) {
+    int split = 0;
+    for (int width : {333, 334, 335, 336})
+        for (int threads = 2; threads <= 8; ++threads) {
+            const std::string jpeg = Photo(width, 211, kCodings[2]);
+            const size_t data = ScanData(jpeg), bytes = jpeg.size() - data;
+            const size_t chunks = 2 * static_cast<size_t>(threads);
+            bool splits = false;
+            for (size_t c = 1; c < chunks; ++c) splits |= jpeg[data + bytes * c / chunks - 1] == '\xFF';
+            if (!splits) continue;
+            ++split;
+            SCOPED_TRACE(std::to_string(width) + " wide on " + std::to_string(threads));
+            EXPECT_EQ(Difference(Whole(jpeg, {threads, threads, true, nullptr}), testing::LibjpegCoefficients(jpeg)), "");
+        }
+    EXPECT_GT(split, 0);
+}
+
 TEST(BaselineJpegTest, WhatTheBandThrowsComesOutAfterTheWorkers) {
     const std::string jpeg = Photo(333, 211, kCodings[0]);
     const BaselineJpegOptions options{4, 4, true, nullptr};

@@ -52,13 +52,17 @@ void BM_BaselineCoefficients(benchmark::State& state) {
     double ours = 0, theirs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        JpegCoefficients whole;
-        const BaselineJpegOutcome outcome =
-            form == 1 ? DecodeBaselineJpegBands(data, jpeg.size(), 4, [](const JpegCoefficients&, int, int) {}, options)
-                      : DecodeBaselineJpeg(data, jpeg.size(), whole, options);
+        BaselineJpegOutcome outcome;
+        {
+            // Freed within the time, as libjpeg's arrays are.
+            JpegCoefficients whole;
+            outcome = form == 1 ? DecodeBaselineJpegBands(data, jpeg.size(), 4,
+                                                          [](const JpegCoefficients&, int, int) {}, options)
+                                : DecodeBaselineJpeg(data, jpeg.size(), whole, options);
+            benchmark::DoNotOptimize(whole);
+        }
         ours += Seconds(start);
         if (outcome != BaselineJpegOutcome::Decoded) state.SkipWithError("not decoded");
-        benchmark::DoNotOptimize(whole);
         state.PauseTiming();
         start = std::chrono::steady_clock::now();
         LibjpegRead(jpeg);

@@ -45,9 +45,11 @@ struct BaselineJpegOptions {
 };
 
 // The picture's coefficients band by band, `bandMcuRows` (at least 1) MCU
-// rows a band. NotHandled may come after some bands were delivered (a DC
-// term out of range is found only there): the caller then throws away what
-// it made of them. What `band` throws comes out after the workers stopped.
+// rows a band. NotHandled may come after some bands were delivered (a fault
+// in the data found only in decoding the rows: on one thread any, on several
+// a DC term out of range): the caller then throws away what it made of
+// them. What `band` throws comes out after the workers stopped, and no band
+// is begun after it.
 BaselineJpegOutcome DecodeBaselineJpegBands(const uint8_t* data, size_t size, int bandMcuRows,
                                             const BaselineJpegBand& band, const BaselineJpegOptions& options = {});
 

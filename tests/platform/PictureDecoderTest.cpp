@@ -160,20 +160,24 @@ TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels)
 // reduced in the DCT, as a screen of half their sides takes them.
 TEST(PictureDecoderTest, AJpegItReadsItselfIsLibjpegsPicture) {
     TemporaryFolder folder("hinatamado-decoder");
-    // Odd sides within the MCUs; halved, still whole.
-    constexpr int kWidth = 334, kHeight = 210;
-    const std::vector<uint8_t> rgb = testing::PhotoLike(kWidth, kHeight);
-    const testing::Coding codings[] = {
-        {"progressive 4:2:0", false, 2, 2, 0, true, false},
-        {"progressive grey, restarts", true, 1, 1, 3, true, false},
-        {"baseline 4:2:0", false, 2, 2, 0, false, false},
+    // Odd sides within the MCUs; halved, still whole. A baseline JPEG is the
+    // program's own to read from a megabyte on.
+    const struct {
+        testing::Coding coding;
+        int width, height;
+    } cases[] = {
+        {{"progressive 4:2:0", false, 2, 2, 0, true, false}, 334, 210},
+        {{"progressive grey, restarts", true, 1, 1, 3, true, false}, 334, 210},
+        {{"baseline 4:2:0, small", false, 2, 2, 0, false, false}, 334, 210},
+        {{"baseline 4:2:0, large", false, 2, 2, 0, false, false, nullptr, 0, 98}, 2402, 1602},
     };
-    for (const testing::Coding& coding : codings) {
+    for (const auto& c : cases) {
         const std::string path = folder / "picture.jpg";
-        const std::string jpeg = testing::Encode(rgb, kWidth, kHeight, coding);
+        const std::string jpeg = testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding);
+        if (c.width > 1000) ASSERT_GT(jpeg.size(), size_t{1} << 20);
         WriteFileBytes(path, jpeg);
         for (int eighths : {8, 4}) {
-            SCOPED_TRACE(std::string(coding.name) + ", eighths " + std::to_string(eighths));
+            SCOPED_TRACE(std::string(c.coding.name) + ", eighths " + std::to_string(eighths));
             const testing::Picture expected = testing::Libjpeg(jpeg, eighths);
             std::vector<uint32_t> rows;
             const Status status = DecodePictureRows(

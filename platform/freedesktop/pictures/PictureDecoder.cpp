@@ -880,6 +880,25 @@ bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// The size the program's own JPEG readers decode at (reduced in the DCT as
+// libjpeg would be), and the scaler from there to the output.
+struct OwnJpegFitting {
+    int eighths;
+    PictureSize decoded;
+    Fitting fitting;
+};
+
+OwnJpegFitting FitOwnJpeg(JpegJob& job, PictureSize natural, PictureSize target, PictureFit fit,
+                          const PictureRow& row, const PicturePlace& place) {
+    const int eighths = JpegScale(natural, target, fit);
+    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
+    const Fitting fitting = Fit(decoded, target, fit);
+    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
+    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
+    return {eighths, decoded, fitting};
+}
+
 // A progressive JPEG through the program's own reader, whose scans run on
 // threads of their own (libjpeg reads them one after the other, and that is
 // nearly all its time), and whose rows are made on several threads while
@@ -895,12 +914,10 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
         picture = DecodeProgressiveJpeg(bytes.data(), bytes.size());
     }
     if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
-    const int eighths = JpegScale(natural, target, fit);
-    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
-    const Fitting fitting = Fit(decoded, target, fit);
-    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
-    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
-    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
+    const OwnJpegFitting fitted = FitOwnJpeg(job, natural, target, fit, row, place);
+    const int eighths = fitted.eighths;
+    const PictureSize decoded = fitted.decoded;
+    const Fitting& fitting = fitted.fitting;
     error = begin(fitting.output);
     if (!error.empty()) return false;
     try {
@@ -939,12 +956,10 @@ std::optional<bool> RunOwnBaselineJpeg(JpegJob& job, PictureSize natural, Pictur
         return std::nullopt;
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(job.source.fd, kMostBytes, bytes)) return std::nullopt;
-    const int eighths = JpegScale(natural, target, fit);
-    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
-    const Fitting fitting = Fit(decoded, target, fit);
-    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
-    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
-    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
+    const OwnJpegFitting fitted = FitOwnJpeg(job, natural, target, fit, row, place);
+    const int eighths = fitted.eighths;
+    const PictureSize decoded = fitted.decoded;
+    const Fitting& fitting = fitted.fitting;
     RowScaler& scaler = *job.scaler;
     const int firstRow = scaler.firstRow(), endRow = std::min(decoded.height, scaler.endRow());
     const size_t width = static_cast<size_t>(decoded.width);

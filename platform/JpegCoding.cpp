@@ -12,7 +12,6 @@ namespace hinatamado::platform::jpeg {
 bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total) {
     table.fast.fill(0);
     table.skip.fill(0);
-    table.coefficient.fill(0);
     std::copy(values, values + total, table.values.begin());
     int32_t code = 0;
     int k = 0;
@@ -32,12 +31,6 @@ bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, in
                 const int spare = kSkipBits - length;
                 std::fill_n(table.skip.begin() + (code << spare), 1 << spare,
                             static_cast<uint16_t>(advance << 5 | (length + size)));
-                for (int rest = 0; rest < 1 << spare; ++rest) {
-                    const int bits = size ? rest >> (spare - size) : 0;
-                    const int value = size ? Extend(bits, size) : 0;
-                    table.coefficient[static_cast<size_t>(code << spare | rest)] =
-                        static_cast<int32_t>(static_cast<uint32_t>(value) << 16 | advance << 8 | (length + size));
-                }
             }
         }
         table.maxCode[length] = counts[length - 1] ? code - 1 : -1;
@@ -193,15 +186,6 @@ bool NextRestart(BitReader& bits, const uint8_t* end, int& next) {
     bits.Restart(at + 1);
     next = (next + 1) & 7;
     return true;
-}
-
-unsigned LongCode(const HuffmanTable& table, unsigned next16) {
-    for (int length = kLookaheadBits + 1; length <= 16; ++length) {
-        const auto code = static_cast<int32_t>(next16 >> (16 - length));
-        if (code <= table.maxCode[length])
-            return static_cast<unsigned>(length) << 8 | table.values[static_cast<size_t>(code + table.offset[length])];
-    }
-    return 0;
 }
 
 }  // namespace hinatamado::platform::jpeg

@@ -4,9 +4,7 @@
 // segment, the sign extension of a value, and JFIF's YCbCr to RGB.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 namespace hinatamado::platform::jpeg {
 
@@ -30,11 +28,6 @@ struct HuffmanTable {
     // value's bits move the coefficient index << 5 | how many bits they
     // take, or 0 where they take more (or the code is not there).
     std::array<uint16_t, 1 << kSkipBits> skip{};
-    // For AC tables, for each 10-bit lookahead where a code and its value's
-    // bits fit: the value << 16 | how far they move the coefficient index
-    // << 8 | how many bits they take (a value of 0: sixteen zeros or, moving
-    // it 64, the end of the block); 0 where they take more.
-    std::array<int32_t, 1 << kSkipBits> coefficient{};
 };
 
 // The canonical codes of a table as DHT gives it: `counts` of each length
@@ -42,92 +35,11 @@ struct HuffmanTable {
 // (or use an all-ones code, which no encoder may) is refused.
 bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total);
 
-// A code longer than the lookahead among the next 16 bits: its length << 8
-// | its value, or 0 for a code the table does not have.
-unsigned LongCode(const HuffmanTable& table, unsigned next16);
-
-// The next value of `table` from `bits` (which has 16 bits at hand, with
-// Peek and Skip); -1 for a code the table does not have.
-template <class Bits>
-[[gnu::always_inline]] inline int DecodeValue(Bits& bits, const HuffmanTable& table) {
-    unsigned entry = table.fast[bits.Peek(kLookaheadBits)];
-    if (!entry) [[unlikely]] {
-        // Out of line, and given the bits rather than the reader, so that
-        // the reader stays in registers.
-        entry = LongCode(table, bits.Peek(16));
-        if (!entry) return -1;
-    }
-    bits.Skip(static_cast<int>(entry >> 8));
-    return static_cast<int>(entry & 0xFF);
-}
-
-// The bits a reader has at hand, the next one the highest.
-class BitBuffer {
-public:
-    int Count() const { return count_; }
-    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
-    // The next `n` bits (1 to 16).
-    int Get(int n) {
-        const auto value = static_cast<int>(buffer_ >> (64 - n));
-        Skip(n);
-        return value;
-    }
-    void Skip(int n) {
-        buffer_ <<= n;
-        count_ -= n;
-    }
-    // A value of a Huffman table; -1 for a code the table does not have.
-    int Decode(const HuffmanTable& table) { return DecodeValue(*this, table); }
-
-protected:
-    uint64_t buffer_ = 0;
-    int count_ = 0;
-};
-
-// How a block's AC coefficients are passed over where the data is not as it
-// should be: coefficients past the block's end read on as libjpeg does, or
-// refused, or (for a decoder that may not be in step yet) everything taken
-// for the end of the block.
-enum class AcPass { AsLibjpeg, Strict, Lenient };
-
-// Passes over a block's AC coefficients; false for a code `ac` does not
-// have (or, Strict, coefficients past the block's end).
-template <AcPass kPass, class Bits>
-[[gnu::always_inline]] inline bool SkipAc(Bits& bits, const HuffmanTable& ac) {
-    for (int k = 1; k < 64;) {
-        if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
-        if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) [[likely]] {
-            bits.Skip(static_cast<int>(entry & 31));
-            const int advance = static_cast<int>(entry >> 5);
-            if (kPass == AcPass::Strict && advance < 64 && k + advance > 64) return false;
-            k += advance;
-            continue;
-        }
-        const int symbol = bits.Decode(ac);
-        if (symbol < 0) [[unlikely]] {
-            if (kPass != AcPass::Lenient) return false;
-            bits.Skip(1);
-            return true;
-        }
-        const int run = symbol >> 4, valueBits = symbol & 15;
-        if (valueBits) {
-            bits.Skip(valueBits);
-            k += run + 1;
-        } else if (run == 15) {
-            k += 16;
-        } else {
-            break;
-        }
-        if (kPass == AcPass::Strict && k > 64) return false;
-    }
-    return true;
-}
-
 // The bits of one entropy-coded segment, with the stuffed zero after each
 // 0xFF taken out. Past the segment's end (a marker, or the end of the data)
 // it gives zeros and counts them, so that a unit that needed them is known
 // to be cut short.
-class BitReader : public BitBuffer {
+class BitReader {
 public:
     BitReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
 
@@ -163,6 +75,34 @@ public:
             count_ += 8;
         }
     }
+    int Count() const { return count_; }
+    unsigned Peek(int n) const { return static_cast<unsigned>(buffer_ >> (64 - n)); }
+    // The next `n` bits (1 to 16).
+    int Get(int n) {
+        const auto value = static_cast<int>(buffer_ >> (64 - n));
+        Skip(n);
+        return value;
+    }
+    void Skip(int n) {
+        buffer_ <<= n;
+        count_ -= n;
+    }
+    // A value of a Huffman table; -1 for a code the table does not have.
+    int Decode(const HuffmanTable& table) {
+        const unsigned entry = table.fast[buffer_ >> (64 - kLookaheadBits)];
+        if (entry) {
+            Skip(static_cast<int>(entry >> 8));
+            return static_cast<int>(entry & 0xFF);
+        }
+        for (int length = kLookaheadBits + 1; length <= 16; ++length) {
+            const auto code = static_cast<int32_t>(buffer_ >> (64 - length));
+            if (code <= table.maxCode[length]) {
+                Skip(length);
+                return table.values[static_cast<size_t>(code + table.offset[length])];
+            }
+        }
+        return -1;
+    }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
     // Where the segment's bytes not yet read start.
@@ -177,38 +117,9 @@ public:
 private:
     const uint8_t* at_;
     const uint8_t* end_;
+    uint64_t buffer_ = 0;  // the next bit is the highest
+    int count_ = 0;
     int padding_ = 0;
-};
-
-// The bits of entropy-coded data whose stuffed zeros have been taken out,
-// at any bit position. Loads eight bytes at once: the data must be followed
-// by enough bytes (zeros) for every read before its caller checks Position().
-class PlainBitReader : public BitBuffer {
-public:
-    PlainBitReader(const uint8_t* data, uint64_t position) : data_(data) { Seek(position); }
-
-    void Seek(uint64_t position) {
-        next_ = position;
-        count_ = 0;
-        Fill();
-    }
-    // At least 57 bits at hand.
-    void Fill() {
-        if (count_ > 56) return;
-        const uint64_t position = Position();
-        uint64_t ahead;
-        std::memcpy(&ahead, data_ + (position >> 3), 8);
-        if constexpr (std::endian::native == std::endian::little) ahead = __builtin_bswap64(ahead);
-        buffer_ = ahead << (position & 7);
-        count_ = 64 - static_cast<int>(position & 7);
-        next_ = position + static_cast<uint64_t>(count_);
-    }
-    // Of the next bit.
-    uint64_t Position() const { return next_ - static_cast<uint64_t>(count_); }
-
-private:
-    const uint8_t* data_;
-    uint64_t next_ = 0;  // the position of the bit after those at hand
 };
 
 // A DC difference of `size` bits as the coding extends its sign.

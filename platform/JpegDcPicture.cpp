@@ -241,7 +241,27 @@ private:
         if constexpr (kMode == Mode::DcFirst) return true;
         // Past the 63rd coefficient libjpeg reads on as well: it does not
         // touch the DC term.
-        return SkipAc<AcPass::AsLibjpeg>(bits, *part.ac);
+        const HuffmanTable& ac = *part.ac;
+        for (int k = 1; k < 64;) {
+            if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
+            if (const unsigned entry = ac.skip[bits.Peek(kSkipBits)]) {
+                bits.Skip(static_cast<int>(entry & 31));
+                k += static_cast<int>(entry >> 5);
+                continue;
+            }
+            const int symbol = bits.Decode(ac);
+            if (symbol < 0) return false;
+            const int run = symbol >> 4, bitsOfValue = symbol & 15;
+            if (bitsOfValue) {
+                bits.Skip(bitsOfValue);
+                k += run + 1;
+            } else if (run == 15) {
+                k += 16;
+            } else {
+                break;
+            }
+        }
+        return true;
     }
 
     template <Mode kMode>

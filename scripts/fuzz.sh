@@ -13,7 +13,7 @@ else
 fi
 compiler=$(command -v clang++-14 || command -v clang++) || { echo "the fuzz targets need clang (package clang-14)" >&2; exit 1; }
 targets=(settings_file schedule desktop_entry_exec file_dialog_buffer user_dirs picture_decoder follow
-  picture_metadata jpeg_dc_picture progressive_jpeg baseline_jpeg)
+  picture_metadata jpeg_dc_picture progressive_jpeg)
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
   -DHINATAMADO_FUZZ=ON -DHINATAMADO_TESTS=OFF

@@ -160,21 +160,18 @@ TEST(PictureDecoderTest, AnEnlargedPictureIsInterpolatedBetweenItsNearestPixels)
 // reduced in the DCT, as a screen of half their sides takes them.
 TEST(PictureDecoderTest, AJpegItReadsItselfIsLibjpegsPicture) {
     TemporaryFolder folder("hinatamado-decoder");
-    // Odd sides within the MCUs; halved, still whole. A baseline JPEG is the
-    // program's own to read from a megabyte on.
+    // Odd sides within the MCUs; halved, still whole.
     const struct {
         testing::Coding coding;
         int width, height;
     } cases[] = {
         {{"progressive 4:2:0", false, 2, 2, 0, true, false}, 334, 210},
         {{"progressive grey, restarts", true, 1, 1, 3, true, false}, 334, 210},
-        {{"baseline 4:2:0, small", false, 2, 2, 0, false, false}, 334, 210},
-        {{"baseline 4:2:0, large", false, 2, 2, 0, false, false, nullptr, 0, 98}, 2402, 1602},
+        {{"baseline 4:2:0 (libjpeg's own)", false, 2, 2, 0, false, false}, 334, 210},
     };
     for (const auto& c : cases) {
         const std::string path = folder / "picture.jpg";
         const std::string jpeg = testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height, c.coding);
-        if (c.width > 1000) ASSERT_GT(jpeg.size(), size_t{1} << 20);
         WriteFileBytes(path, jpeg);
         for (int eighths : {8, 4}) {
             SCOPED_TRACE(std::string(c.coding.name) + ", eighths " + std::to_string(eighths));

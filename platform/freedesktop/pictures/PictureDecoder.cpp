@@ -15,7 +15,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -29,7 +28,6 @@
 #include <pixman.h>
 #include <png.h>
 
-#include "platform/freedesktop/pictures/BaselineJpeg.h"
 #include "platform/freedesktop/pictures/HeifPicture.h"
 #include "platform/freedesktop/pictures/JpegLimits.h"
 #include "platform/freedesktop/pictures/JpegRows.h"
@@ -880,25 +878,6 @@ bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-// The size the program's own JPEG readers decode at (reduced in the DCT as
-// libjpeg would be), and the scaler from there to the output.
-struct OwnJpegFitting {
-    int eighths;
-    PictureSize decoded;
-    Fitting fitting;
-};
-
-OwnJpegFitting FitOwnJpeg(JpegJob& job, PictureSize natural, PictureSize target, PictureFit fit,
-                          const PictureRow& row, const PicturePlace& place) {
-    const int eighths = JpegScale(natural, target, fit);
-    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
-    const Fitting fitting = Fit(decoded, target, fit);
-    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
-    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
-    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
-    return {eighths, decoded, fitting};
-}
-
 // A progressive JPEG through the program's own reader, whose scans run on
 // threads of their own (libjpeg reads them one after the other, and that is
 // nearly all its time), and whose rows are made on several threads while
@@ -914,10 +893,12 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
         picture = DecodeProgressiveJpeg(bytes.data(), bytes.size());
     }
     if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
-    const OwnJpegFitting fitted = FitOwnJpeg(job, natural, target, fit, row, place);
-    const int eighths = fitted.eighths;
-    const PictureSize decoded = fitted.decoded;
-    const Fitting& fitting = fitted.fitting;
+    const int eighths = JpegScale(natural, target, fit);
+    const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
+    const Fitting fitting = Fit(decoded, target, fit);
+    job.columns = MakeAxis(decoded.width, fitting.output.width, fitting.scaleX, fitting.offsetX);
+    job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
+    job.scaler.emplace(*job.columns, *job.rows, 0, row, &place);
     error = begin(fitting.output);
     if (!error.empty()) return false;
     try {
@@ -929,128 +910,6 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
         return false;
     }
     if (!job.scaler->done()) {
-        error = "the picture ends early";
-        return false;
-    }
-    return true;
-}
-
-// A baseline JPEG through the program's own reader, whose entropy-coded
-// data is decoded on several threads (libjpeg decodes it on one, and that is
-// most of its time): each band of MCU rows is made into rows on the thread
-// that decoded it, and the bands are handed on in order by whichever thread
-// finds the next one done. nullopt where that reader does not take the file,
-// or gives it up before any row has been handed on: then libjpeg reads it as
-// before.
-std::optional<bool> RunOwnBaselineJpeg(JpegJob& job, PictureSize natural, PictureSize target, PictureFit fit,
-                                       const PictureStart& begin, const PictureRow& row, const PicturePlace& place,
-                                       std::string& error) {
-    // Below a megabyte or so (a photo of about 2 megapixels) libjpeg on one
-    // thread is as quick from the start of the process to its end: the
-    // threads' start and their first touch of their memory take what the
-    // decoding on several saves. A file held whole beside the rows costs its
-    // size in memory.
-    constexpr int64_t kFewestBytes = 1 << 20, kMostBytes = 8 << 20;
-    struct stat facts {};
-    if (fstat(job.source.fd, &facts) != 0 || facts.st_size < kFewestBytes || std::thread::hardware_concurrency() < 2)
-        return std::nullopt;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(job.source.fd, kMostBytes, bytes)) return std::nullopt;
-    const OwnJpegFitting fitted = FitOwnJpeg(job, natural, target, fit, row, place);
-    const int eighths = fitted.eighths;
-    const PictureSize decoded = fitted.decoded;
-    const Fitting& fitting = fitted.fitting;
-    RowScaler& scaler = *job.scaler;
-    const int firstRow = scaler.firstRow(), endRow = std::min(decoded.height, scaler.endRow());
-    const size_t width = static_cast<size_t>(decoded.width);
-
-    // A band's rows, made but perhaps not yet handed on.
-    struct Pixels {
-        std::unique_ptr<uint32_t[]> memory;
-        size_t size = 0;
-    };
-    struct Band {
-        int mcuRows = 0, firstY = 0, count = 0;
-        Pixels pixels;
-    };
-    std::mutex mutex;
-    std::map<int, Band> waiting;  // by first MCU row
-    std::vector<Pixels> spare;  // the pixels of bands handed on, for the next ones
-    int nextMcuRow = 0;
-    bool handing = false, started = false;
-    std::string refused;
-    struct Refused {};
-    const auto handOn = [&](Band done, int firstMcuRow) {
-        std::unique_lock lock(mutex);
-        waiting.emplace(firstMcuRow, std::move(done));
-        if (handing) return;  // the thread handing bands on takes this one too
-        handing = true;
-        try {
-            for (auto next = waiting.find(nextMcuRow); next != waiting.end(); next = waiting.find(nextMcuRow)) {
-                Band band = std::move(next->second);
-                waiting.erase(next);
-                nextMcuRow += band.mcuRows;
-                lock.unlock();
-                if (!started && band.count > 0) {
-                    started = true;
-                    refused = begin(fitting.output);
-                    if (!refused.empty()) throw Refused{};
-                }
-                for (int i = 0; i < band.count; ++i) scaler.Push(band.firstY + i, &band.pixels.memory[i * width]);
-                lock.lock();
-                if (band.pixels.memory) spare.push_back(std::move(band.pixels));
-            }
-        } catch (...) {
-            if (!lock.owns_lock()) lock.lock();
-            handing = false;
-            throw;
-        }
-        handing = false;
-    };
-    const BaselineJpegBand makeBand = [&](const JpegCoefficients& part, int firstMcuRow, int mcuRows) {
-        const int mcuHeight = part.maxV * eighths;  // rows, reduced
-        const int heldTop = std::max(0, firstMcuRow - 1) * mcuHeight;
-        const int from = std::max(firstRow, firstMcuRow * mcuHeight);
-        const int to = std::min(endRow, (firstMcuRow + mcuRows) * mcuHeight);
-        Band band;
-        band.mcuRows = mcuRows;
-        band.firstY = from;
-        band.count = std::max(0, to - from);
-        if (band.count > 0) {
-            const size_t size = static_cast<size_t>(band.count) * width;
-            {
-                std::lock_guard lock(mutex);
-                if (!spare.empty() && spare.back().size >= size) {
-                    band.pixels = std::move(spare.back());
-                    spare.pop_back();
-                }
-            }
-            if (!band.pixels.memory) band.pixels = {std::unique_ptr<uint32_t[]>(new uint32_t[size]), size};
-            MakeJpegRows(
-                part, eighths, from - heldTop, to - heldTop,
-                [&](int y, const uint32_t* pixels) {
-                    std::memcpy(&band.pixels.memory[static_cast<size_t>(y - (from - heldTop)) * width], pixels, width * 4);
-                },
-                1);
-        }
-        handOn(std::move(band), firstMcuRow);
-    };
-    BaselineJpegOutcome outcome = BaselineJpegOutcome::NotHandled;
-    try {
-        outcome = DecodeBaselineJpegBands(bytes.data(), bytes.size(), 0, makeBand);
-    } catch (const Refused&) {
-        error = refused;
-        return false;
-    } catch (const std::invalid_argument&) {  // the reader's coefficients disagree with themselves: never shown
-        outcome = BaselineJpegOutcome::NotHandled;
-    }
-    if (outcome != BaselineJpegOutcome::Decoded) {
-        if (!started) return std::nullopt;
-        // Rows have been handed on: not again from libjpeg.
-        error = "the picture's data is damaged";
-        return false;
-    }
-    if (!scaler.done()) {
         error = "the picture ends early";
         return false;
     }
@@ -1088,10 +947,8 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB);
     const PictureSize natural{static_cast<int>(info.image_width), static_cast<int>(info.image_height)};
-    if (!cmyk)
-        if (std::optional<bool> own = info.progressive_mode
-                                          ? RunOwnProgressiveJpeg(job, natural, target, fit, begin, row, place, error)
-                                          : RunOwnBaselineJpeg(job, natural, target, fit, begin, row, place, error))
+    if (info.progressive_mode && !cmyk)
+        if (std::optional<bool> own = RunOwnProgressiveJpeg(job, natural, target, fit, begin, row, place, error))
             return *own;
     info.scale_num = static_cast<unsigned>(JpegScale(natural, target, fit));
     info.scale_denom = 8;

@@ -1,5 +1,6 @@
 #include "platform/freedesktop/wallpaper/WallpaperRootPixmap.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -7,9 +8,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/extensions/shm.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -52,8 +55,9 @@ unsigned long Channel(unsigned value8, unsigned long mask) {
 
 // Sends one monitor's picture to the server a band of rows at a time, so the
 // program never holds a screen-size copy of it. On the local machine the
-// band lies in memory shared with the server, which then reads it directly
-// instead of through the socket.
+// bands lie in memory shared with the server, which then reads them directly
+// instead of through the socket: two of them, so that the server copies one
+// while the decoder fills the other.
 class StripWriter {
 public:
     StripWriter(Display* display, Visual* visual, int depth, Drawable target, GC gc, int left, int top, int width)
@@ -72,10 +76,15 @@ public:
     }
     ~StripWriter() {
         if (shared_) {
-            XShmDetach(display_, &segment_);
+            for (int i = 0; i < 2; ++i) WaitFor(i);
+            for (Band& band : bands_) {
+                XShmDetach(display_, &band.segment);
+                band.image->data = nullptr;
+                XDestroyImage(band.image);
+            }
             XSync(display_, False);
-            shmdt(segment_.shmaddr);
-            image_->data = nullptr;
+            for (Band& band : bands_) shmdt(band.segment.shmaddr);
+            return;
         }
         if (image_) XDestroyImage(image_);  // frees the rows too
     }
@@ -106,7 +115,6 @@ public:
         if (reinterpret_cast<const char*>(pixels) == into && direct_) {
             // Written in place.
         } else if (direct_) {
-            // The common 24-bit screen has our pixel layout already.
             std::memcpy(into, pixels, static_cast<size_t>(width) * 4);
         } else {
             for (int x = 0; x < width; ++x) {
@@ -122,10 +130,15 @@ public:
     void Flush() {
         if (!ok() || filled_ == 0) return;
         if (shared_) {
+            // The server says when it has read the band; until then the
+            // decoder fills the other one.
             XShmPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
-                         static_cast<unsigned>(filled_), False);
-            // The band is written again next; the server must have read it.
-            XSync(display_, False);
+                         static_cast<unsigned>(filled_), True);
+            bands_[current_].pending = true;
+            XFlush(display_);
+            current_ ^= 1;
+            WaitFor(current_);
+            image_ = bands_[current_].image;
         } else {
             XPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
                       static_cast<unsigned>(filled_));
@@ -135,37 +148,87 @@ public:
 
 private:
     static constexpr int kStripBytes = 256 * 1024;
-    static constexpr int kSharedStripBytes = 1024 * 1024;
+    static constexpr int kSharedStripBytes = 512 * 1024;
+    // Longer than the server ever takes to copy a band; a server that says
+    // nothing for so long is not waited for any more.
+    static constexpr int kLongestWaitMs = 5000;
+
+    struct Band {
+        XImage* image = nullptr;
+        XShmSegmentInfo segment{};
+        bool pending = false;  // sent, not yet read by the server
+    };
 
     bool AttachShared(int depth) {
         if (!XShmQueryExtension(display_)) return false;
-        image_ = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr, &segment_,
-                                 static_cast<unsigned>(width_), 1);
-        if (!image_) return false;
-        rows_ = std::max(1, kSharedStripBytes / std::max(1, image_->bytes_per_line));
-        image_->height = rows_;
-        segment_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image_->bytes_per_line) * rows_, IPC_CREAT | 0600);
-        void* address = segment_.shmid >= 0 ? shmat(segment_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-        bool attached = false;
-        if (address != reinterpret_cast<void*>(-1)) {
-            segment_.shmaddr = image_->data = static_cast<char*>(address);
-            segment_.readOnly = True;
-            // A server on another machine refuses the segment; that is no failure of ours.
-            int errorsBefore = xErrors;
-            attached = XShmAttach(display_, &segment_) && (XSync(display_, False), xErrors == errorsBefore);
-            xErrors = errorsBefore;
-            if (!attached) shmdt(address);
+        completion_ = XShmGetEventBase(display_) + ShmCompletion;
+        int made = 0;
+        bool attached = true;
+        // A server on another machine refuses the segments; that is no failure of ours.
+        const int errorsBefore = xErrors;
+        for (; made < 2 && attached; ++made) {
+            Band& band = bands_[made];
+            band.image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr,
+                                         &band.segment, static_cast<unsigned>(width_), 1);
+            if (!band.image) break;
+            rows_ = std::max(1, kSharedStripBytes / std::max(1, band.image->bytes_per_line));
+            band.image->height = rows_;
+            band.segment.shmid =
+                shmget(IPC_PRIVATE, static_cast<size_t>(band.image->bytes_per_line) * rows_, IPC_CREAT | 0600);
+            void* address = band.segment.shmid >= 0 ? shmat(band.segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+            attached = address != reinterpret_cast<void*>(-1);
+            if (attached) {
+                band.segment.shmaddr = band.image->data = static_cast<char*>(address);
+                band.segment.readOnly = True;
+                attached = XShmAttach(display_, &band.segment);
+                if (!attached) shmdt(address);
+            }
+            // Gone once both sides have detached, also if this process is killed.
+            if (band.segment.shmid >= 0) shmctl(band.segment.shmid, IPC_RMID, nullptr);
+            if (!attached) {
+                band.image->data = nullptr;
+                XDestroyImage(band.image);
+                band.image = nullptr;
+            }
         }
-        // Gone once both sides have detached, also if this process is killed.
-        if (segment_.shmid >= 0) shmctl(segment_.shmid, IPC_RMID, nullptr);
-        if (!attached) {
-            image_->data = nullptr;
-            XDestroyImage(image_);
-            image_ = nullptr;
-            return false;
+        XSync(display_, False);
+        const bool refused = xErrors != errorsBefore;
+        xErrors = errorsBefore;
+        if (made == 2 && attached && !refused) {
+            shared_ = true;
+            image_ = bands_[0].image;
+            return true;
         }
-        shared_ = true;
-        return true;
+        for (Band& band : bands_) {
+            if (!band.image) continue;
+            if (!refused) XShmDetach(display_, &band.segment);
+            shmdt(band.segment.shmaddr);
+            band.image->data = nullptr;
+            XDestroyImage(band.image);
+            band.image = nullptr;
+        }
+        if (!refused) XSync(display_, False);
+        return false;
+    }
+
+    // Until the server has read band `i`; a refusal of the request (which
+    // then never completes) or a silent server ends the wait.
+    void WaitFor(int i) {
+        const int errorsBefore = xErrors;
+        while (bands_[i].pending && xErrors == errorsBefore) {
+            if (XPending(display_) == 0) {
+                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+                if (poll(&connection, 1, kLongestWaitMs) <= 0) break;
+                continue;
+            }
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type != completion_) continue;
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+            for (Band& band : bands_)
+                if (band.segment.shmseg == done.shmseg) band.pending = false;
+        }
+        bands_[i].pending = false;
     }
 
     Display* display_;
@@ -173,8 +236,10 @@ private:
     Drawable target_;
     GC gc_;
     int left_, top_, width_;
-    XImage* image_ = nullptr;
-    XShmSegmentInfo segment_{};
+    XImage* image_ = nullptr;  // the band being filled
+    std::array<Band, 2> bands_;
+    int current_ = 0;
+    int completion_ = 0;  // the event type of a band read
     bool shared_ = false;
     int rows_ = 1, firstRow_ = 0, filled_ = 0;
     bool direct_ = false;
@@ -264,9 +329,18 @@ std::string PutRootPixmap(const DrawMonitor& draw) {
     Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                   static_cast<unsigned>(depth));
     GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XSetForeground(d, gc, BlackPixel(d, screen));
-    XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    std::string error = DrawMonitors(d, visual, depth, pixmap, gc, Monitors(d, root, width, height), draw);
+    const std::vector<Area> monitors = Monitors(d, root, width, height);
+    // What no monitor shows is black. Where one monitor shows the whole
+    // screen there is none: the server then first touches the pixmap's
+    // memory as it copies the bands in, while the next ones are decoded.
+    const bool covered = std::any_of(monitors.begin(), monitors.end(), [&](const Area& a) {
+        return a.x == 0 && a.y == 0 && a.width == width && a.height == height;
+    });
+    if (!covered) {
+        XSetForeground(d, gc, BlackPixel(d, screen));
+        XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    }
+    std::string error = DrawMonitors(d, visual, depth, pixmap, gc, monitors, draw);
     XFreeGC(d, gc);
     XSync(d, False);
     if (error.empty() && xErrors != 0) error = "the X server refused the wallpaper pixmap";

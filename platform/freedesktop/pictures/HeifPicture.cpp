@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/freedesktop/pictures/Premultiply.h"
+#include "platform/freedesktop/pictures/ReadAt.h"
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -34,14 +35,7 @@ int64_t Position(void* reader) { return static_cast<FileReader*>(reader)->positi
 
 int ReadBytes(void* into, size_t count, void* reader) {
     auto* file = static_cast<FileReader*>(reader);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = pread(file->fd, static_cast<char*>(into) + done, count - done,
-                                  static_cast<off_t>(file->position) + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return 1;
-        done += static_cast<size_t>(got);
-    }
+    if (ReadAt(file->fd, static_cast<uint64_t>(file->position), into, count) != count) return 1;
     file->position += static_cast<int64_t>(count);
     return 0;
 }

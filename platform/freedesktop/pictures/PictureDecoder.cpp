@@ -34,6 +34,7 @@
 #include "platform/freedesktop/pictures/OrientedPicture.h"
 #include "platform/freedesktop/pictures/PlainPng.h"
 #include "platform/freedesktop/pictures/ProgressiveJpeg.h"
+#include "platform/freedesktop/pictures/ReadAt.h"
 #include "platform/freedesktop/pictures/Premultiply.h"
 #include "platform/freedesktop/pictures/WebpPicture.h"
 #include "platform/PictureLimits.h"
@@ -100,7 +101,7 @@ int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& k
 
 std::optional<Format> Sniff(int fd) {
     unsigned char head[12] = {};
-    ssize_t got = pread(fd, head, sizeof head, 0);
+    const size_t got = ReadAt(fd, 0, head, sizeof head);
     if (got >= 3 && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff) return Format::Jpeg;
     if (got >= 8 && std::memcmp(head, "\x89PNG\r\n\x1a\n", 8) == 0) return Format::Png;
     if (got >= 6 && (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0)) return Format::Gif;
@@ -302,6 +303,7 @@ public:
                rows.first.size() <= kLargest && static_cast<size_t>(columns.end() - columns.begin()) <= kLargest;
     }
 
+    // `place`: nullptr, or one that may give room for the output rows.
     InterpolatingScaler(const Axis& columns, const Axis& rows, int width, const PicturePlace* place)
         : columns_(columns), rows_(rows), width_(width), sourceWidth_(columns.end() - columns.begin()), place_(place) {
         const int64_t outputPixels = int64_t{width} * static_cast<int64_t>(rows.first.size());
@@ -329,7 +331,7 @@ public:
             const int count = std::min(bandRows_, outputRows - next_);
             const size_t last = static_cast<size_t>(next_ + count - 1);
             if (rows_.first[last] + rows_.count[last] > windowFirst_ + windowRows_) break;
-            uint32_t* band = place_ && *place_ ? (*place_)(next_, count) : nullptr;
+            uint32_t* band = place_ ? (*place_)(next_, count) : nullptr;
             if (!band) band = band_.data();
             Band(count, band);
             for (int i = 0; i < count; ++i) out(next_ + i, band + static_cast<size_t>(i) * static_cast<size_t>(width_), width_);
@@ -449,9 +451,9 @@ public:
     bool scales() const { return !columns_.identity || !rows_.identity; }
     bool done() const { return next_ >= static_cast<int>(rows_.first.size()); }
 
-    // Where the decoder may put source row `y` of `sourceWidth` pixels from
-    // column `sourceLeft`, when it goes on unscaled and can go in place;
-    // else nullptr.
+    // Where the decoder may put source row `y` of `sourceWidth` pixels (from
+    // the scaler's first source column), when it goes on unscaled and can go
+    // in place; else nullptr.
     uint32_t* InPlace(int y, int sourceWidth) {
         if (!place_ || scales() || done() || rows_.first[static_cast<size_t>(next_)] != y) return nullptr;
         if (columns_.first[0] != left_ || sourceWidth != width_) return nullptr;
@@ -868,14 +870,7 @@ bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
     struct stat facts {};
     if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > limit) return false;
     bytes.resize(static_cast<size_t>(facts.st_size));
-    size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t got = pread(fd, bytes.data() + have, bytes.size() - have, static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        have += static_cast<size_t>(got);
-    }
-    return true;
+    return ReadAt(fd, 0, bytes.data(), bytes.size()) == bytes.size();
 }
 
 // A progressive JPEG through the program's own reader, whose scans run on

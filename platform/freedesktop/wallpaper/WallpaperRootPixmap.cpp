@@ -77,13 +77,7 @@ public:
     ~StripWriter() {
         if (shared_) {
             for (int i = 0; i < 2; ++i) WaitFor(i);
-            for (Band& band : bands_) {
-                XShmDetach(display_, &band.segment);
-                band.image->data = nullptr;
-                XDestroyImage(band.image);
-            }
-            XSync(display_, False);
-            for (Band& band : bands_) shmdt(band.segment.shmaddr);
+            Release(true);
             return;
         }
         if (image_) XDestroyImage(image_);  // frees the rows too
@@ -162,53 +156,65 @@ private:
     bool AttachShared(int depth) {
         if (!XShmQueryExtension(display_)) return false;
         completion_ = XShmGetEventBase(display_) + ShmCompletion;
-        int made = 0;
-        bool attached = true;
         // A server on another machine refuses the segments; that is no failure of ours.
         const int errorsBefore = xErrors;
-        for (; made < 2 && attached; ++made) {
-            Band& band = bands_[made];
-            band.image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr,
-                                         &band.segment, static_cast<unsigned>(width_), 1);
-            if (!band.image) break;
-            rows_ = std::max(1, kSharedStripBytes / std::max(1, band.image->bytes_per_line));
-            band.image->height = rows_;
-            band.segment.shmid =
-                shmget(IPC_PRIVATE, static_cast<size_t>(band.image->bytes_per_line) * rows_, IPC_CREAT | 0600);
-            void* address = band.segment.shmid >= 0 ? shmat(band.segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-            attached = address != reinterpret_cast<void*>(-1);
-            if (attached) {
-                band.segment.shmaddr = band.image->data = static_cast<char*>(address);
-                band.segment.readOnly = True;
-                attached = XShmAttach(display_, &band.segment);
-                if (!attached) shmdt(address);
-            }
-            // Gone once both sides have detached, also if this process is killed.
-            if (band.segment.shmid >= 0) shmctl(band.segment.shmid, IPC_RMID, nullptr);
-            if (!attached) {
-                band.image->data = nullptr;
-                XDestroyImage(band.image);
-                band.image = nullptr;
-            }
-        }
+        const bool made = AttachBand(bands_[0], depth) && AttachBand(bands_[1], depth);
         XSync(display_, False);
         const bool refused = xErrors != errorsBefore;
         xErrors = errorsBefore;
-        if (made == 2 && attached && !refused) {
+        if (made && !refused) {
             shared_ = true;
             image_ = bands_[0].image;
             return true;
         }
+        Release(!refused);
+        return false;
+    }
+
+    // One band in shared memory, asked of the server (whose answer comes
+    // with the next round trip); false, and nothing held, where it cannot be
+    // made here.
+    bool AttachBand(Band& band, int depth) {
+        band.image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr, &band.segment,
+                                     static_cast<unsigned>(width_), 1);
+        if (!band.image) return false;
+        rows_ = std::max(1, kSharedStripBytes / std::max(1, band.image->bytes_per_line));
+        band.image->height = rows_;
+        band.segment.shmid =
+            shmget(IPC_PRIVATE, static_cast<size_t>(band.image->bytes_per_line) * rows_, IPC_CREAT | 0600);
+        void* address = band.segment.shmid >= 0 ? shmat(band.segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+        bool attached = address != reinterpret_cast<void*>(-1);
+        if (attached) {
+            band.segment.shmaddr = band.image->data = static_cast<char*>(address);
+            band.segment.readOnly = True;
+            attached = XShmAttach(display_, &band.segment);
+            if (!attached) shmdt(address);
+        }
+        // Gone once both sides have detached, also if this process is killed.
+        if (band.segment.shmid >= 0) shmctl(band.segment.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            band.image->data = nullptr;
+            XDestroyImage(band.image);
+            band.image = nullptr;
+        }
+        return attached;
+    }
+
+    // Gives the bands back, the server letting go of them first where it
+    // has them.
+    void Release(bool serverHasThem) {
+        if (serverHasThem) {
+            for (Band& band : bands_)
+                if (band.image) XShmDetach(display_, &band.segment);
+            XSync(display_, False);
+        }
         for (Band& band : bands_) {
             if (!band.image) continue;
-            if (!refused) XShmDetach(display_, &band.segment);
             shmdt(band.segment.shmaddr);
             band.image->data = nullptr;
             XDestroyImage(band.image);
             band.image = nullptr;
         }
-        if (!refused) XSync(display_, False);
-        return false;
     }
 
     // Until the server has read band `i`; a refusal of the request (which

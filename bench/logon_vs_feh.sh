@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# The logon change side by side with what a user would run instead, A/B
-# interleaved on the same server and the same files:
+# The logon change side by side with what a user would run instead, the
+# programs taking turns on the same files:
 #   plain X11: `hinatamado /start` against `feh --no-fehbg --bg-fill`,
 #              `xwallpaper --zoom` and `hsetroot -cover`, for JPEGs of 2, 8,
 #              24 and 50 megapixels, a progressive 24-megapixel JPEG and PNGs
 #              of 1920x1080 and 3840x2160, on Xvfb 1920x1080x24 and
-#              3840x2160x24;
+#              3840x2160x24: first every run on a server of its own, as at a
+#              logon, then on one server, every run replacing the same
+#              program's wallpaper (see `table`);
 #   GNOME:     `hinatamado /start` against the two `gsettings set` calls that
 #              store the same keys, with a real dconf in a private D-Bus session.
 # Prints the medians of wall time and peak memory and their ratios; on X11 the
 # ratio is to the fastest of the other tools.
 # Usage: bench/logon_vs_feh.sh [HINATAMADO] [RUNS]   (default build/hinatamado, 9)
+#   BENCH_MODES="logon session" and BENCH_PICTURES="2mp.jpg ..." (the names
+#   below) narrow it to some cells.
 # Needs: xvfb feh xwallpaper hsetroot imagemagick time bc dbus dconf-service
 #        dconf-gsettings-backend gsettings-desktop-schemas libglib2.0-bin
 #        (installs nothing itself: apt-get install -y those first; they are
@@ -95,12 +99,30 @@ chmod 0700 "$work/run"
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/run
 unset WAYLAND_DISPLAY SWAYSOCK XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS
 
-# table SCREEN PICTURE...: each picture on one screen size, the four
-# programs taking turns; one line per picture.
+# run_tool TOOL PICTURE: one run of one program; sets RUN_WALL, RUN_PEAK.
+run_tool() {
+  case $1 in
+  ours) measure "$work/app/hinatamado" /start ;;
+  feh) measure feh --no-fehbg --bg-fill "$work/$2" ;;
+  xwallpaper) measure xwallpaper --zoom "$work/$2" ;;
+  hsetroot) measure hsetroot -cover "$work/$2" ;;
+  esac
+}
+
+# table MODE SCREEN PICTURE...: each picture on one screen size, the four
+# programs taking turns run after run; one line per picture. MODE is
+#   logon:   every run on an X server started for it, as at a logon (no
+#            wallpaper yet, the server's memory new);
+#   session: one server for all; every measured run replaces the wallpaper
+#            the same program set in a run just before it, as a user of that
+#            program changes it again. (A program replacing another one's
+#            wallpaper pays for how that one left the server: freeing its
+#            pixmap, the server's heap after it; measured, xwallpaper took
+#            31-33 ms after feh and 39-40 ms after hsetroot on 1080p.)
 table() {
-  local screen=$1 picture tool i
-  shift
-  start_xvfb "${screen}x24" "$work"
+  local mode=$1 screen=$2 picture tool i
+  shift 2
+  [ "$mode" = logon ] || start_xvfb "${screen}x24" "$work"
   for picture in "$@"; do
     local tools=(ours feh xwallpaper hsetroot)
     for tool in "${tools[@]}"; do : >"$work/$tool.wall"; : >"$work/$tool.peak"; done
@@ -110,12 +132,14 @@ table() {
     app_for "$work/app" "$work/$picture"
     for ((i = -1; i < runs; i++)); do  # the first round warms the caches
       for tool in "${tools[@]}"; do
-        case $tool in
-        ours) measure "$work/app/hinatamado" /start ;;
-        feh) measure feh --no-fehbg --bg-fill "$work/$picture" ;;
-        xwallpaper) measure xwallpaper --zoom "$work/$picture" ;;
-        hsetroot) measure hsetroot -cover "$work/$picture" ;;
-        esac
+        if [ "$mode" = logon ]; then
+          start_xvfb "${screen}x24" "$work"
+          run_tool "$tool" "$picture"
+          stop_xvfb
+        else
+          run_tool "$tool" "$picture"  # its own wallpaper, to be replaced
+          run_tool "$tool" "$picture"
+        fi
         if [ "$i" -ge 0 ]; then echo "$RUN_WALL" >>"$work/$tool.wall"; echo "$RUN_PEAK" >>"$work/$tool.peak"; fi
       done
     done
@@ -127,9 +151,10 @@ table() {
       [ "$tool" = ours ] || { [ -n "$fastest" ] && [ "$(echo "$w >= $fastest" | bc -l)" = 1 ]; } || fastest=$w
       line+=$(printf ' %s %.3f s %.1f MiB |' "$tool" "$w" "$(echo "$p / 1024" | bc -l)")
     done
-    printf '%-9s %-22s |%s ours/fastest %.2fx\n' "$screen" "$picture" "$line" "$(echo "$wall_ours / $fastest" | bc -l)"
+    printf '%-7s %-9s %-22s |%s ours/fastest %.2fx\n' "$mode" "$screen" "$picture" "$line" \
+      "$(echo "$wall_ours / $fastest" | bc -l)"
   done
-  stop_xvfb
+  [ "$mode" = logon ] || stop_xvfb
 }
 
 echo "making the pictures..."
@@ -148,11 +173,14 @@ make_picture 24mp-progressive.jpg 6000x4000 -quality 90 -sampling-factor 2x2 -in
 convert -seed 2 -size 1920x1080 plasma:fractal -depth 8 -blur 0x2 "$work/1080p.png"
 convert "$work/1080p.png" -resize 3840x2160! "$work/4k.png"
 pictures=(2mp.jpg 8mp.jpg 24mp.jpg 50mp.jpg 24mp-progressive.jpg 1080p.png 4k.png)
+[ -z "${BENCH_PICTURES:-}" ] || read -r -a pictures <<<"$BENCH_PICTURES"
 for picture in "${pictures[@]}"; do echo "$picture $(stat -c %s "$work/$picture") bytes"; done
 echo "$runs runs each"
 
-table 1920x1080 "${pictures[@]}"
-table 3840x2160 "${pictures[@]}"
+for mode in ${BENCH_MODES:-logon session}; do
+  table "$mode" 1920x1080 "${pictures[@]}"
+  table "$mode" 3840x2160 "${pictures[@]}"
+done
 
 app_for "$work/app" "$work/8mp.jpg"
 # (dbus-daemon's complaints about its file limit are of no interest here)

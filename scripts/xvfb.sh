@@ -25,9 +25,9 @@ xvfb_launch() {
     3>"$folder/display" >"$folder/xvfb.log" 2>&1 </dev/null &
   XVFB_PID=$!
   until [ -s "$folder/display" ]; do
-    sleep 0.1
+    sleep 0.02
     waited=$((waited + 1))
-    if [ "$waited" -ge 100 ]; then
+    if [ "$waited" -ge 500 ]; then
       echo "Xvfb did not start: $(cat "$folder/xvfb.log")" >&2
       return 1
     fi

@@ -8,7 +8,8 @@ namespace hinatamado::platform::freedesktop {
 namespace {
 
 // By its soname, found by the system's loader in the system's folders only
-// (the program runs with no run path to them); libgobject comes with it.
+// (the program runs with no run path to them); libgobject and libglib come
+// with it.
 constexpr const char* kGioLibrary = "libgio-2.0.so.0";
 
 struct LoadedGio {
@@ -24,7 +25,8 @@ LoadedGio Load() {
         loaded.error = reason ? reason : kGioLibrary;
         return loaded;
     }
-    // The symbols are looked up in GIO and the libraries it needs.
+    // The symbols are looked up in GIO and the libraries it needs, so GLib's
+    // are those of the copy GIO was linked with.
 #define HINATAMADO_GIO_RESOLVE(name)                                                             \
     loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));          \
     if (!loaded.functions.name) {                                                               \

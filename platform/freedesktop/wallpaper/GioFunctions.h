@@ -7,10 +7,22 @@
 
 namespace hinatamado::platform::freedesktop {
 
-// The functions of GIO and GObject the GSettings routes call. Only those
-// routes need them, so GIO (and the libraries it brings) is opened when one
-// of them runs, not at every start of the program.
+// The functions of GIO, GObject and GLib the GSettings routes call. Only
+// those routes need them, so GIO (and GLib with the libraries it brings) is
+// opened when one of them runs, not at every start of the program. GLib's
+// come through GIO's handle, from the one GLib GIO itself uses: the memory
+// freed, the log writer set are that GLib's.
 #define HINATAMADO_GIO_FUNCTIONS(X) \
+    X(g_free)                                \
+    X(g_clear_error)                         \
+    X(g_utf8_validate)                       \
+    X(g_filename_to_uri)                     \
+    X(g_log_set_writer_func)                 \
+    X(g_log_writer_default)                  \
+    X(g_variant_type_equal)                  \
+    X(g_variant_new_string)                  \
+    X(g_variant_ref_sink)                    \
+    X(g_variant_unref)                       \
     X(g_object_unref)                        \
     X(g_settings_schema_source_get_default)  \
     X(g_settings_schema_source_lookup)       \
@@ -34,7 +46,7 @@ struct GioFunctions {
 #undef HINATAMADO_GIO_SLOT
 };
 
-// GIO's functions, opened on the first call and kept for the life of the
+// The functions, opened on the first call and kept for the life of the
 // process (its types cannot be unloaded); nullptr, with "GIO is not
 // available: ..." in `status`, when the system has no usable GIO.
 const GioFunctions* OpenGio(Status& status);

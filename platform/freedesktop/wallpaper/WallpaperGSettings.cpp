@@ -11,8 +11,12 @@ namespace hinatamado::platform::freedesktop {
 namespace {
 
 struct MemoryRelease {
-    void operator()(gpointer memory) const { g_free(memory); }
+    decltype(&::g_free) release;
+    void operator()(gpointer memory) const { release(memory); }
 };
+using TextPointer = std::unique_ptr<char, MemoryRelease>;
+
+TextPointer TextOf(const GioFunctions& gio, char* text) { return TextPointer(text, MemoryRelease{gio.g_free}); }
 using SchemaPointer = std::unique_ptr<GSettingsSchema, decltype(&::g_settings_schema_unref)>;
 using KeyPointer = std::unique_ptr<GSettingsSchemaKey, decltype(&::g_settings_schema_key_unref)>;
 using SettingsPointer = std::unique_ptr<GSettings, decltype(&::g_object_unref)>;
@@ -28,14 +32,14 @@ SettingsPointer SettingsOf(const GioFunctions& gio, GSettingsSchema* schema) {
 bool IsStringKey(const GioFunctions& gio, GSettingsSchema* schema, const char* name) {
     if (!gio.g_settings_schema_has_key(schema, name)) return false;
     KeyPointer key = KeyOf(gio, schema, name);
-    return g_variant_type_equal(gio.g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
+    return gio.g_variant_type_equal(gio.g_settings_schema_key_get_value_type(key.get()), G_VARIANT_TYPE_STRING);
 }
 
 bool AcceptsValue(const GioFunctions& gio, GSettingsSchema* schema, const char* name, const char* value) {
     KeyPointer key = KeyOf(gio, schema, name);
-    GVariant* candidate = g_variant_ref_sink(g_variant_new_string(value));
+    GVariant* candidate = gio.g_variant_ref_sink(gio.g_variant_new_string(value));
     bool accepted = gio.g_settings_schema_key_range_check(key.get(), candidate);
-    g_variant_unref(candidate);
+    gio.g_variant_unref(candidate);
     return accepted;
 }
 
@@ -44,7 +48,7 @@ bool AcceptsValue(const GioFunctions& gio, GSettingsSchema* schema, const char* 
 void ShowPictureIfHidden(const GioFunctions& gio, GSettings* settings, GSettingsSchema* schema) {
     const char* options = "picture-options";
     if (!IsStringKey(gio, schema, options) || !gio.g_settings_is_writable(settings, options)) return;
-    std::unique_ptr<char, MemoryRelease> current(gio.g_settings_get_string(settings, options));
+    TextPointer current = TextOf(gio, gio.g_settings_get_string(settings, options));
     if (current && std::string(current.get()) == "none" && AcceptsValue(gio, schema, options, "zoom"))
         gio.g_settings_set_string(settings, options, "zoom");
 }
@@ -63,10 +67,10 @@ SchemaPointer LookUpSchema(const GioFunctions& gio, const char* schemaId) {
 // words, so those warnings are kept for that report instead of printed.
 class DconfWarnings {
 public:
-    static DconfWarnings& Instance() {
-        static DconfWarnings* warnings = [] {
-            auto* created = new DconfWarnings;
-            g_log_set_writer_func(&DconfWarnings::Write, created, nullptr);
+    static DconfWarnings& Instance(const GioFunctions& gio) {
+        static DconfWarnings* warnings = [&] {
+            auto* created = new DconfWarnings(gio.g_log_writer_default);
+            gio.g_log_set_writer_func(&DconfWarnings::Write, created, nullptr);
             return created;
         }();
         return *warnings;
@@ -86,6 +90,8 @@ public:
     }
 
 private:
+    explicit DconfWarnings(decltype(&::g_log_writer_default) passOn) : passOn_(passOn) {}
+
     static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
         const char* domain = nullptr;
         const char* message = nullptr;
@@ -93,9 +99,9 @@ private:
             if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = static_cast<const char*>(fields[i].value);
             if (std::strcmp(fields[i].key, "MESSAGE") == 0) message = static_cast<const char*>(fields[i].value);
         }
-        if (!domain || std::strcmp(domain, "dconf") != 0 || !(level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)))
-            return g_log_writer_default(level, fields, count, data);
         auto* self = static_cast<DconfWarnings*>(data);
+        if (!domain || std::strcmp(domain, "dconf") != 0 || !(level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)))
+            return self->passOn_(level, fields, count, data);
         {
             std::lock_guard<std::mutex> hold(self->mutex_);
             self->last_ = message ? message : "";
@@ -105,6 +111,7 @@ private:
         return G_LOG_WRITER_HANDLED;
     }
 
+    const decltype(&::g_log_writer_default) passOn_;
     std::mutex mutex_;
     std::condition_variable arrived_;
     unsigned long count_ = 0;
@@ -120,7 +127,7 @@ std::string ReadGSettingsText(const char* schemaId, const char* key) {
     SchemaPointer schema = LookUpSchema(*gio, schemaId);
     if (!schema || !IsStringKey(*gio, schema.get(), key)) return {};
     SettingsPointer settings = SettingsOf(*gio, schema.get());
-    std::unique_ptr<char, MemoryRelease> text(gio->g_settings_get_string(settings.get(), key));
+    TextPointer text = TextOf(*gio, gio->g_settings_get_string(settings.get(), key));
     return text ? text.get() : "";
 }
 
@@ -137,21 +144,21 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
     std::string value;
     if (form == GSettingsValue::FileUri) {
         GError* error = nullptr;
-        std::unique_ptr<char, MemoryRelease> uri(g_filename_to_uri(path.c_str(), nullptr, &error));
+        TextPointer uri = TextOf(*gio, gio->g_filename_to_uri(path.c_str(), nullptr, &error));
         if (!uri) {
             std::string message = error ? error->message : "not an absolute path";
-            g_clear_error(&error);
+            gio->g_clear_error(&error);
             return Status::Failure(path + ": " + message);
         }
         value = uri.get();
     } else {
         // GSettings holds text only; a file name in another encoding cannot be stored.
-        if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr))
+        if (!gio->g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr))
             return Status::Failure(path + ": the desktop stores only UTF-8 file names");
         value = path;
     }
 
-    DconfWarnings& warnings = DconfWarnings::Instance();
+    DconfWarnings& warnings = DconfWarnings::Instance(*gio);
     const unsigned long warningsBefore = warnings.Count();
     SettingsPointer settings = SettingsOf(*gio, schema.get());
     // All keys go to the settings store as one change: one message, one write.

@@ -1,15 +1,19 @@
 #include <fcntl.h>
-#include <glib.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/freedesktop/system/DescriptorWrite.h"
-#include "platform/freedesktop/wallpaper/DesktopProcesses.h"
+#include "platform/freedesktop/system/PathText.h"
 #include "platform/freedesktop/system/RuntimeFolder.h"
+#include "platform/freedesktop/wallpaper/DesktopProcesses.h"
+#include "platform/freedesktop/wallpaper/ProgramStart.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -54,44 +58,42 @@ void EndIfStillOurs(const StartedSwaybg& started) {
         kill(started.pid, SIGTERM);
 }
 
-// Its own session: the wallpaper stays when this program, or the terminal
-// that started it, goes away.
-void Detach(gpointer) { setsid(); }
+// swaybg is this process's own child and runs until a later change or its
+// compositor ends it; a program that keeps running (the window) must not
+// keep it as a zombie then. When this process ends first, init takes it.
+void ReapWhenItEnds(pid_t pid) {
+    try {
+        std::thread([pid] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: it is reaped when this process ends.
+    }
+}
 
 }  // namespace
 
 Status SetSwaybgWallpaper(const std::string& path) {
-    gchar* found = g_find_program_in_path("swaybg");
-    if (!found)
+    std::string program = FindProgramInPath("swaybg");
+    if (program.empty())
         return Status::Failure("this Wayland compositor is not supported: it is not GNOME, KDE Plasma or sway, "
                                "and swaybg is not installed");
-    std::string program = found;
-    g_free(found);
     std::string folder = RuntimeFolder();
     if (folder.empty()) return Status::Failure("no private runtime folder to keep track of swaybg");
     std::string file = folder + "/swaybg.pid";
     StartedSwaybg previous = ReadStarted(file);
 
     std::vector<std::string> argv = {program, "-o", "*", "-i", path, "-m", "fill"};
-    std::vector<char*> arguments;
-    for (std::string& a : argv) arguments.push_back(a.data());
-    arguments.push_back(nullptr);
-    GPid pid = 0;
-    GError* error = nullptr;
-    // Without DO_NOT_REAP_CHILD GLib starts it through an intermediate
-    // process, so nobody is left to reap it here.
-    bool started = g_spawn_async(nullptr, arguments.data(), nullptr,
-                                 static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                                          G_SPAWN_STDERR_TO_DEV_NULL),
-                                 Detach, nullptr, &pid, &error);
-    if (!started) {
-        Status failure = Status::Failure("swaybg: " + std::string(error ? error->message : "cannot be started"));
-        g_clear_error(&error);
-        return failure;
-    }
+    StartedProgram started;
+    // Its own session: the wallpaper stays when this program, or the
+    // terminal that started it, goes away.
+    if (int error = StartProgram(argv, ChildOutput::Nowhere, true, started); error != 0)
+        return Status::Failure(ErrorText("swaybg", error));
+    ReapWhenItEnds(started.pid);
     // The new one first, so the outputs are never left without a picture.
     EndIfStillOurs(previous);
-    if (!WriteStarted(file, pid)) return Status::Failure("cannot note the swaybg started in " + file);
+    if (!WriteStarted(file, started.pid)) return Status::Failure("cannot note the swaybg started in " + file);
     return Status::Ok();
 }
 

@@ -1,4 +1,3 @@
-#include <glib.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +9,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/freedesktop/system/PathText.h"
 #include "platform/freedesktop/system/RuntimeFolder.h"
+#include "platform/freedesktop/wallpaper/ProgramStart.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -99,24 +100,13 @@ void ReadAvailable(int (&fds)[2], std::string* (&sinks)[2], int waitMilliseconds
 
 ToolRun RunTool(const std::vector<std::string>& argv) {
     ToolRun run;
-    std::vector<char*> arguments;
-    for (const std::string& a : argv) arguments.push_back(const_cast<char*>(a.c_str()));
-    arguments.push_back(nullptr);
-
-    GPid pid = 0;
-    int fds[2] = {-1, -1};
-    GError* error = nullptr;
-    bool started = g_spawn_async_with_pipes(
-        nullptr, arguments.data(), nullptr,
-        static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDIN_FROM_DEV_NULL),
-        nullptr, nullptr, &pid, nullptr, &fds[0], &fds[1], &error);
-    if (!started) {
-        bool missing = error && error->domain == G_SPAWN_ERROR && error->code == G_SPAWN_ERROR_NOENT;
-        run.status = Status::Failure(missing ? argv[0] + " is not installed"
-                                             : argv[0] + ": " + (error ? error->message : "cannot be started"));
-        g_clear_error(&error);
+    StartedProgram started;
+    if (int error = StartProgram(argv, ChildOutput::Pipes, false, started); error != 0) {
+        run.status = Status::Failure(error == ENOENT ? argv[0] + " is not installed" : ErrorText(argv[0], error));
         return run;
     }
+    const pid_t pid = started.pid;
+    int fds[2] = {started.output, started.errors};
 
     std::string err;
     std::string* sinks[2] = {&run.output, &err};
@@ -134,7 +124,6 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
             waitpid(pid, &waitStatus, 0);
             for (int fd : fds)
                 if (fd >= 0) close(fd);
-            g_spawn_close_pid(pid);
             run.status = Status::Failure(argv[0] + " did not finish within " +
                                          std::to_string(kToolTime.count()) + " seconds");
             return run;
@@ -143,7 +132,6 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
     for (int round = 0; round < 100 && (fds[0] >= 0 || fds[1] >= 0); ++round) ReadAvailable(fds, sinks, 10);
     for (int fd : fds)
         if (fd >= 0) close(fd);
-    g_spawn_close_pid(pid);
 
     if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return run;
     std::string why = WIFEXITED(waitStatus) ? "exit status " + std::to_string(WEXITSTATUS(waitStatus))

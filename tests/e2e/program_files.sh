@@ -5,10 +5,12 @@
 # program's own code, and the executable's run path, through which the
 # dynamic loader finds the library, names only full folders (never the
 # current one, nor one relative to wherever a copy of it lies). The library
-# and the module carry no run path of their own.
+# and the module carry no run path of their own. The executable loads no
+# GLib at its start (nor the libpcre2 GLib brings): only the GSettings routes
+# use it, and they open it when they run.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-need nm c++filt readelf
+need nm c++filt readelf ldd
 folder=$(dirname "$HINATAMADO_BUILT")
 library=$folder/libhinatamado-common.so module=$folder/hinatamado-window.so
 
@@ -31,4 +33,6 @@ done
 for file in "$library" "$module"; do
   [ -z "$(run_path "$file")" ] || fail "$file has a run path of its own: $(run_path "$file")"
 done
+glib=$(ldd "$HINATAMADO_BUILT" | grep -E '^\s*lib(glib|gio|gobject)-2\.0|^\s*libpcre2' || true)
+[ -z "$glib" ] || fail "the executable loads GLib at its start: $(tr -s ' \t\n' ' ' <<<"$glib")"
 echo "ok: the executable exports nothing of the program, its run path is '$path'"

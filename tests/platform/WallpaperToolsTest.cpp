@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "HostileNames.h"
 #include "StandInTools.h"
@@ -19,6 +20,7 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
+#include "platform/freedesktop/wallpaper/ProgramStart.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -132,12 +134,23 @@ protected:
         return active->ApplyChanges(AD_APPLY_ALL);
     }
 
+    // Open past the standard three (which may be closed here) and not
+    // close-on-exec, as one a library opened may be.
+    int OpenUnrelatedDescriptor() const {
+        WriteFileBytes(unrelated_, "");
+        int opened = open(unrelated_.c_str(), O_RDONLY);
+        int unrelated = fcntl(opened, F_DUPFD, 3);
+        close(opened);
+        return unrelated;
+    }
+
     std::vector<Call> Calls() const { return hinatamado::testing::RecordedCalls(log_); }
 
     bool Executed() const { return std::filesystem::exists(witness_); }
 
     TemporaryFolder folder_{"hinatamado-tools"};
     std::string tools_, log_, witness_, picture_;
+    const std::string unrelated_ = folder_ / "unrelated";
     std::vector<pid_t> started_;
 };
 
@@ -317,6 +330,67 @@ TEST_F(WallpaperToolsTest, OtherWaylandCompositorsGetASwaybgOfTheirOwn) {
     EXPECT_NE(unsupported.message().find("not supported"), std::string::npos) << unsupported.message();
 }
 
+// swaybg gets nothing of ours but /dev/null, and once ended it is no zombie
+// of the window that started it.
+TEST_F(WallpaperToolsTest, SwaybgHoldsNoDescriptorOfOursAndIsReapedWhenEnded) {
+    setenv("XDG_CURRENT_DESKTOP", "Wayfire", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-9", 1);
+    const int unrelated = OpenUnrelatedDescriptor();
+    ASSERT_GE(unrelated, 3);
+    Status status = CreateNativeDesktop()->SetWallpaperBitmap(picture_);
+    close(unrelated);
+    ASSERT_TRUE(status.ok()) << status.message();
+    const pid_t swaybg = StartedSwaybg();
+    ASSERT_GT(swaybg, 0);
+    const std::string fds = "/proc/" + std::to_string(swaybg) + "/fd";
+    for (int fd : {0, 1, 2}) EXPECT_EQ(std::filesystem::read_symlink(fds + "/" + std::to_string(fd)), "/dev/null") << fd;
+    // By what it names: the stand-in's shell has descriptors of its own,
+    // some only for a moment.
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code gone;
+        EXPECT_NE(std::filesystem::read_symlink(entry.path(), gone), unrelated_) << entry.path();
+    }
+
+    kill(swaybg, SIGTERM);
+    const std::string process = "/proc/" + std::to_string(swaybg);
+    for (int i = 0; i < 250 && std::filesystem::exists(process); ++i) usleep(20000);
+    EXPECT_FALSE(std::filesystem::exists(process)) << "swaybg was left a zombie";
+}
+
+// The first executable regular file of that name in PATH's folders, an empty
+// entry being the current folder.
+TEST_F(WallpaperToolsTest, AProgramIsFoundWherePathNamesItFirst) {
+    const std::string folder = folder_ / "search", directory = folder + "/directory", unrunnable = folder + "/unrunnable",
+                      runnable = folder + "/runnable";
+    std::filesystem::create_directories(directory + "/swaybg");
+    std::filesystem::create_directories(unrunnable);
+    std::filesystem::create_directories(runnable);
+    WriteFileBytes(unrunnable + "/swaybg", "#!/bin/sh\n");
+    hinatamado::testing::WriteStandIn(runnable, "swaybg", kStandInScript);
+    const std::string current = std::filesystem::current_path();
+    std::filesystem::current_path(runnable);
+    struct SearchCase {
+        std::optional<std::string> path;
+        const char* name;
+        std::string found;
+    };
+    const SearchCase cases[] = {
+        {directory + ":" + unrunnable + ":" + runnable, "swaybg", runnable + "/swaybg"},
+        {directory + ":" + unrunnable, "swaybg", ""},
+        {unrunnable + "::" + runnable, "swaybg", "./swaybg"},
+        {"", "swaybg", "./swaybg"},
+        {std::nullopt, "sh", "/bin/sh"},  // without PATH, the system's folders only
+        {std::nullopt, "swaybg", std::filesystem::exists("/bin/swaybg") ? "/bin/swaybg"
+                                 : std::filesystem::exists("/usr/bin/swaybg") ? "/usr/bin/swaybg" : ""},
+    };
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(c.path.value_or("(no PATH)"));
+        hinatamado::testing::ScopedEnvironment path("PATH", c.path);
+        EXPECT_EQ(FindProgramInPath(c.name), c.found);
+    }
+    std::filesystem::current_path(current);
+}
+
 // The note of the swaybg started is written anew beside the old one and
 // renamed over it: whatever stands at the fresh note's name, a link to
 // another file or a note left by an interrupted change, is replaced, and
@@ -478,6 +552,35 @@ TEST_F(WallpaperToolsTest, MissingOrFailingToolIsAFailure) {
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.message().find("plasma-apply-wallpaperimage is not installed"), std::string::npos)
         << missing.message();
+}
+
+// A tool gets exactly its arguments, /dev/null for input and none of our
+// descriptors; what it writes is kept, and its end is told as it was.
+TEST_F(WallpaperToolsTest, AToolRunsWithNothingOfOursAndItsEndIsTold) {
+    const int unrelated = OpenUnrelatedDescriptor();
+    ASSERT_GE(unrelated, 3);
+    WriteFileBytes(tools_ + "/unrunnable", "#!/bin/sh\n");
+    const std::string clean = "[ /proc/self/fd/0 -ef /dev/null ] && [ ! -e /proc/self/fd/" +
+                              std::to_string(unrelated) + " ] && printf '%s|' \"$@\"";
+    struct RunCase {
+        std::vector<std::string> argv;
+        std::string output, failure;  // failure "" for success
+    };
+    const RunCase cases[] = {
+        {{"/bin/sh", "-c", clean, "sh", "a b", "$HOME;", ""}, "a b|$HOME;||", ""},
+        {{"/bin/sh", "-c", "echo kept; printf 'first\\nsecond\\n' >&2; exit 4"}, "kept\n",
+         "/bin/sh failed (exit status 4): first"},
+        {{"/bin/sh", "-c", "kill -KILL $$"}, "", "/bin/sh failed (ended by signal 9)"},
+        {{"hinatamado-absent-tool", "x"}, "", "hinatamado-absent-tool is not installed"},
+        {{"unrunnable"}, "", "unrunnable: Permission denied"},
+    };
+    for (const RunCase& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        ToolRun run = RunTool(c.argv);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(run.status.ok() ? "" : run.status.message(), c.failure);
+    }
+    close(unrelated);
 }
 
 TEST_F(WallpaperToolsTest, NothingToApplyIsAFailureWithoutCallingATool) {

@@ -1,6 +1,6 @@
 #pragma once
-// GIO's header gives the types and the declarations the table is typed
-// from; the program itself does not link GIO.
+// GIO's header (and GLib's through it) gives the types and the declarations
+// the table is typed from; the program itself links neither.
 #include <gio/gio.h>
 
 #include "platform/Status.h"

@@ -226,14 +226,14 @@ private:
     bool failed_ = false;
 };
 
-// For each nibble of a block's natural order, the zigzag positions of its
+// For each byte of a block's natural order, the zigzag positions of its
 // coefficients.
-constexpr auto kZigzagOfNibble = [] {
-    std::array<std::array<uint64_t, 16>, 16> table{};
+constexpr auto kZigzagOfByte = [] {
+    std::array<std::array<uint64_t, 256>, 8> table{};
     for (size_t k = 0; k < 64; ++k) {
         const size_t at = kNaturalOrder[k];
-        for (size_t bits = 0; bits < 16; ++bits)
-            if (bits >> (at % 4) & 1) table[at / 4][bits] |= uint64_t{1} << k;
+        for (size_t bits = 0; bits < 256; ++bits)
+            if (bits >> (at % 8) & 1) table[at / 8][bits] |= uint64_t{1} << k;
     }
     return table;
 }();
@@ -256,7 +256,7 @@ constexpr auto kZigzagOfNibble = [] {
     for (int i = 0; i < 64; ++i) natural |= uint64_t{block[i] != 0} << i;
 #endif
     uint64_t zigzag = 0;
-    for (size_t n = 0; n < 16; ++n) zigzag |= kZigzagOfNibble[n][(natural >> (4 * n)) & 15];
+    for (size_t n = 0; n < 8; ++n) zigzag |= kZigzagOfByte[n][(natural >> (8 * n)) & 255];
     return zigzag;
 }
 

@@ -878,7 +878,7 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
     const int fd = job.source.fd;
     struct stat facts {};
     if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > kMaxWholePictureBytes) return std::nullopt;
-    const ProgressiveJpeg picture = DecodeProgressiveJpeg(
+    ProgressiveJpeg picture = DecodeProgressiveJpeg(
         [fd](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(fd, offset, into, count); });
     if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
     const int eighths = JpegScale(natural, target, fit);
@@ -890,7 +890,7 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
     error = begin(fitting.output);
     if (!error.empty()) return false;
     try {
-        MakeJpegRows(picture.coefficients, eighths, job.scaler->firstRow(),
+        MakeJpegRows(std::move(picture.coefficients), eighths, job.scaler->firstRow(),
                      std::min(decoded.height, job.scaler->endRow()),
                      [&](int y, const uint32_t* pixels) { job.scaler->Push(y, pixels); });
     } catch (const std::invalid_argument&) {  // the reader's coefficients disagree with themselves: never shown

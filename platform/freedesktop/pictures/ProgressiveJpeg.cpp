@@ -54,6 +54,8 @@ constexpr size_t kBytesForPopulating = size_t{16} << 20;
 // Below so many blocks, threads cost more than they give.
 constexpr uint64_t kBlocksForThreads = 4096;
 constexpr int kMaxThreads = 16;
+// The largest chunk the file is read in.
+constexpr size_t kMostChunk = size_t{16} << 20;
 // The most bytes a segment takes (its marker, its length and its payload),
 // with room for some 0xFF that fill before it.
 constexpr size_t kSegmentRoom = (size_t{1} << 16) + 256;
@@ -316,7 +318,7 @@ void Populate(const std::vector<Pages>& pages, int threads) {
 class Decoder {
 public:
     Decoder(const ProgressiveJpegSource& source, size_t chunk, bool deposit)
-        : source_(source), chunk_(std::max(chunk, size_t{BitReader::kMostFilled})), deposit_(deposit) {}
+        : source_(source), chunk_(std::clamp(chunk, size_t{BitReader::kMostFilled}, kMostChunk)), deposit_(deposit) {}
 
     ProgressiveJpeg Run(int threads) {
         ProgressiveJpeg result;

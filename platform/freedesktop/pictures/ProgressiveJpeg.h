@@ -42,7 +42,7 @@ struct ProgressiveJpegOptions {
     // The processor's bit deposit, where it has a fast one; without it, plain
     // 64-bit instructions (as on processors without, for tests of that path).
     bool bitDeposit = true;
-    // The file is read so many bytes at a time (at least 16).
+    // The file is read so many bytes at a time (16 to 16 MiB).
     size_t chunkBytes = size_t{64} << 10;
 };
 

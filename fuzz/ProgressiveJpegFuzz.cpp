@@ -1,6 +1,7 @@
 // Any bytes as a progressive JPEG to read into its coefficients. Nothing may
 // fault or race; the outcome and the coefficients are the same on one thread
-// and on several, with the processor's bit deposit and without; a decoded
+// and on several, with the processor's bit deposit and without, the file
+// read in the smallest chunks and in the program's own; a decoded
 // picture has grey or three components, each holding its whole MCUs of
 // blocks, and a declined one holds nothing.
 #include <cstdint>
@@ -12,7 +13,7 @@ using hinatamado::platform::freedesktop::DecodeProgressiveJpeg;
 using hinatamado::platform::freedesktop::ProgressiveJpeg;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const ProgressiveJpeg alone = DecodeProgressiveJpeg(data, size, {1, false});
+    const ProgressiveJpeg alone = DecodeProgressiveJpeg(data, size, {1, false, 16});
     const ProgressiveJpeg threaded = DecodeProgressiveJpeg(data, size, {3, true});
     if (alone.outcome != threaded.outcome) std::abort();
     if (alone.outcome == ProgressiveJpeg::Outcome::NotHandled) {

@@ -177,13 +177,8 @@ const uint8_t* NextMarker(const uint8_t* at, const uint8_t* end) {
     return end;
 }
 
-bool NextRestart(BitReader& bits, const uint8_t* end, int& next) {
-    if (bits.Overran()) return false;
-    const uint8_t* at = bits.At();
-    if (at >= end || *at != 0xFF) return false;
-    while (at < end && *at == 0xFF) ++at;
-    if (at >= end || *at != 0xD0 + next) return false;
-    bits.Restart(at + 1);
+bool NextRestart(BitReader& bits, int& next) {
+    if (bits.Overran() || !bits.PassMarker(static_cast<uint8_t>(0xD0 + next))) return false;
     next = (next + 1) & 7;
     return true;
 }

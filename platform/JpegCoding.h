@@ -35,13 +35,31 @@ struct HuffmanTable {
 // (or use an all-ones code, which no encoder may) is refused.
 bool Build(HuffmanTable& table, const uint8_t* counts, const uint8_t* values, int total);
 
+// Where a BitReader that holds only some of its segment's bytes at a time
+// takes more.
+class SegmentSource {
+public:
+    // Keeps the bytes from `at` to `end` not yet read, and reads as many more
+    // after them as it has room for (at least a chunk, unless the segment
+    // ends sooner): `at` and `end` then bound the bytes at hand.
+    virtual void More(const uint8_t*& at, const uint8_t*& end) = 0;
+
+protected:
+    ~SegmentSource() = default;
+};
+
 // The bits of one entropy-coded segment, with the stuffed zero after each
 // 0xFF taken out. Past the segment's end (a marker, or the end of the data)
 // it gives zeros and counts them, so that a unit that needed them is known
-// to be cut short.
+// to be cut short. Its bytes are all in memory from `at` to `end`, or they
+// come from a source as they are needed.
 class BitReader {
 public:
-    BitReader(const uint8_t* at, const uint8_t* end) : at_(at), end_(end) {}
+    // The most bytes a filling takes (a stuffed 0xFF is two): with so many at
+    // hand, a reader fed by a source reads as one with the whole segment.
+    static constexpr int kMostFilled = 16;
+
+    BitReader(const uint8_t* at, const uint8_t* end, SegmentSource* more = nullptr) : at_(at), end_(end), more_(more) {}
 
     // At least 57 bits at hand.
     void Fill() {
@@ -61,8 +79,9 @@ public:
         }
         FillByBytes();
     }
-    // Near a 0xFF or the end.
+    // Near a 0xFF or the end of the bytes at hand.
     [[gnu::noinline]] void FillByBytes() {
+        Ensure(kMostFilled);
         while (count_ <= 56) {
             uint64_t byte = 0;
             if (at_ < end_ && *at_ != 0xFF)
@@ -107,16 +126,33 @@ public:
     bool Overran() const { return count_ < padding_; }
     // Where the segment's bytes not yet read start.
     const uint8_t* At() const { return at_; }
-    // A new segment from `at` (after a restart marker).
-    void Restart(const uint8_t* at) {
-        at_ = at;
+    // The marker `marker` right where the segment's bytes end (after any
+    // 0xFF that fill), and the bits of the segment after it from then on;
+    // false where anything else stands there.
+    bool PassMarker(uint8_t marker) {
+        Ensure(1);
+        if (at_ >= end_ || *at_ != 0xFF) return false;
+        while (*at_ == 0xFF) {
+            ++at_;
+            Ensure(1);
+            if (at_ >= end_) return false;
+        }
+        if (*at_ != marker) return false;
+        ++at_;
         buffer_ = 0;
         count_ = padding_ = 0;
+        return true;
     }
 
 private:
+    // At least `n` bytes at hand, where the segment has them.
+    void Ensure(int n) {
+        if (more_ && end_ - at_ < n) more_->More(at_, end_);
+    }
+
     const uint8_t* at_;
     const uint8_t* end_;
+    SegmentSource* more_;
     uint64_t buffer_ = 0;  // the next bit is the highest
     int count_ = 0;
     int padding_ = 0;
@@ -173,6 +209,12 @@ public:
     Step Next(uint8_t& marker, const uint8_t*& payload, int& size);
     // Where the segments go on after a scan's entropy-coded data.
     void Resume(const uint8_t* at) { at_ = at; }
+    // The same segments, going on from `at` in other bytes that end at `end`
+    // (where a reader of the file a window at a time has moved its window).
+    void Rebase(const uint8_t* at, const uint8_t* end) {
+        at_ = at;
+        end_ = end;
+    }
     // Where the last segment read ends.
     const uint8_t* At() const { return at_; }
 
@@ -232,7 +274,7 @@ const uint8_t* NextMarker(const uint8_t* at, const uint8_t* end);
 
 // The restart marker due next (`next`, 0 to 7), right where the segment the
 // bits came from ends; the bits then go on after it.
-bool NextRestart(BitReader& bits, const uint8_t* end, int& next);
+bool NextRestart(BitReader& bits, int& next);
 
 
 }  // namespace hinatamado::platform::jpeg

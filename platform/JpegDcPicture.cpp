@@ -275,7 +275,7 @@ private:
         for (int y = 0; y < unitsHigh; ++y)
             for (int x = 0; x < unitsWide; ++x) {
                 if (restartInterval_ && untilRestart-- == 0) {
-                    if (!NextRestart(bits, end_, nextRestart)) return Step::Unreadable;
+                    if (!NextRestart(bits, nextRestart)) return Step::Unreadable;
                     for (int i = 0; i < count; ++i) parts[static_cast<size_t>(i)].component->prediction = 0;
                     untilRestart = restartInterval_ - 1;
                 }

@@ -91,6 +91,51 @@ TEST(JpegRowsTest, ARangeOfRowsIsThoseRowsOfTheWhole) {
     }
 }
 
+// Rows first to end - 1 of a picture given up.
+Picture MadeGivingUp(JpegCoefficients coefficients, int eighths, int first, int end, int threads,
+                     size_t& nonzeroAfter) {
+    Picture picture{platform::freedesktop::JpegScaledSide(coefficients.width, eighths), 0, {}};
+    MakeJpegRows(
+        std::move(coefficients), eighths, first, end,
+        [&](int, const uint32_t* pixels) {
+            ++picture.height;
+            picture.pixels.insert(picture.pixels.end(), pixels, pixels + picture.width);
+        },
+        threads);
+    nonzeroAfter = 0;
+    for (const auto& component : coefficients.components)  // what is left of them
+        nonzeroAfter += static_cast<size_t>(std::count_if(component.coefficients.begin(),
+                                                          component.coefficients.end(),
+                                                          [](int16_t c) { return c != 0; }));
+    return picture;
+}
+
+// Its coefficients go back to the system as the bands are made, and not one
+// before the last band that needs it.
+TEST(JpegRowsTest, APictureGivenUpMakesTheRowsOfOneKept) {
+    for (const Coding& coding : {kCodings[2], kCodings[3], kCodings[4], kCodings[6]}) {
+        const std::string jpeg = testing::Encode(testing::PhotoLike(1000, 700), 1000, 700, coding);
+        const JpegCoefficients coefficients = testing::LibjpegCoefficients(jpeg);
+        size_t nonzero = 0;
+        for (const auto& component : coefficients.components)
+            nonzero += static_cast<size_t>(std::count_if(component.coefficients.begin(),
+                                                         component.coefficients.end(),
+                                                         [](int16_t c) { return c != 0; }));
+        for (int eighths : {8, 4, 1})
+            for (int threads : {1, 4})
+                for (const auto& [first, end] : {std::pair{0, 700}, {77, 301}}) {
+                    SCOPED_TRACE(std::string(coding.name) + ", " + std::to_string(eighths) + "/8, threads " +
+                                 std::to_string(threads) + ", rows " + std::to_string(first) + " to " +
+                                 std::to_string(end));
+                    const Picture kept = Made(coefficients, eighths, first, end, threads);
+                    size_t nonzeroAfter = 0;
+                    const Picture givenUp = MadeGivingUp(coefficients, eighths, first, end, threads, nonzeroAfter);
+                    ASSERT_EQ(givenUp.pixels, kept.pixels);
+                    if (first == 0) EXPECT_LT(nonzeroAfter, nonzero / 10);
+                }
+    }
+}
+
 TEST(JpegRowsTest, WhatTheRowsReceiverThrowsComesOutAndNoRowFollows) {
     const std::string jpeg = testing::Encode(testing::PhotoLike(333, 211), 333, 211, kCodings[2]);
     const JpegCoefficients coefficients = testing::LibjpegCoefficients(jpeg);

@@ -6,7 +6,9 @@
 
 #include <jpeglib.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +23,13 @@ namespace {
 using platform::freedesktop::DecodeProgressiveJpeg;
 using platform::freedesktop::JpegCoefficients;
 using platform::freedesktop::ProgressiveJpeg;
+using platform::freedesktop::ProgressiveJpegOptions;
 using testing::Coding;
 using Outcome = ProgressiveJpeg::Outcome;
 
-ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0, bool bitDeposit = true) {
-    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), {threads, bitDeposit});
+ProgressiveJpeg Decode(std::string_view jpeg, int threads = 0, bool bitDeposit = true, size_t chunkBytes = 64 << 10) {
+    return DecodeProgressiveJpeg(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(),
+                                 {threads, bitDeposit, chunkBytes});
 }
 
 ::testing::AssertionResult Same(const JpegCoefficients& seen, const JpegCoefficients& expected) {
@@ -99,19 +103,23 @@ std::string Encode(const Case& c) {
 }
 
 // On one thread and on several, with the processor's bit deposit (where it
-// has one) and without.
+// has one) and without, the file read in chunks of any size (the smallest
+// end within codes, stuffed bytes and markers).
 TEST(ProgressiveJpegTest, GivesLibjpegsCoefficientsHoweverItRuns) {
     struct Run {
         int threads;
         bool bitDeposit;
+        size_t chunkBytes = 64 << 10;
     };
     for (const Case& c : kCodings) {
         SCOPED_TRACE(c.coding.name);
         const std::string jpeg = Encode(c);
         const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
-        for (const Run run : {Run{1, true}, Run{4, true}, Run{0, true}, Run{1, false}, Run{3, false}}) {
-            SCOPED_TRACE(::testing::Message() << run.threads << " threads, bit deposit " << run.bitDeposit);
-            const ProgressiveJpeg decoded = Decode(jpeg, run.threads, run.bitDeposit);
+        for (const Run run : {Run{1, true}, Run{4, true}, Run{0, true}, Run{1, false}, Run{3, false}, Run{1, true, 16},
+                              Run{3, false, 17}, Run{4, true, 1000}}) {
+            SCOPED_TRACE(::testing::Message() << run.threads << " threads, bit deposit " << run.bitDeposit << ", chunks of "
+                                              << run.chunkBytes);
+            const ProgressiveJpeg decoded = Decode(jpeg, run.threads, run.bitDeposit, run.chunkBytes);
             ASSERT_EQ(decoded.outcome, Outcome::Decoded);
             EXPECT_TRUE(Same(decoded.coefficients, expected));
         }
@@ -249,6 +257,61 @@ TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
                       Outcome::NotHandled)
                 << "cut at " << length;
     }
+}
+
+// The file as a reader of it sees it: `jpeg`, but for what `serve` changes
+// of each read (the read's offset, the bytes it gave, and how many).
+template <typename Serve>
+ProgressiveJpeg DecodeServed(std::string_view jpeg, int threads, const Serve& serve) {
+    return DecodeProgressiveJpeg(
+        [&](uint64_t offset, uint8_t* into, size_t count) -> size_t {
+            if (offset >= jpeg.size()) return 0;
+            const size_t got = std::min<size_t>(count, jpeg.size() - static_cast<size_t>(offset));
+            std::memcpy(into, jpeg.data() + offset, got);
+            return serve(offset, into, got);
+        },
+        ProgressiveJpegOptions{threads, true, 16});
+}
+
+// A read that fails, at any point of either pass, leaves the file to libjpeg.
+TEST(ProgressiveJpegTest, AFileThatReadsShortIsLeftToLibjpeg) {
+    const Case c = {{"restarts, many steps", false, 2, 2, 2, true, false, kManySteps, std::size(kManySteps)}, 40, 24};
+    const std::string jpeg = Encode(c);
+    std::atomic<int> reads{0};
+    ASSERT_EQ(DecodeServed(jpeg, 1, [&](uint64_t, uint8_t*, size_t got) { return ++reads, got; }).outcome,
+              Outcome::Decoded);
+    for (const int threads : {1, 3})
+        for (int failing = 0; failing < reads.load(); ++failing) {
+            std::atomic<int> read{0};
+            const auto serve = [&](uint64_t, uint8_t*, size_t got) { return read++ == failing ? got / 2 : got; };
+            ASSERT_EQ(DecodeServed(jpeg, threads, serve).outcome, Outcome::NotHandled)
+                << "read " << failing << " on " << threads << " threads";
+        }
+}
+
+// A file that changes between the pass that finds its scans and the scans'
+// own reading of their bytes is left to libjpeg: never the coefficients of
+// neither.
+TEST(ProgressiveJpegTest, AFileThatChangesWhileItIsReadIsLeftToLibjpeg) {
+    const Case c = {{"4:2:0, restarts", false, 2, 2, 3, true, true}, 48, 32};
+    const std::string jpeg = Encode(c);
+    const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
+    for (const int threads : {1, 3})
+        for (size_t changed = 0; changed < jpeg.size(); ++changed) {
+            // Each byte is read once by the first pass, and once more by its
+            // scan: from then on it reads otherwise.
+            std::atomic<int> reads{0};
+            const auto serve = [&](uint64_t offset, uint8_t* into, size_t got) {
+                if (changed >= offset && changed < offset + got && reads++ > 0) into[changed - offset] ^= 0x10;
+                return got;
+            };
+            const ProgressiveJpeg decoded = DecodeServed(jpeg, threads, serve);
+            SCOPED_TRACE(::testing::Message() << "byte " << changed << " changed, " << threads << " threads");
+            if (reads.load() > 1)
+                ASSERT_EQ(decoded.outcome, Outcome::NotHandled);
+            else
+                ASSERT_TRUE(decoded.outcome == Outcome::Decoded && Same(decoded.coefficients, expected));
+        }
 }
 
 }  // namespace

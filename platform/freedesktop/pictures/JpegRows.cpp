@@ -1,12 +1,16 @@
 #include "platform/freedesktop/pictures/JpegRows.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -405,19 +409,82 @@ const Colours& TheColours() {
     return colours;
 }
 
+// The first and the last of a component's sample rows that picture rows y0
+// to y1 - 1 need.
+std::pair<int, int> SampleRows(const ComponentPlan& p, int y0, int y1) {
+    int first, last;
+    if (p.NeedsRowsAround()) {
+        first = y0 / 2 - 1, last = (y1 - 1) / 2 + 1;
+    } else {
+        first = y0 / p.down, last = (y1 - 1) / p.down;
+    }
+    return {std::max(first, 0), std::min(last, p.samplesHigh - 1)};
+}
+
+// The picture rows of each band (of whole MCU rows, the first and the last
+// cut to the rows asked for).
+struct Bands {
+    int first, end, firstRow, rows, count;
+    std::pair<int, int> Rows(int band) const {
+        const int y0 = firstRow + band * rows;
+        return {std::max(y0, first), std::min(y0 + rows, end)};
+    }
+};
+
+// Of a picture given up: the pages of its coefficients that no band still to
+// be made needs go back to the system as the bands are made, so that the
+// bands' memory comes as the coefficients' goes.
+class GivingBack {
+public:
+    GivingBack(const Plan& plan, const Bands& bands, JpegCoefficients& picture)
+        : plan_(plan), bands_(bands), picture_(picture) {}
+
+    // The rows of blocks band `band` alone needs, once it is made.
+    void Own(int band) const {
+        for (size_t c = 0; c < plan_.components.size(); ++c) {
+            const int from = band > 0 ? BlockRows(c, band - 1).second + 1 : 0;
+            const int to = band + 1 < bands_.count ? BlockRows(c, band + 1).first : picture_.components[c].rows;
+            GiveBack(c, from, to);
+        }
+    }
+    // The rows of blocks before those band `band` needs, once every band
+    // before it is handed on.
+    void Before(int band) const {
+        for (size_t c = 0; c < plan_.components.size(); ++c) GiveBack(c, 0, BlockRows(c, band).first);
+    }
+
+private:
+    std::pair<int, int> BlockRows(size_t c, int band) const {
+        const ComponentPlan& p = plan_.components[c];
+        const auto [y0, y1] = bands_.Rows(band);
+        const auto [first, last] = SampleRows(p, y0, y1);
+        return {first / p.size, last / p.size};
+    }
+    // The whole pages of rows of blocks `from` to `to` - 1 of component `c`.
+    void GiveBack(size_t c, int from, int to) const {
+        JpegComponent& component = picture_.components[c];
+        from = std::max(from, 0);
+        to = std::min(to, component.rows);
+        if (from >= to) return;
+        constexpr uintptr_t kPage = 4096;
+        const size_t rowBytes = static_cast<size_t>(component.stride) * 64 * sizeof(int16_t);
+        const auto base = reinterpret_cast<uintptr_t>(component.coefficients.data());
+        const uintptr_t begin = (base + static_cast<size_t>(from) * rowBytes + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = (base + static_cast<size_t>(to) * rowBytes) & ~(kPage - 1);
+        if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+    }
+
+    const Plan& plan_;
+    const Bands& bands_;
+    JpegCoefficients& picture_;
+};
+
 // Picture rows y0 to y1 - 1 into `pixels`, `width` pixels a row.
 void MakeBand(const Plan& plan, Workspace& space, int y0, int y1, uint32_t* pixels) {
     for (size_t c = 0; c < plan.components.size(); ++c) {
         const ComponentPlan& p = plan.components[c];
         Workspace::Plane& plane = space.planes[c];
-        int first, last;  // the component's sample rows these picture rows need
-        if (p.NeedsRowsAround()) {
-            first = y0 / 2 - 1, last = (y1 - 1) / 2 + 1;
-        } else {
-            first = y0 / p.down, last = (y1 - 1) / p.down;
-        }
-        first = std::max(first, 0);
-        last = std::min(last, p.samplesHigh - 1);
+        const auto [first, last] = SampleRows(p, y0, y1);
         plane.firstRow = first;
         const int width = p.PlaneWidth();
         for (int blockRow = first / p.size; blockRow <= last / p.size; ++blockRow) {
@@ -459,10 +526,10 @@ void MakeBand(const Plan& plan, Workspace& space, int y0, int y1, uint32_t* pixe
 // calling thread; a slot is made again once its rows have been handed on.
 class Crew {
 public:
-    Crew(const Plan& plan, int first, int end, int bandFirstRow, int bands, int workers)
-        : plan_(plan), first_(first), end_(end), bandFirstRow_(bandFirstRow), bands_(bands),
-          slots_(static_cast<size_t>(workers + 4)) {
-        for (Slot& slot : slots_) slot.pixels.resize(static_cast<size_t>(plan.bandRows) * plan.width);
+    Crew(const Plan& plan, const Bands& bands, const GivingBack* giving, int workers)
+        : plan_(plan), bands_(bands), giving_(giving), slots_(static_cast<size_t>(workers + 4)) {
+        // Their pages come as the bands are first made in them.
+        for (Slot& slot : slots_) slot.pixels.reset(new uint32_t[static_cast<size_t>(plan.bandRows) * plan.width]);
         threads_.reserve(static_cast<size_t>(workers));  // so that only starting a thread can fail below
         try {
             for (int i = 0; i < workers; ++i) threads_.emplace_back([this] { Work(); });
@@ -484,15 +551,16 @@ public:
     bool Running() const { return !threads_.empty(); }
 
     void HandOn(const JpegRow& row) {
-        for (int band = 0; band < bands_; ++band) {
+        for (int band = 0; band < bands_.count; ++band) {
             Slot& slot = slots_[static_cast<size_t>(band) % slots_.size()];
             {
                 std::unique_lock lock(mutex_);
                 made_.wait(lock, [&] { return slot.band == band || failure_; });
                 if (failure_) std::rethrow_exception(failure_);
             }
-            const auto [y0, y1] = Rows(band);
-            for (int y = y0; y < y1; ++y) row(y, slot.pixels.data() + static_cast<size_t>(y - y0) * plan_.width);
+            const auto [y0, y1] = bands_.Rows(band);
+            for (int y = y0; y < y1; ++y) row(y, slot.pixels.get() + static_cast<size_t>(y - y0) * plan_.width);
+            if (giving_ && band + 1 < bands_.count) giving_->Before(band + 1);
             {
                 const std::lock_guard lock(mutex_);
                 handedOn_ = band + 1;
@@ -501,14 +569,9 @@ public:
         }
     }
 
-    std::pair<int, int> Rows(int band) const {
-        const int y0 = bandFirstRow_ + band * plan_.bandRows;
-        return {std::max(y0, first_), std::min(y0 + plan_.bandRows, end_)};
-    }
-
 private:
     struct Slot {
-        std::vector<uint32_t> pixels;
+        std::unique_ptr<uint32_t[]> pixels;
         int band = -1;  // the band it holds made
     };
 
@@ -519,14 +582,15 @@ private:
                 int band;
                 {
                     std::unique_lock lock(mutex_);
-                    if (stop_ || next_ >= bands_) return;
+                    if (stop_ || next_ >= bands_.count) return;
                     band = next_++;
                     handed_.wait(lock, [&] { return stop_ || band < handedOn_ + static_cast<int>(slots_.size()); });
                     if (stop_) return;
                 }
                 Slot& slot = slots_[static_cast<size_t>(band) % slots_.size()];
-                const auto [y0, y1] = Rows(band);
-                MakeBand(plan_, space, y0, y1, slot.pixels.data());
+                const auto [y0, y1] = bands_.Rows(band);
+                MakeBand(plan_, space, y0, y1, slot.pixels.get());
+                if (giving_) giving_->Own(band);
                 {
                     const std::lock_guard lock(mutex_);
                     slot.band = band;
@@ -545,7 +609,8 @@ private:
     }
 
     const Plan& plan_;
-    const int first_, end_, bandFirstRow_, bands_;
+    const Bands& bands_;
+    const GivingBack* const giving_;
     std::vector<Slot> slots_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
@@ -555,19 +620,23 @@ private:
     std::exception_ptr failure_;
 };
 
-}  // namespace
-
-void MakeJpegRows(const JpegCoefficients& picture, int eighths, int first, int end, const JpegRow& row, int threads) {
+void MakeRows(const JpegCoefficients& picture, JpegCoefficients* givenUp, int eighths, int first, int end,
+              const JpegRow& row, int threads) {
     const Plan plan = MakePlan(picture, eighths);
     first = std::max(first, 0);
     end = std::min(end, plan.height);
     if (first >= end) return;
     const int bandFirstRow = first / plan.rowsPerMcu * plan.rowsPerMcu;
-    const int bands = DivideUp(end - bandFirstRow, plan.bandRows);
+    const Bands bands{first, end, bandFirstRow, plan.bandRows, DivideUp(end - bandFirstRow, plan.bandRows)};
+    std::optional<GivingBack> giving;
+    if (givenUp) {
+        giving.emplace(plan, bands, *givenUp);
+        giving->Before(0);
+    }
     int workers = threads > 0 ? threads : std::min(8, static_cast<int>(std::thread::hardware_concurrency()));
-    workers = std::min(workers, bands);
+    workers = std::min(workers, bands.count);
     if (workers > 1) {
-        Crew crew(plan, first, end, bandFirstRow, bands, workers);
+        Crew crew(plan, bands, giving ? &*giving : nullptr, workers);
         if (crew.Running()) {
             crew.HandOn(row);
             return;
@@ -575,11 +644,23 @@ void MakeJpegRows(const JpegCoefficients& picture, int eighths, int first, int e
     }
     Workspace space(plan);
     std::vector<uint32_t> pixels(static_cast<size_t>(plan.bandRows) * plan.width);
-    for (int y0 = bandFirstRow; y0 < end; y0 += plan.bandRows) {
-        const int from = std::max(y0, first), to = std::min(y0 + plan.bandRows, end);
+    for (int band = 0; band < bands.count; ++band) {
+        const auto [from, to] = bands.Rows(band);
         MakeBand(plan, space, from, to, pixels.data());
+        if (giving) giving->Own(band);
         for (int y = from; y < to; ++y) row(y, pixels.data() + static_cast<size_t>(y - from) * plan.width);
+        if (giving && band + 1 < bands.count) giving->Before(band + 1);
     }
+}
+
+}  // namespace
+
+void MakeJpegRows(const JpegCoefficients& picture, int eighths, int first, int end, const JpegRow& row, int threads) {
+    MakeRows(picture, nullptr, eighths, first, end, row, threads);
+}
+
+void MakeJpegRows(JpegCoefficients&& picture, int eighths, int first, int end, const JpegRow& row, int threads) {
+    MakeRows(picture, &picture, eighths, first, end, row, threads);
 }
 
 }  // namespace hinatamado::platform::freedesktop

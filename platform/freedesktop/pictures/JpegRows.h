@@ -30,5 +30,10 @@ inline int JpegScaledSide(int side, int eighths) { return (side * eighths + 7) /
 // component's coefficients is read), or the sampling is not a whole ratio.
 void MakeJpegRows(const JpegCoefficients& picture, int eighths, int first, int end, const JpegRow& row,
                   int threads = 0);
+// The same of a picture given up: as the bands are made, the pages of its
+// coefficients that no band still to be made needs go back to the system
+// (they read as zeros after), so that the coefficients and the bands are not
+// all held at once.
+void MakeJpegRows(JpegCoefficients&& picture, int eighths, int first, int end, const JpegRow& row, int threads = 0);
 
 }  // namespace hinatamado::platform::freedesktop

@@ -864,15 +864,6 @@ struct JpegJob {
     }
 };
 
-// The whole of the file `fd` (its offset left as it is) into `bytes`, when
-// it holds no more than `limit` bytes.
-bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
-    struct stat facts {};
-    if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > limit) return false;
-    bytes.resize(static_cast<size_t>(facts.st_size));
-    return ReadAt(fd, 0, bytes.data(), bytes.size()) == bytes.size();
-}
-
 // A progressive JPEG through the program's own reader, whose scans run on
 // threads of their own (libjpeg reads them one after the other, and that is
 // nearly all its time), and whose rows are made on several threads while
@@ -881,12 +872,14 @@ bool ReadWholeFile(int fd, int64_t limit, std::vector<uint8_t>& bytes) {
 std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, PictureSize target, PictureFit fit,
                                           const PictureStart& begin, const PictureRow& row,
                                           const PicturePlace& place, std::string& error) {
-    ProgressiveJpeg picture;
-    {
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(job.source.fd, kMaxWholePictureBytes, bytes)) return std::nullopt;
-        picture = DecodeProgressiveJpeg(bytes.data(), bytes.size());
-    }
+    // The reader goes through the whole file a chunk at a time; one larger
+    // than a picture decoded whole may be is left to libjpeg, as when the
+    // reader held the file whole.
+    const int fd = job.source.fd;
+    struct stat facts {};
+    if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > kMaxWholePictureBytes) return std::nullopt;
+    ProgressiveJpeg picture = DecodeProgressiveJpeg(
+        [fd](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(fd, offset, into, count); });
     if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
     const int eighths = JpegScale(natural, target, fit);
     const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
@@ -897,7 +890,7 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
     error = begin(fitting.output);
     if (!error.empty()) return false;
     try {
-        MakeJpegRows(picture.coefficients, eighths, job.scaler->firstRow(),
+        MakeJpegRows(std::move(picture.coefficients), eighths, job.scaler->firstRow(),
                      std::min(decoded.height, job.scaler->endRow()),
                      [&](int y, const uint32_t* pixels) { job.scaler->Push(y, pixels); });
     } catch (const std::invalid_argument&) {  // the reader's coefficients disagree with themselves: never shown

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -17,6 +18,10 @@
 #include "platform/JpegCoding.h"
 #include "platform/PictureLimits.h"
 #include "platform/freedesktop/pictures/JpegLimits.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace hinatamado::platform::freedesktop {
 namespace {
@@ -49,6 +54,11 @@ constexpr size_t kBytesForPopulating = size_t{16} << 20;
 // Below so many blocks, threads cost more than they give.
 constexpr uint64_t kBlocksForThreads = 4096;
 constexpr int kMaxThreads = 16;
+// The largest chunk the file is read in.
+constexpr size_t kMostChunk = size_t{16} << 20;
+// The most bytes a segment takes (its marker, its length and its payload),
+// with room for some 0xFF that fill before it.
+constexpr size_t kSegmentRoom = (size_t{1} << 16) + 256;
 // A scan's progress: rows done, plus these once it is over or once any scan
 // has failed (which wakes every scan that waits).
 constexpr int kRowsDone = 1 << 24;
@@ -68,8 +78,8 @@ struct Scan {
     std::array<int32_t, 1 << kLookaheadBits> values{};
     int start = 0, stop = 0, low = 0;
     int restartInterval = 0;
-    const uint8_t* data = nullptr;  // the entropy-coded segments
-    const uint8_t* end = nullptr;
+    // Where the entropy-coded segments lie in the file, and their digest.
+    uint64_t begin = 0, end = 0, digest = 0;
     // The earlier scans of each of its components, which it follows.
     struct Earlier {
         int scan, component;
@@ -86,6 +96,171 @@ struct ScanState {
     int endOfBands = 0;  // blocks still to pass over in a run of ends of band
     int untilRestart = 0, nextRestart = 0;
 };
+
+// A digest of a run of bytes, the same however the run comes in pieces: a
+// scan's bytes as the scan reads them against those the first pass found.
+class Digest {
+public:
+    void Add(const uint8_t* p, size_t n) {
+        if (!n) return;
+        length_ += n;
+        if (held_) {
+            const size_t take = std::min(n, kPiece - held_);
+            std::memcpy(piece_.data() + held_, p, take);
+            held_ += take;
+            p += take;
+            n -= take;
+            if (held_ < kPiece) return;
+            Mix(piece_.data());
+        }
+        for (; n >= kPiece; p += kPiece, n -= kPiece) Mix(p);
+        if (n) std::memcpy(piece_.data(), p, n);
+        held_ = n;
+    }
+    uint64_t Value() const {
+        Digest last = *this;
+        std::fill(last.piece_.begin() + static_cast<std::ptrdiff_t>(held_), last.piece_.end(), uint8_t{0});
+        last.Mix(last.piece_.data());
+        uint64_t value = length_;
+        for (const uint64_t lane : last.lanes_) value = (value ^ Round(0, lane)) * kPrime1 + kPrime4;
+        value = (value ^ (value >> 33)) * kPrime2;
+        value = (value ^ (value >> 29)) * kPrime3;
+        return value ^ (value >> 32);
+    }
+
+private:
+    // Four lanes of 64 bits, which the processor mixes side by side.
+    static constexpr size_t kPiece = 32;
+    static constexpr uint64_t kPrime1 = 0x9E3779B185EBCA87, kPrime2 = 0xC2B2AE3D27D4EB4F,
+                              kPrime3 = 0x165667B19E3779F9, kPrime4 = 0x85EBCA77C2B2AE63;
+    static uint64_t Round(uint64_t lane, uint64_t word) { return std::rotl(lane + word * kPrime2, 31) * kPrime1; }
+    void Mix(const uint8_t* p) {
+        for (size_t i = 0; i < lanes_.size(); ++i) {
+            uint64_t word;
+            std::memcpy(&word, p + 8 * i, sizeof word);
+            lanes_[i] = Round(lanes_[i], word);
+        }
+    }
+
+    std::array<uint64_t, 4> lanes_{kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    std::array<uint8_t, kPiece> piece_{};
+    size_t held_ = 0;
+    uint64_t length_ = 0;
+};
+
+// The file read forward a window at a time, for the first pass: the bytes
+// of a segment or more, and a chunk more whenever they run out.
+class Window {
+public:
+    Window(const ProgressiveJpegSource& source, size_t chunk)
+        : source_(source), chunk_(chunk), bytes_(new uint8_t[kSegmentRoom + chunk]) {}
+
+    const uint8_t* End() const { return bytes_.get() + held_; }
+    uint64_t Offset(const uint8_t* at) const { return start_ + static_cast<uint64_t>(at - bytes_.get()); }
+    // A chunk more after the bytes from `from` on, which are kept (`from`
+    // then points to them where they are now); false at the file's end (or
+    // where it reads short), and where a segment would be longer than any.
+    bool More(const uint8_t*& from) {
+        const auto keep = static_cast<size_t>(End() - from);
+        if (ended_ || keep > kSegmentRoom) return false;
+        start_ = Offset(from);
+        if (keep) std::memmove(bytes_.get(), from, keep);
+        const size_t got = std::min(source_(start_ + keep, bytes_.get() + keep, chunk_), chunk_);
+        held_ = keep + got;
+        ended_ = got < chunk_;
+        from = bytes_.get();
+        return got > 0;
+    }
+
+private:
+    const ProgressiveJpegSource& source_;
+    const size_t chunk_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    uint64_t start_ = 0;  // the offset in the file of the window's first byte
+    size_t held_ = 0;
+    bool ended_ = false;
+};
+
+// A scan's entropy-coded bytes, read a chunk at a time into a buffer of the
+// thread's own as its bits need them.
+class ScanBytes final : public SegmentSource {
+public:
+    // `buffer` holds a chunk and the bytes a reader may keep.
+    static size_t Room(size_t chunk) { return chunk + BitReader::kMostFilled; }
+
+    ScanBytes(const ProgressiveJpegSource& source, const Scan& scan, uint8_t* buffer, size_t chunk)
+        : source_(source), next_(scan.begin), end_(scan.end), buffer_(buffer), chunk_(chunk) {}
+
+    void More(const uint8_t*& at, const uint8_t*& end) override {
+        const auto kept = static_cast<size_t>(end - at);
+        if (kept) std::memmove(buffer_, at, kept);
+        at = buffer_;
+        end = buffer_ + kept + Read(buffer_ + kept);
+    }
+    // Whether the scan's bytes, to the last, read as the first pass found them.
+    bool Whole(uint64_t digest) {
+        while (next_ < end_) Read(buffer_);
+        return !failed_ && digest_.Value() == digest;
+    }
+
+private:
+    // The next chunk of the scan; where the file reads short, nothing more
+    // (the scan then ends there, and fails).
+    size_t Read(uint8_t* into) {
+        const auto want = static_cast<size_t>(std::min<uint64_t>(chunk_, end_ - next_));
+        if (!want) return 0;
+        if (source_(next_, into, want) != want) {
+            failed_ = true;
+            next_ = end_;
+            return 0;
+        }
+        digest_.Add(into, want);
+        next_ += want;
+        return want;
+    }
+
+    const ProgressiveJpegSource& source_;
+    uint64_t next_;
+    const uint64_t end_;
+    uint8_t* const buffer_;
+    const size_t chunk_;
+    Digest digest_;
+    bool failed_ = false;
+};
+
+// For each byte of a block's natural order, the zigzag positions of its
+// coefficients.
+constexpr auto kZigzagOfByte = [] {
+    std::array<std::array<uint64_t, 256>, 8> table{};
+    for (size_t k = 0; k < 64; ++k) {
+        const size_t at = kNaturalOrder[k];
+        for (size_t bits = 0; bits < 256; ++bits)
+            if (bits >> (at % 8) & 1) table[at / 8][bits] |= uint64_t{1} << k;
+    }
+    return table;
+}();
+
+// The zigzag positions of a block's coefficients that are not zero: what a
+// refinement takes as known, found in the block itself as libjpeg finds it,
+// so that no mask of them is kept for every block.
+[[gnu::always_inline]] inline uint64_t Nonzero(const int16_t* block) {
+    uint64_t natural = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i + 8));
+        // Packing saturates, so a coefficient not zero stays so.
+        const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_packs_epi16(low, high), zero));
+        natural |= uint64_t{static_cast<uint16_t>(~zeros)} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) natural |= uint64_t{block[i] != 0} << i;
+#endif
+    uint64_t zigzag = 0;
+    for (size_t n = 0; n < 8; ++n) zigzag |= kZigzagOfByte[n][(natural >> (8 * n)) & 255];
+    return zigzag;
+}
 
 uint64_t Blocks(int wide, int high) { return static_cast<uint64_t>(wide) * static_cast<uint64_t>(high); }
 
@@ -142,7 +317,8 @@ void Populate(const std::vector<Pages>& pages, int threads) {
 
 class Decoder {
 public:
-    Decoder(const uint8_t* data, size_t size, bool deposit) : data_(data), end_(data + size), deposit_(deposit) {}
+    Decoder(const ProgressiveJpegSource& source, size_t chunk, bool deposit)
+        : source_(source), chunk_(std::clamp(chunk, size_t{BitReader::kMostFilled}, kMostChunk)), deposit_(deposit) {}
 
     ProgressiveJpeg Run(int threads) {
         ProgressiveJpeg result;
@@ -162,10 +338,25 @@ public:
 
 private:
     // The frame, and every scan with the tables it uses, in one pass over
-    // the markers up to the end of the picture.
+    // the markers up to the end of the picture, read a window at a time.
     bool Find() {
-        Segments segments(data_, end_);
-        if (!segments.Start()) return false;
+        Window window(source_, chunk_);
+        Segments segments(window.End(), window.End());
+        // A step on the segments, taken again with a chunk more wherever the
+        // bytes at hand end too soon for it.
+        auto step = [&](auto&& take) {
+            for (;;) {
+                Segments attempt = segments;
+                if (take(attempt)) {
+                    segments = attempt;
+                    return true;
+                }
+                const uint8_t* from = segments.At();
+                if (!window.More(from)) return false;
+                segments.Rebase(from, window.End());
+            }
+        };
+        if (!step([](Segments& s) { return s.Start(); })) return false;
         HuffmanTable huffman[2][4];
         QuantTable quant[4];
         int tablesDefined = 0, restartInterval = 0;
@@ -178,7 +369,7 @@ private:
             uint8_t marker = 0;
             const uint8_t* payload = nullptr;
             int size = 0;
-            if (segments.Next(marker, payload, size) != Step::Go) return false;
+            if (!step([&](Segments& s) { return s.Next(marker, payload, size) == Step::Go; })) return false;
             switch (marker) {
             case 0xD9: {
                 // Every component in some scan, so that its quantiser is known.
@@ -238,12 +429,33 @@ private:
                 }
                 if (decoded > blocks * kMaxJpegPasses) return false;
                 scan->restartInterval = restartInterval;
-                scan->data = segments.At();
-                scan->end = NextMarker(scan->data, end_);
-                segments.Resume(scan->end);
+                const uint8_t* at = segments.At();
+                scan->begin = window.Offset(at);
+                Digest digest;
+                for (;;) {
+                    const uint8_t* end = window.End();
+                    const uint8_t* mark = NextMarker(at, end);
+                    if (mark < end) {
+                        digest.Add(at, static_cast<size_t>(mark - at));
+                        at = mark;
+                        break;
+                    }
+                    // A 0xFF at the end of the window may begin a marker.
+                    const uint8_t* keep = end > at && end[-1] == 0xFF ? end - 1 : end;
+                    digest.Add(at, static_cast<size_t>(keep - at));
+                    at = keep;
+                    if (!window.More(at)) {
+                        digest.Add(at, static_cast<size_t>(window.End() - at));
+                        at = window.End();
+                        break;
+                    }
+                }
+                scan->end = window.Offset(at);
+                scan->digest = digest.Value();
+                segments.Rebase(at, window.End());
                 // Each block of a DC scan takes a bit at least: a small file
                 // that claims a big picture is refused before it is allocated.
-                const auto bits = static_cast<uint64_t>(scan->end - scan->data) * 8;
+                const auto bits = (scan->end - scan->begin) * 8;
                 if (header.start == 0 && UnitsOf(*scan) * BlocksInUnit(*scan) > bits) return false;
                 for (size_t e = 0; e < scans_.size(); ++e)
                     for (int i = 0; i < scan->count; ++i) {
@@ -381,47 +593,46 @@ private:
     // threads the kernel is first asked for the pages, and the zeros are then
     // written to pages that are there.
     void Allocate(int threads) {
-        nonzero_.resize(picture_.components.size());
         std::vector<Pages> pages;
-        for (size_t c = 0; c < picture_.components.size(); ++c) {
-            JpegComponent& component = picture_.components[c];
+        for (JpegComponent& component : picture_.components) {
             const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
             component.coefficients.reserve(blocks * 64);
-            nonzero_[c].reserve(blocks);
             pages.push_back(Pages::Of(component.coefficients.data(), blocks * 64 * sizeof(int16_t)));
-            pages.push_back(Pages::Of(nonzero_[c].data(), blocks * sizeof(uint64_t)));
         }
         Populate(pages, std::min(threads, kPopulatingThreads));
-        for (size_t c = 0; c < picture_.components.size(); ++c) {
-            JpegComponent& component = picture_.components[c];
+        for (JpegComponent& component : picture_.components) {
             const size_t blocks = static_cast<size_t>(component.stride) * static_cast<size_t>(component.rows);
             component.coefficients.assign(blocks * 64, 0);
-            nonzero_[c].assign(blocks, 0);
         }
     }
 
     void Decode(int threads) {
+        // A buffer of a chunk a thread, whose pages come as the file is read
+        // into them.
+        const size_t room = ScanBytes::Room(chunk_);
+        const std::unique_ptr<uint8_t[]> buffers(new uint8_t[room * static_cast<size_t>(threads)]);
         // Each thread takes the next scan in order, so the earliest scan not
         // done is always running and has nothing left to wait for.
         std::vector<std::thread> helpers;
         helpers.reserve(static_cast<size_t>(threads));  // nothing to throw once threads run but their own failure
         for (int i = 1; i < threads; ++i) {
             try {
-                helpers.emplace_back([this] { Work(); });
+                helpers.emplace_back([this, buffer = &buffers[room * static_cast<size_t>(i)]] { Work(buffer); });
             } catch (const std::system_error&) {
                 break;  // the threads there are take every scan
             }
         }
-        Work();
+        Work(buffers.get());
         for (std::thread& helper : helpers) helper.join();
     }
 
-    void Work() {
+    void Work(uint8_t* buffer) {
         for (;;) {
             const int next = next_.fetch_add(1);
             if (next >= static_cast<int>(scans_.size()) || failed_.load()) return;
             Scan& scan = *scans_[static_cast<size_t>(next)];
-            if (!RunScan(scan)) {
+            ScanBytes bytes(source_, scan, buffer, chunk_);
+            if (!RunScan(scan, bytes) || !bytes.Whole(scan.digest)) {
                 Fail();
                 return;
             }
@@ -460,23 +671,23 @@ private:
         scan.rows.notify_all();
     }
 
-    bool RunScan(Scan& scan) {
+    bool RunScan(Scan& scan, ScanBytes& bytes) {
         switch (scan.kind) {
-        case Kind::DcFirst: return RunScan<Kind::DcFirst>(scan);
-        case Kind::DcRefine: return RunScan<Kind::DcRefine>(scan);
-        case Kind::AcFirst: return RunScan<Kind::AcFirst>(scan);
+        case Kind::DcFirst: return RunScan<Kind::DcFirst>(scan, bytes);
+        case Kind::DcRefine: return RunScan<Kind::DcRefine>(scan, bytes);
+        case Kind::AcFirst: return RunScan<Kind::AcFirst>(scan, bytes);
         case Kind::AcRefine:
-            return deposit_ ? RunScan<Kind::AcRefine, true>(scan) : RunScan<Kind::AcRefine, false>(scan);
+            return deposit_ ? RunScan<Kind::AcRefine, true>(scan, bytes) : RunScan<Kind::AcRefine, false>(scan, bytes);
         }
         return false;
     }
 
     // Before each unit where a restart is due: the marker, and every
     // prediction and run of ends of band starts anew.
-    static bool Restart(const Scan& scan, ScanState& state, const uint8_t* end) {
+    static bool Restart(const Scan& scan, ScanState& state) {
         if (!scan.restartInterval) return true;
         if (state.untilRestart-- > 0) return true;
-        if (!NextRestart(state.bits, end, state.nextRestart)) return false;
+        if (!NextRestart(state.bits, state.nextRestart)) return false;
         std::fill(std::begin(state.prediction), std::end(state.prediction), 0);
         state.endOfBands = 0;
         state.untilRestart = scan.restartInterval - 1;
@@ -484,21 +695,19 @@ private:
     }
 
     template <Kind kKind, bool kDeposit = false>
-    bool RunScan(Scan& scan) {
-        ScanState state{BitReader(scan.data, scan.end)};
+    bool RunScan(Scan& scan, ScanBytes& bytes) {
+        ScanState state{BitReader(nullptr, nullptr, &bytes)};
         state.untilRestart = scan.restartInterval;
         if (scan.count == 1) {
             // One component: a unit a block, and no blocks that pad.
             const int c = scan.components[0];
             JpegComponent& component = picture_.components[static_cast<size_t>(c)];
-            uint64_t* nonzero = nonzero_[static_cast<size_t>(c)].data();
             for (int y = 0; y < component.blocksHigh; ++y) {
                 if (!Await(scan, c, y + 1)) return false;
                 int16_t* block = component.Block(0, y);
-                uint64_t* mask = nonzero + static_cast<size_t>(y) * static_cast<size_t>(component.stride);
-                for (int x = 0; x < component.blocksWide; ++x, block += 64, ++mask) {
-                    if (!Restart(scan, state, scan.end)) return false;
-                    if (!Block<kKind, kDeposit>(scan, state, 0, block, *mask)) return false;
+                for (int x = 0; x < component.blocksWide; ++x, block += 64) {
+                    if (!Restart(scan, state)) return false;
+                    if (!Block<kKind, kDeposit>(scan, state, 0, block)) return false;
                 }
                 if (state.bits.Overran()) return false;
                 Publish(scan);
@@ -511,18 +720,14 @@ private:
                 if (!Await(scan, c, (y + 1) * picture_.components[static_cast<size_t>(c)].v)) return false;
             }
             for (int x = 0; x < unitsWide_; ++x) {
-                if (!Restart(scan, state, scan.end)) return false;
+                if (!Restart(scan, state)) return false;
                 for (int i = 0; i < scan.count; ++i) {
                     const int c = scan.components[static_cast<size_t>(i)];
                     JpegComponent& component = picture_.components[static_cast<size_t>(c)];
-                    uint64_t* nonzero = nonzero_[static_cast<size_t>(c)].data();
                     for (int dy = 0; dy < component.v; ++dy)
                         for (int dx = 0; dx < component.h; ++dx) {
-                            const int bx = x * component.h + dx, by = y * component.v + dy;
-                            const size_t at = static_cast<size_t>(by) * static_cast<size_t>(component.stride) +
-                                              static_cast<size_t>(bx);
-                            uint64_t& mask = nonzero[at];
-                            if (!Block<kKind, kDeposit>(scan, state, i, component.Block(bx, by), mask)) return false;
+                            int16_t* block = component.Block(x * component.h + dx, y * component.v + dy);
+                            if (!Block<kKind, kDeposit>(scan, state, i, block)) return false;
                         }
                 }
             }
@@ -533,7 +738,7 @@ private:
     }
 
     template <Kind kKind, bool kDeposit>
-    static bool Block(const Scan& scan, ScanState& state, int part, int16_t* block, uint64_t& nonzero) {
+    static bool Block(const Scan& scan, ScanState& state, int part, int16_t* block) {
         BitReader& bits = state.bits;
         if constexpr (kKind == Kind::DcFirst) {
             if (bits.Count() < 16 + kMaxValueBits) bits.Fill();
@@ -551,13 +756,13 @@ private:
             if (bits.Get(1)) block[0] = static_cast<int16_t>(block[0] | (1 << scan.low));
             return true;
         } else if constexpr (kKind == Kind::AcFirst) {
-            return AcFirst(scan, state, block, nonzero);
+            return AcFirst(scan, state, block);
         } else {
-            return AcRefine<kDeposit>(scan, state, block, nonzero);
+            return AcRefine<kDeposit>(scan, state, block);
         }
     }
 
-    static bool AcFirst(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
+    static bool AcFirst(const Scan& scan, ScanState& state, int16_t* block) {
         if (state.endOfBands) {
             --state.endOfBands;
             return true;
@@ -572,7 +777,6 @@ private:
                 k += (fast >> 8) & 0xFF;
                 if (k > stop) return false;
                 block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(fast >> 16);
-                nonzero |= uint64_t{1} << k;
                 ++k;
                 continue;
             }
@@ -586,7 +790,6 @@ private:
                 if (k > stop || size + low > 15) return false;
                 const int value = Extend(bits.Get(size), size) * (1 << low);
                 block[kNaturalOrder[static_cast<size_t>(k)]] = static_cast<int16_t>(value);
-                nonzero |= uint64_t{1} << k;
                 ++k;
             } else if (run == 15) {
                 k += 16;
@@ -635,10 +838,11 @@ private:
     }
 
     template <bool kDeposit>
-    static bool AcRefine(const Scan& scan, ScanState& state, int16_t* block, uint64_t& nonzero) {
+    static bool AcRefine(const Scan& scan, ScanState& state, int16_t* block) {
         BitReader& bits = state.bits;
         const int stop = scan.stop, p1 = 1 << scan.low;
         const uint64_t band = (~uint64_t{0} >> (63 - stop)) & (~uint64_t{0} << scan.start);
+        uint64_t nonzero = Nonzero(block) & band;
         int k = scan.start;
         if (state.endOfBands == 0) {
             const HuffmanTable& table = scan.ac;
@@ -683,14 +887,12 @@ private:
         return true;
     }
 
-    const uint8_t* data_;
-    const uint8_t* end_;
+    const ProgressiveJpegSource& source_;
+    const size_t chunk_;
     const bool deposit_;
     Frame frame_;
     int unitsWide_ = 0, unitsHigh_ = 0;
     JpegCoefficients picture_;
-    // For each block, the zigzag positions of its AC coefficients not zero.
-    std::vector<std::vector<uint64_t>> nonzero_;
     std::vector<std::unique_ptr<Scan>> scans_;
     std::atomic<int> next_{0};
     std::atomic<bool> failed_{false};
@@ -698,8 +900,19 @@ private:
 
 }  // namespace
 
+ProgressiveJpeg DecodeProgressiveJpeg(const ProgressiveJpegSource& source, ProgressiveJpegOptions options) {
+    return Decoder(source, options.chunkBytes, options.bitDeposit && FastDeposit()).Run(options.threads);
+}
+
 ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options) {
-    return Decoder(data, size, options.bitDeposit && FastDeposit()).Run(options.threads);
+    return DecodeProgressiveJpeg(
+        [data, size](uint64_t offset, uint8_t* into, size_t count) -> size_t {
+            if (offset >= size) return 0;
+            const auto got = static_cast<size_t>(std::min<uint64_t>(count, size - offset));
+            std::memcpy(into, data + offset, got);
+            return got;
+        },
+        options);
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -11,8 +11,15 @@
 // libjpeg, which shows it as it always has. The file is outside input:
 // every read is bounded by the data, the sizes and the work are checked
 // against the program's limits before anything is allocated.
+// It holds the coefficients, as libjpeg does, and of the file no more than a
+// chunk a thread: a first pass reads it in chunks to find the scans, noting
+// where each scan's bytes lie and a digest of them, and each scan then reads
+// its own bytes a chunk at a time as it decodes them. A file that reads
+// short, or whose scans read otherwise than the first pass found them (it
+// changed in between), is NotHandled.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/freedesktop/pictures/JpegCoefficients.h"
 
@@ -35,9 +42,18 @@ struct ProgressiveJpegOptions {
     // The processor's bit deposit, where it has a fast one; without it, plain
     // 64-bit instructions (as on processors without, for tests of that path).
     bool bitDeposit = true;
+    // The file is read so many bytes at a time (16 to 16 MiB).
+    size_t chunkBytes = size_t{64} << 10;
 };
 
-// The coefficients of the progressive JPEG in `data`.
+// Up to `count` bytes of the file from `offset` into `into`, and how many
+// there were: fewer only at the file's end or where it cannot be read. It is
+// called on several threads at once.
+using ProgressiveJpegSource = std::function<size_t(uint64_t offset, uint8_t* into, size_t count)>;
+
+// The coefficients of the progressive JPEG that `source` reads.
+ProgressiveJpeg DecodeProgressiveJpeg(const ProgressiveJpegSource& source, ProgressiveJpegOptions options = {});
+// The same of a JPEG held in memory.
 ProgressiveJpeg DecodeProgressiveJpeg(const uint8_t* data, size_t size, ProgressiveJpegOptions options = {});
 
 }  // namespace hinatamado::platform::freedesktop

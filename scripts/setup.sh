@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libpixman-1-dev
+  cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libpixman-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the session manager of the end-of-session test
   libsm-dev libice-dev

@@ -4,12 +4,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-#include <X11/extensions/shm.h>
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <array>
@@ -19,83 +16,219 @@
 #include <memory>
 #include <vector>
 
+#include "platform/freedesktop/wallpaper/XcbConnection.h"
+
 namespace hinatamado::platform::freedesktop {
 namespace {
 
-// Xlib's own handler ends the process on any protocol error; ours counts them
-// so that a refused request becomes an error text.
-int xErrors = 0;
-int CountError(Display*, XErrorEvent*) {
-    ++xErrors;
-    return 0;
+// The requests are sent in flights of those that do not wait on each other,
+// and their replies collected after: each answer the program waits for is a
+// round trip, and a change of wallpaper at logon is short enough for a few
+// of them to count.
+
+// How the screen's pixels lie in memory, from the connection's setup.
+struct PixelFormat {
+    uint8_t depth = 0;
+    int bitsPerPixel = 0;
+    int scanlinePad = 0;
+    bool lsbFirst = true;
+    uint32_t red = 0, green = 0, blue = 0;
+
+    int Stride(int width) const { return (width * bitsPerPixel + scanlinePad - 1) / scanlinePad * scanlinePad / 8; }
+};
+
+// The root visual's masks and its depth's pixel size; false where the screen
+// has no true-colour visual in a pixel size written here.
+bool FindPixelFormat(const xcb_setup_t* setup, const xcb_screen_t* screen, PixelFormat& format) {
+    const xcb_visualtype_t* visual = nullptr;
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem > 0 && !visual; xcb_depth_next(&d))
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
+            if (v.data->visual_id == screen->root_visual) {
+                visual = v.data;
+                break;
+            }
+    if (!visual || (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
+        return false;
+    format.depth = screen->root_depth;
+    format.red = visual->red_mask;
+    format.green = visual->green_mask;
+    format.blue = visual->blue_mask;
+    format.lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    for (xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup); f.rem > 0; xcb_format_next(&f))
+        if (f.data->depth == screen->root_depth) {
+            format.bitsPerPixel = f.data->bits_per_pixel;
+            format.scanlinePad = f.data->scanline_pad;
+        }
+    const int bpp = format.bitsPerPixel;
+    return (bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32) && format.scanlinePad >= 8;
 }
 
-class ErrorTrap {
-public:
-    ErrorTrap() : previous_(XSetErrorHandler(&CountError)) { xErrors = 0; }
-    ~ErrorTrap() { XSetErrorHandler(previous_); }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    XErrorHandler previous_;
-};
-
-struct DisplayClose {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-unsigned long Channel(unsigned value8, unsigned long mask) {
+uint32_t Channel(unsigned value8, uint32_t mask) {
     if (mask == 0) return 0;
     int shift = std::countr_zero(mask);
     int bits = std::popcount(mask);
-    unsigned long value = bits >= 8 ? static_cast<unsigned long>(value8) << (bits - 8) : value8 >> (8 - bits);
+    uint32_t value = bits >= 8 ? static_cast<uint32_t>(value8) << (bits - 8) : value8 >> (8 - bits);
     return (value << shift) & mask;
 }
 
-// Sends one monitor's picture to the server a band of rows at a time, so the
-// program never holds a screen-size copy of it. On the local machine the
-// bands lie in memory shared with the server, which then reads them directly
-// instead of through the socket: two of them, so that the server copies one
-// while the decoder fills the other.
-class StripWriter {
+// The room the bands of rows are sent from, kept for every monitor. On the
+// local machine the bands lie in memory shared with the server, which then
+// reads them directly instead of through the socket: two of them, so that
+// the server copies one while the decoder fills the other. A server on
+// another machine refuses the segments (that is no failure of ours); the
+// rows then go through the socket from one band of the program's own.
+class Bands {
 public:
-    StripWriter(Display* display, Visual* visual, int depth, Drawable target, GC gc, int left, int top, int width)
-        : display_(display), visual_(visual), target_(target), gc_(gc), left_(left), top_(top), width_(width) {
-        if (!AttachShared(depth)) {
-            image_ = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
-                                  static_cast<unsigned>(width), 1, 32, 0);
-            if (!image_) return;
-            rows_ = std::max(1, kStripBytes / std::max(1, image_->bytes_per_line));
-            image_->height = rows_;
-            image_->data = static_cast<char*>(std::malloc(static_cast<size_t>(image_->bytes_per_line) * rows_));
+    static constexpr int kSharedBytes = 512 * 1024;
+    static constexpr int kOwnBytes = 256 * 1024;
+
+    explicit Bands(XcbConnection& x) : x_(x) {}
+    ~Bands() { Finish(); }
+    Bands(const Bands&) = delete;
+    Bands& operator=(const Bands&) = delete;
+
+    // Makes the segments and asks the server to attach them, read-only; the
+    // answer is collected with Confirm.
+    void Ask() {
+        for (Band& band : bands_) {
+            band.shmid = shmget(IPC_PRIVATE, kSharedBytes, IPC_CREAT | 0600);
+            if (band.shmid < 0) continue;
+            void* address = shmat(band.shmid, nullptr, 0);
+            if (address != reinterpret_cast<void*>(-1)) {
+                band.data = static_cast<char*>(address);
+                band.segment = xcb_generate_id(x_.get());
+                band.attach = xcb_shm_attach_checked(x_.get(), band.segment, static_cast<uint32_t>(band.shmid), 1);
+                band.asked = true;
+            }
+            // Gone once both sides have detached, also if this process is killed.
+            shmctl(band.shmid, IPC_RMID, nullptr);
         }
-        bool nativeOrder = (std::endian::native == std::endian::little) == (image_->byte_order == LSBFirst);
-        direct_ = image_->bits_per_pixel == 32 && nativeOrder && visual->red_mask == 0xff0000 &&
-                  visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
     }
-    ~StripWriter() {
-        if (shared_) {
-            for (int i = 0; i < 2; ++i) WaitFor(i);
-            Release(true);
+
+    // Whether the server took both segments (`usable` false: it cannot
+    // take them at all); otherwise the program's own band is made.
+    void Confirm(bool usable, int completionEvent) {
+        bool both = usable;
+        for (Band& band : bands_) {
+            if (band.asked) {
+                XcbReply<xcb_generic_error_t> error(xcb_request_check(x_.get(), band.attach));
+                band.attached = !error && x_.ok();
+            }
+            both = both && band.attached;
+        }
+        if (both) {
+            shared_ = true;
+            completion_ = completionEvent;
             return;
         }
-        if (image_) XDestroyImage(image_);  // frees the rows too
+        ReleaseShared();
+        own_.reset(static_cast<char*>(std::malloc(kOwnBytes)));
+    }
+
+    bool ok() const { return shared_ || own_; }
+    bool shared() const { return shared_; }
+    int bytes() const { return shared_ ? kSharedBytes : kOwnBytes; }
+    char* data() const { return shared_ ? bands_[current_].data : own_.get(); }
+    uint32_t segment() const { return bands_[current_].segment; }
+
+    // The current band is sent: the server says when it has read it; until
+    // then the decoder fills the other one.
+    void Sent() {
+        bands_[current_].pending = true;
+        xcb_flush(x_.get());
+        current_ ^= 1;
+        WaitFor(current_);
+    }
+
+    // Waits until the server has read both bands and gives them back.
+    void Finish() {
+        if (!shared_) return;
+        for (int i = 0; i < 2; ++i) WaitFor(i);
+        ReleaseShared();
+        shared_ = false;
+    }
+
+private:
+    // Longer than the server ever takes to copy a band; a server that says
+    // nothing for so long is not waited for any more.
+    static constexpr int kLongestWaitMs = 5000;
+
+    struct Band {
+        int shmid = -1;
+        char* data = nullptr;
+        uint32_t segment = 0;
+        xcb_void_cookie_t attach{};
+        bool asked = false, attached = false;
+        bool pending = false;  // sent, not yet read by the server
+    };
+
+    // Until the server has read band `i`; a refusal of a request (the band's
+    // then never completes), a silent server or a broken connection ends
+    // the wait.
+    void WaitFor(int i) {
+        const int errorsBefore = x_.errors();
+        while (bands_[i].pending && x_.errors() == errorsBefore) {
+            xcb_generic_event_t* event = xcb_poll_for_event(x_.get());
+            if (!event) {
+                if (!x_.ok()) break;
+                pollfd connection{xcb_get_file_descriptor(x_.get()), POLLIN, 0};
+                if (poll(&connection, 1, kLongestWaitMs) <= 0) break;
+                continue;
+            }
+            if ((event->response_type & 0x7f) == completion_) {
+                const auto* done = reinterpret_cast<const xcb_shm_completion_event_t*>(event);
+                for (Band& band : bands_)
+                    if (band.segment == done->shmseg) band.pending = false;
+            }
+            x_.Note(event);
+        }
+        bands_[i].pending = false;
+    }
+
+    // The server lets go of the segments it has (in order after what it
+    // still reads from them), then this process.
+    void ReleaseShared() {
+        for (Band& band : bands_) {
+            if (band.attached) xcb_shm_detach(x_.get(), band.segment);
+            if (band.data) shmdt(band.data);
+            band = Band{};
+        }
+    }
+
+    XcbConnection& x_;
+    std::array<Band, 2> bands_;
+    std::unique_ptr<char, XcbFree> own_;
+    int current_ = 0;
+    int completion_ = -1;  // the event type of a band read
+    bool shared_ = false;
+};
+
+// Sends one monitor's picture to the server a band of rows at a time, so the
+// program never holds a screen-size copy of it.
+class StripWriter {
+public:
+    StripWriter(XcbConnection& x, Bands& bands, const PixelFormat& format, xcb_drawable_t target, xcb_gcontext_t gc,
+                int left, int top, int width)
+        : x_(x), bands_(bands), format_(format), target_(target), gc_(gc), left_(left), top_(top), width_(width),
+          stride_(format.Stride(width)), bytes_(format.bitsPerPixel / 8) {
+        rows_ = std::max(1, bands.bytes() / std::max(1, stride_));
+        direct_ = format.bitsPerPixel == 32 && (std::endian::native == std::endian::little) == format.lsbFirst &&
+                  format.red == 0xff0000 && format.green == 0xff00 && format.blue == 0xff;
     }
     StripWriter(const StripWriter&) = delete;
     StripWriter& operator=(const StripWriter&) = delete;
 
-    bool ok() const { return image_ && image_->data; }
+    bool ok() const { return bands_.ok(); }
 
     // Room for rows y to y + count - 1 in the band, where they are sent as
     // they are: on the common 24-bit screen the decoder writes there itself.
     uint32_t* Place(int y, int count) {
-        if (!ok() || !direct_ || count > rows_ || image_->bytes_per_line != width_ * 4) return nullptr;
+        if (!ok() || !direct_ || count > rows_ || stride_ != width_ * 4) return nullptr;
         if (y < firstRow_ || y + count > firstRow_ + rows_) {
             Flush();
             firstRow_ = y;
         }
-        return reinterpret_cast<uint32_t*>(image_->data + static_cast<size_t>(y - firstRow_) * image_->bytes_per_line);
+        return reinterpret_cast<uint32_t*>(bands_.data() + static_cast<size_t>(y - firstRow_) * stride_);
     }
 
     void Row(int y, const uint32_t* pixels, int width) {
@@ -105,17 +238,19 @@ public:
             firstRow_ = y;
         }
         int at = y - firstRow_;
-        char* const into = image_->data + static_cast<size_t>(at) * image_->bytes_per_line;
+        char* const into = bands_.data() + static_cast<size_t>(at) * stride_;
         if (reinterpret_cast<const char*>(pixels) == into && direct_) {
             // Written in place.
         } else if (direct_) {
             std::memcpy(into, pixels, static_cast<size_t>(width) * 4);
         } else {
-            for (int x = 0; x < width; ++x) {
+            auto* out = reinterpret_cast<unsigned char*>(into);
+            for (int x = 0; x < width; ++x, out += bytes_) {
                 uint32_t c = pixels[x];
-                XPutPixel(image_, x, at,
-                          Channel((c >> 16) & 0xff, visual_->red_mask) | Channel((c >> 8) & 0xff, visual_->green_mask) |
-                              Channel(c & 0xff, visual_->blue_mask));
+                uint32_t value = Channel((c >> 16) & 0xff, format_.red) | Channel((c >> 8) & 0xff, format_.green) |
+                                 Channel(c & 0xff, format_.blue);
+                for (int b = 0; b < bytes_; ++b)
+                    out[format_.lsbFirst ? b : bytes_ - 1 - b] = static_cast<unsigned char>(value >> (8 * b));
             }
         }
         filled_ = std::max(filled_, at + 1);
@@ -123,130 +258,38 @@ public:
 
     void Flush() {
         if (!ok() || filled_ == 0) return;
-        if (shared_) {
-            // The server says when it has read the band; until then the
-            // decoder fills the other one.
-            XShmPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
-                         static_cast<unsigned>(filled_), True);
-            bands_[current_].pending = true;
-            XFlush(display_);
-            current_ ^= 1;
-            WaitFor(current_);
-            image_ = bands_[current_].image;
+        const int16_t x = static_cast<int16_t>(left_), y = static_cast<int16_t>(top_ + firstRow_);
+        const uint16_t width = static_cast<uint16_t>(width_);
+        if (bands_.shared()) {
+            xcb_shm_put_image(x_.get(), target_, gc_, width, static_cast<uint16_t>(rows_), 0, 0, width,
+                              static_cast<uint16_t>(filled_), x, y, format_.depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1,
+                              bands_.segment(), 0);
+            bands_.Sent();
         } else {
-            XPutImage(display_, target_, gc_, image_, 0, 0, left_, top_ + firstRow_, static_cast<unsigned>(width_),
-                      static_cast<unsigned>(filled_));
+            // In pieces that each fit in a request of the core protocol, so
+            // that no extension has to be asked for longer ones.
+            const size_t longest = static_cast<size_t>(xcb_get_setup(x_.get())->maximum_request_length) * 4 -
+                                   sizeof(xcb_put_image_request_t) - 3;
+            const int pieceRows = std::max(1, static_cast<int>(longest / static_cast<size_t>(stride_)));
+            for (int row = 0; row < filled_; row += pieceRows) {
+                const int count = std::min(pieceRows, filled_ - row);
+                xcb_put_image(x_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, target_, gc_, width, static_cast<uint16_t>(count),
+                              x, static_cast<int16_t>(y + row), 0, format_.depth,
+                              static_cast<uint32_t>(count) * static_cast<uint32_t>(stride_),
+                              reinterpret_cast<const uint8_t*>(bands_.data()) + static_cast<size_t>(row) * stride_);
+            }
         }
         filled_ = 0;
     }
 
 private:
-    static constexpr int kStripBytes = 256 * 1024;
-    static constexpr int kSharedStripBytes = 512 * 1024;
-    // Longer than the server ever takes to copy a band; a server that says
-    // nothing for so long is not waited for any more.
-    static constexpr int kLongestWaitMs = 5000;
-
-    struct Band {
-        XImage* image = nullptr;
-        XShmSegmentInfo segment{};
-        bool pending = false;  // sent, not yet read by the server
-    };
-
-    bool AttachShared(int depth) {
-        if (!XShmQueryExtension(display_)) return false;
-        completion_ = XShmGetEventBase(display_) + ShmCompletion;
-        // A server on another machine refuses the segments; that is no failure of ours.
-        const int errorsBefore = xErrors;
-        const bool made = AttachBand(bands_[0], depth) && AttachBand(bands_[1], depth);
-        XSync(display_, False);
-        const bool refused = xErrors != errorsBefore;
-        xErrors = errorsBefore;
-        if (made && !refused) {
-            shared_ = true;
-            image_ = bands_[0].image;
-            return true;
-        }
-        Release(!refused);
-        return false;
-    }
-
-    // One band in shared memory, asked of the server (whose answer comes
-    // with the next round trip); false, and nothing held, where it cannot be
-    // made here.
-    bool AttachBand(Band& band, int depth) {
-        band.image = XShmCreateImage(display_, visual_, static_cast<unsigned>(depth), ZPixmap, nullptr, &band.segment,
-                                     static_cast<unsigned>(width_), 1);
-        if (!band.image) return false;
-        rows_ = std::max(1, kSharedStripBytes / std::max(1, band.image->bytes_per_line));
-        band.image->height = rows_;
-        band.segment.shmid =
-            shmget(IPC_PRIVATE, static_cast<size_t>(band.image->bytes_per_line) * rows_, IPC_CREAT | 0600);
-        void* address = band.segment.shmid >= 0 ? shmat(band.segment.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
-        bool attached = address != reinterpret_cast<void*>(-1);
-        if (attached) {
-            band.segment.shmaddr = band.image->data = static_cast<char*>(address);
-            band.segment.readOnly = True;
-            attached = XShmAttach(display_, &band.segment);
-            if (!attached) shmdt(address);
-        }
-        // Gone once both sides have detached, also if this process is killed.
-        if (band.segment.shmid >= 0) shmctl(band.segment.shmid, IPC_RMID, nullptr);
-        if (!attached) {
-            band.image->data = nullptr;
-            XDestroyImage(band.image);
-            band.image = nullptr;
-        }
-        return attached;
-    }
-
-    // Gives the bands back, the server letting go of them first where it
-    // has them.
-    void Release(bool serverHasThem) {
-        if (serverHasThem) {
-            for (Band& band : bands_)
-                if (band.image) XShmDetach(display_, &band.segment);
-            XSync(display_, False);
-        }
-        for (Band& band : bands_) {
-            if (!band.image) continue;
-            shmdt(band.segment.shmaddr);
-            band.image->data = nullptr;
-            XDestroyImage(band.image);
-            band.image = nullptr;
-        }
-    }
-
-    // Until the server has read band `i`; a refusal of the request (which
-    // then never completes) or a silent server ends the wait.
-    void WaitFor(int i) {
-        const int errorsBefore = xErrors;
-        while (bands_[i].pending && xErrors == errorsBefore) {
-            if (XPending(display_) == 0) {
-                pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-                if (poll(&connection, 1, kLongestWaitMs) <= 0) break;
-                continue;
-            }
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type != completion_) continue;
-            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(event);
-            for (Band& band : bands_)
-                if (band.segment.shmseg == done.shmseg) band.pending = false;
-        }
-        bands_[i].pending = false;
-    }
-
-    Display* display_;
-    Visual* visual_;
-    Drawable target_;
-    GC gc_;
+    XcbConnection& x_;
+    Bands& bands_;
+    const PixelFormat& format_;
+    xcb_drawable_t target_;
+    xcb_gcontext_t gc_;
     int left_, top_, width_;
-    XImage* image_ = nullptr;  // the band being filled
-    std::array<Band, 2> bands_;
-    int current_ = 0;
-    int completion_ = 0;  // the event type of a band read
-    bool shared_ = false;
+    int stride_, bytes_;
     int rows_ = 1, firstRow_ = 0, filled_ = 0;
     bool direct_ = false;
 };
@@ -256,19 +299,17 @@ struct Area {
 };
 
 // Each RandR monitor on its own; the whole screen when the server knows none.
-std::vector<Area> Monitors(Display* display, Window root, int screenWidth, int screenHeight) {
+std::vector<Area> Monitors(const xcb_randr_get_monitors_reply_t* monitors, int screenWidth, int screenHeight) {
     std::vector<Area> areas;
-    int event = 0, error = 0;
-    if (XRRQueryExtension(display, &event, &error)) {
-        int count = 0;
-        XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-        for (int i = 0; monitors && i < count; ++i) {
-            int left = std::max(0, monitors[i].x), top = std::max(0, monitors[i].y);
-            int right = std::min(screenWidth, monitors[i].x + monitors[i].width);
-            int bottom = std::min(screenHeight, monitors[i].y + monitors[i].height);
+    if (monitors) {
+        for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors); it.rem > 0;
+             xcb_randr_monitor_info_next(&it)) {
+            const xcb_randr_monitor_info_t& m = *it.data;
+            int left = std::max(0, static_cast<int>(m.x)), top = std::max(0, static_cast<int>(m.y));
+            int right = std::min(screenWidth, m.x + m.width);
+            int bottom = std::min(screenHeight, m.y + m.height);
             if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
         }
-        if (monitors) XRRFreeMonitors(monitors);
     }
     if (areas.empty()) areas.push_back({0, 0, screenWidth, screenHeight});
     return areas;
@@ -276,19 +317,20 @@ std::vector<Area> Monitors(Display* display, Window root, int screenWidth, int s
 
 // Fills `pixmap` monitor by monitor; a monitor the size of one already drawn
 // is copied on the server instead of decoding the picture again.
-std::string DrawMonitors(Display* d, Visual* visual, int depth, Pixmap pixmap, GC gc, const std::vector<Area>& areas,
-                         const DrawMonitor& draw) {
+std::string DrawMonitors(XcbConnection& x, Bands& bands, const PixelFormat& format, xcb_pixmap_t pixmap,
+                         xcb_gcontext_t gc, const std::vector<Area>& areas, const DrawMonitor& draw) {
     std::vector<Area> drawn;
     for (const Area& area : areas) {
         auto same = std::find_if(drawn.begin(), drawn.end(), [&](const Area& a) {
             return a.width == area.width && a.height == area.height;
         });
         if (same != drawn.end()) {
-            XCopyArea(d, pixmap, pixmap, gc, same->x, same->y, static_cast<unsigned>(area.width),
-                      static_cast<unsigned>(area.height), area.x, area.y);
+            xcb_copy_area(x.get(), pixmap, pixmap, gc, static_cast<int16_t>(same->x), static_cast<int16_t>(same->y),
+                          static_cast<int16_t>(area.x), static_cast<int16_t>(area.y),
+                          static_cast<uint16_t>(area.width), static_cast<uint16_t>(area.height));
             continue;
         }
-        StripWriter strips(d, visual, depth, pixmap, gc, area.x, area.y, area.width);
+        StripWriter strips(x, bands, format, pixmap, gc, area.x, area.y, area.width);
         if (!strips.ok()) return "not enough memory for the wallpaper picture";
         std::string error = draw(
             area.width, area.height, [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
@@ -300,42 +342,84 @@ std::string DrawMonitors(Display* d, Visual* visual, int depth, Pixmap pixmap, G
     return {};
 }
 
-Pixmap PixmapProperty(Display* display, Window root, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    Pixmap pixmap = None;
-    if (XGetWindowProperty(display, root, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after,
-                           &data) == Success &&
-        type == XA_PIXMAP && format == 32 && count == 1 && data)
-        pixmap = *reinterpret_cast<Pixmap*>(data);
-    if (data) XFree(data);
+xcb_intern_atom_cookie_t InternAtom(xcb_connection_t* c, const char* name) {
+    return xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, xcb_intern_atom_cookie_t cookie) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+xcb_get_property_cookie_t AskPixmapProperty(xcb_connection_t* c, xcb_window_t root, xcb_atom_t property) {
+    return xcb_get_property(c, 0, root, property, XCB_ATOM_PIXMAP, 0, 1);
+}
+
+xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
+        return XCB_PIXMAP_NONE;
+    xcb_pixmap_t pixmap;
+    std::memcpy(&pixmap, xcb_get_property_value(reply.get()), sizeof pixmap);
     return pixmap;
 }
 
 }  // namespace
 
 std::string PutRootPixmap(const DrawMonitor& draw) {
-    ErrorTrap trap;  // outlives the connection, so closing it cannot end the process either
-    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(nullptr));
-    if (!display) return "cannot open the X display";
-    Display* d = display.get();
+    XcbConnection x;
+    const xcb_screen_t* screen = x.screen();
+    if (!screen) return "cannot open the X display";
+    xcb_connection_t* const c = x.get();
+    PixelFormat format;
+    if (!FindPixelFormat(xcb_get_setup(c), screen, format)) return "the X screen has no true-colour visual";
+    const xcb_window_t root = screen->root;
+    const int width = screen->width_in_pixels, height = screen->height_in_pixels;
 
-    int screen = DefaultScreen(d);
-    Window root = RootWindow(d, screen);
-    Visual* visual = DefaultVisual(d, screen);
-    int depth = DefaultDepth(d, screen);
-    int width = DisplayWidth(d, screen);
-    int height = DisplayHeight(d, screen);
-    if (visual->c_class != TrueColor && visual->c_class != DirectColor)
-        return "the X screen has no true-colour visual";
+    // First flight: which extensions there are, the two properties' names,
+    // and the pixmap to draw in.
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    xcb_prefetch_extension_data(c, &xcb_shm_id);
+    const xcb_intern_atom_cookie_t rootPixmapCookie = InternAtom(c, "_XROOTPMAP_ID");
+    const xcb_intern_atom_cookie_t esetrootCookie = InternAtom(c, "ESETROOT_PMAP_ID");
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, format.depth, pixmap, root, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const xcb_atom_t rootPixmapId = Atom(c, rootPixmapCookie);
+    const xcb_atom_t esetrootPixmapId = Atom(c, esetrootCookie);
 
-    Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  static_cast<unsigned>(depth));
-    GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    const std::vector<Area> monitors = Monitors(d, root, width, height);
+    // Second flight: the shared bands' attaches (checked: a refusal is an
+    // answer, not a fault), the monitors, and the pixmaps the properties
+    // name now, used at the end.
+    Bands bands(x);
+    const bool hasShm = shm && shm->present;
+    const bool hasRandr = randr && randr->present;
+    if (hasShm) bands.Ask();
+    xcb_shm_query_version_cookie_t shmVersion{};
+    if (hasShm) shmVersion = xcb_shm_query_version(c);
+    xcb_randr_query_version_cookie_t randrVersion{};
+    xcb_randr_get_monitors_cookie_t monitorsCookie{};
+    if (hasRandr) {
+        randrVersion = xcb_randr_query_version(c, 1, 5);
+        monitorsCookie = xcb_randr_get_monitors(c, root, 1);
+    }
+    const xcb_get_property_cookie_t previousRootCookie = AskPixmapProperty(c, root, rootPixmapId);
+    const xcb_get_property_cookie_t previousEsetrootCookie = AskPixmapProperty(c, root, esetrootPixmapId);
+
+    bool shmUsable = false;
+    if (hasShm) shmUsable = XcbReply<xcb_shm_query_version_reply_t>(xcb_shm_query_version_reply(c, shmVersion, nullptr)) != nullptr;
+    bands.Confirm(shmUsable, hasShm ? shm->first_event + XCB_SHM_COMPLETION : -1);
+    XcbReply<xcb_randr_get_monitors_reply_t> monitorsReply(nullptr);
+    if (hasRandr) {
+        XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, randrVersion, nullptr));
+        monitorsReply.reset(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
+        if (!version || (version->major_version == 1 && version->minor_version < 5)) monitorsReply.reset();
+    }
+    const std::vector<Area> monitors = Monitors(monitorsReply.get(), width, height);
+
     // What no monitor shows is black. Where one monitor shows the whole
     // screen there is none: the server then first touches the pixmap's
     // memory as it copies the bands in, while the next ones are decoded.
@@ -343,41 +427,42 @@ std::string PutRootPixmap(const DrawMonitor& draw) {
         return a.x == 0 && a.y == 0 && a.width == width && a.height == height;
     });
     if (!covered) {
-        XSetForeground(d, gc, BlackPixel(d, screen));
-        XFillRectangle(d, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        const uint32_t black = screen->black_pixel;
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &black);
+        const xcb_rectangle_t all{0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height)};
+        xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
     }
-    std::string error = DrawMonitors(d, visual, depth, pixmap, gc, monitors, draw);
-    XFreeGC(d, gc);
-    XSync(d, False);
-    if (error.empty() && xErrors != 0) error = "the X server refused the wallpaper pixmap";
+    std::string error = DrawMonitors(x, bands, format, pixmap, gc, monitors, draw);
+    bands.Finish();
+    xcb_free_gc(c, gc);
+    const bool drawn = x.Sync();
+    if (error.empty() && (!drawn || x.errors() != 0)) error = "the X server refused the wallpaper pixmap";
+    const xcb_pixmap_t previousRoot = PixmapProperty(c, previousRootCookie);
+    const xcb_pixmap_t previousEsetroot = PixmapProperty(c, previousEsetrootCookie);
     if (!error.empty()) {
-        XFreePixmap(d, pixmap);
-        XSync(d, False);
+        xcb_free_pixmap(c, pixmap);
+        x.Sync();
         return error;
     }
+    if (rootPixmapId == XCB_ATOM_NONE || esetrootPixmapId == XCB_ATOM_NONE)
+        return "the X server refused the new root window background";
 
-    Atom rootPixmapId = XInternAtom(d, "_XROOTPMAP_ID", False);
-    Atom esetrootPixmapId = XInternAtom(d, "ESETROOT_PMAP_ID", False);
-    Pixmap previousRoot = PixmapProperty(d, root, rootPixmapId);
-    Pixmap previousEsetroot = PixmapProperty(d, root, esetrootPixmapId);
-
-    XSetWindowBackgroundPixmap(d, root, pixmap);
-    XClearWindow(d, root);
+    xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(c, 0, root, 0, 0, 0, 0);
     // Programs with see-through windows read the background from here.
-    XChangeProperty(d, root, rootPixmapId, XA_PIXMAP, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&pixmap),
-                    1);
-    XChangeProperty(d, root, esetrootPixmapId, XA_PIXMAP, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(&pixmap), 1);
-    XSync(d, False);
-    if (xErrors != 0) return "the X server refused the new root window background";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, rootPixmapId, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, esetrootPixmapId, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    if (!x.Sync() || x.errors() != 0) return "the X server refused the new root window background";
 
     // A pixmap named by both properties was left behind by an earlier change
     // like this one; ending its retained owner frees it.
-    if (previousEsetroot != None && previousEsetroot == previousRoot && previousEsetroot != pixmap)
-        XKillClient(d, previousEsetroot);
-    // Our pixmap has to outlive this connection; it is the only resource left on it.
-    XSetCloseDownMode(d, RetainPermanent);
-    XSync(d, False);
+    if (previousEsetroot != XCB_PIXMAP_NONE && previousEsetroot == previousRoot && previousEsetroot != pixmap)
+        xcb_kill_client(c, previousEsetroot);
+    // Our pixmap has to outlive this connection; it is the only resource
+    // left on it. The last round trip has the server carry all out before
+    // the connection closes.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    x.Sync();
     return {};
 }
 

@@ -1,59 +1,73 @@
 #include "platform/freedesktop/wallpaper/X11Outputs.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+#include "platform/freedesktop/wallpaper/XcbConnection.h"
 
 namespace hinatamado::platform::freedesktop {
-namespace {
 
-int WorkspaceCount(Display* display) {
-    Atom property = XInternAtom(display, "_NET_NUMBER_OF_DESKTOPS", True);
-    if (property == None) return 0;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    int workspaces = 0;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), property, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &count, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && count == 1)
-        workspaces = static_cast<int>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return workspaces;
-}
-
-std::vector<std::string> OutputNames(Display* display) {
-    std::vector<std::string> names;
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
-        (major == 1 && minor < 5))
-        return names;
-    Window root = DefaultRootWindow(display);
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    int count = 0;
-    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
-    for (int m = 0; resources && monitors && m < count; ++m) {
-        if (monitors[m].noutput < 1) continue;
-        XRROutputInfo* output = XRRGetOutputInfo(display, resources, monitors[m].outputs[0]);
-        if (!output) continue;
-        names.emplace_back(output->name, static_cast<size_t>(output->nameLen));
-        XRRFreeOutputInfo(output);
-    }
-    if (monitors) XRRFreeMonitors(monitors);
-    if (resources) XRRFreeScreenResources(resources);
-    return names;
-}
-
-}  // namespace
-
+// The requests go in flights of those that do not wait on each other: the
+// extension and the property's name, then what they allow, then the outputs.
 X11Layout ReadX11Layout() {
     X11Layout layout;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return layout;
-    layout.outputNames = OutputNames(display);
-    layout.workspaceCount = WorkspaceCount(display);
-    XCloseDisplay(display);
+    XcbConnection x;
+    const xcb_screen_t* screen = x.screen();
+    if (!screen) return layout;
+    xcb_connection_t* const c = x.get();
+    const xcb_window_t root = screen->root;
+
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    const char kDesktops[] = "_NET_NUMBER_OF_DESKTOPS";
+    const xcb_intern_atom_cookie_t atomCookie = xcb_intern_atom(c, 1, sizeof kDesktops - 1, kDesktops);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(c, atomCookie, nullptr));
+
+    const bool hasRandr = randr && randr->present;
+    xcb_randr_query_version_cookie_t versionCookie{};
+    xcb_randr_get_screen_resources_current_cookie_t resourcesCookie{};
+    xcb_randr_get_monitors_cookie_t monitorsCookie{};
+    if (hasRandr) {
+        versionCookie = xcb_randr_query_version(c, 1, 5);
+        resourcesCookie = xcb_randr_get_screen_resources_current(c, root);
+        monitorsCookie = xcb_randr_get_monitors(c, root, 1);
+    }
+    const bool hasDesktops = atom && atom->atom != XCB_ATOM_NONE;
+    xcb_get_property_cookie_t desktopsCookie{};
+    if (hasDesktops) desktopsCookie = xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_CARDINAL, 0, 1);
+
+    if (hasRandr) {
+        XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, versionCookie, nullptr));
+        XcbReply<xcb_randr_get_screen_resources_current_reply_t> resources(
+            xcb_randr_get_screen_resources_current_reply(c, resourcesCookie, nullptr));
+        XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
+        if (version && !(version->major_version == 1 && version->minor_version < 5) && resources && monitors) {
+            std::vector<xcb_randr_get_output_info_cookie_t> outputs;
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
+                 xcb_randr_monitor_info_next(&it)) {
+                if (xcb_randr_monitor_info_outputs_length(it.data) < 1) continue;
+                outputs.push_back(xcb_randr_get_output_info(c, xcb_randr_monitor_info_outputs(it.data)[0],
+                                                            resources->config_timestamp));
+            }
+            for (xcb_randr_get_output_info_cookie_t cookie : outputs) {
+                XcbReply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(c, cookie, nullptr));
+                if (!output) continue;
+                layout.outputNames.emplace_back(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
+                                                static_cast<size_t>(xcb_randr_get_output_info_name_length(output.get())));
+            }
+        }
+    }
+    if (hasDesktops) {
+        XcbReply<xcb_get_property_reply_t> desktops(xcb_get_property_reply(c, desktopsCookie, nullptr));
+        if (desktops && desktops->type == XCB_ATOM_CARDINAL && desktops->format == 32 &&
+            xcb_get_property_value_length(desktops.get()) == 4) {
+            uint32_t count;
+            std::memcpy(&count, xcb_get_property_value(desktops.get()), sizeof count);
+            layout.workspaceCount = static_cast<int>(count);
+        }
+    }
     return layout;
 }
 

@@ -7,7 +7,8 @@
 # current one, nor one relative to wherever a copy of it lies). The library
 # and the module carry no run path of their own. The executable loads no
 # GLib at its start (nor the libpcre2 GLib brings): only the GSettings routes
-# use it, and they open it when they run.
+# use it, and they open it when they run. Nor does it load Xlib: the root
+# window route and the XFCE route's layout speak to the X server through XCB.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 need nm c++filt readelf ldd
@@ -35,4 +36,6 @@ for file in "$library" "$module"; do
 done
 glib=$(ldd "$HINATAMADO_BUILT" | grep -E '^\s*lib(glib|gio|gobject)-2\.0|^\s*libpcre2' || true)
 [ -z "$glib" ] || fail "the executable loads GLib at its start: $(tr -s ' \t\n' ' ' <<<"$glib")"
+xlib=$(ldd "$HINATAMADO_BUILT" | grep -E '^\s*lib(X11|Xext|Xrandr|Xrender)\.so' || true)
+[ -z "$xlib" ] || fail "the executable loads Xlib at its start: $(tr -s ' \t\n' ' ' <<<"$xlib")"
 echo "ok: the executable exports nothing of the program, its run path is '$path'"

@@ -1,6 +1,6 @@
 #pragma once
-// The X11 half of the root window route, kept apart because Xlib's macros
-// (Status, None, Bool) clash with the program's and Qt's names.
+// The X11 half of the root window route, kept apart so that the X headers'
+// names stay out of the program's and Qt's.
 #include <cstdint>
 #include <functional>
 #include <string>

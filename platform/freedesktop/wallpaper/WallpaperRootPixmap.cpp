@@ -357,7 +357,8 @@ xcb_get_property_cookie_t AskPixmapProperty(xcb_connection_t* c, xcb_window_t ro
 
 xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
-    if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
+    if (!reply || reply->type != XCB_ATOM_PIXMAP || reply->format != 32 ||
+        xcb_get_property_value_length(reply.get()) != 4)
         return XCB_PIXMAP_NONE;
     xcb_pixmap_t pixmap;
     std::memcpy(&pixmap, xcb_get_property_value(reply.get()), sizeof pixmap);
@@ -410,7 +411,8 @@ std::string PutRootPixmap(const DrawMonitor& draw) {
     const xcb_get_property_cookie_t previousEsetrootCookie = AskPixmapProperty(c, root, esetrootPixmapId);
 
     bool shmUsable = false;
-    if (hasShm) shmUsable = XcbReply<xcb_shm_query_version_reply_t>(xcb_shm_query_version_reply(c, shmVersion, nullptr)) != nullptr;
+    if (hasShm)
+        shmUsable = XcbReply<xcb_shm_query_version_reply_t>(xcb_shm_query_version_reply(c, shmVersion, nullptr)) != nullptr;
     bands.Confirm(shmUsable, hasShm ? shm->first_event + XCB_SHM_COMPLETION : -1);
     XcbReply<xcb_randr_get_monitors_reply_t> monitorsReply(nullptr);
     if (hasRandr) {

@@ -52,10 +52,12 @@ X11Layout ReadX11Layout() {
                                                             resources->config_timestamp));
             }
             for (xcb_randr_get_output_info_cookie_t cookie : outputs) {
-                XcbReply<xcb_randr_get_output_info_reply_t> output(xcb_randr_get_output_info_reply(c, cookie, nullptr));
+                XcbReply<xcb_randr_get_output_info_reply_t> output(
+                    xcb_randr_get_output_info_reply(c, cookie, nullptr));
                 if (!output) continue;
-                layout.outputNames.emplace_back(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
-                                                static_cast<size_t>(xcb_randr_get_output_info_name_length(output.get())));
+                const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get()));
+                layout.outputNames.emplace_back(
+                    name, static_cast<size_t>(xcb_randr_get_output_info_name_length(output.get())));
             }
         }
     }

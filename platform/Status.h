@@ -12,6 +12,7 @@ enum class FailureKind {
     NotTaken,           // no picture of a format this path takes
     TooLarge,           // more pixels than can be shown or than any camera makes
     Unreadable,         // a picture file that cannot be read or decoded
+    Damaged,            // a picture whose data is cut short, corrupt or changing while read
     DesktopNotRunning,  // the desktop that would show the wallpaper is not running
 };
 

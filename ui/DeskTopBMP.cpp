@@ -43,6 +43,7 @@ const char* ReasonText(FailureKind kind, bool wallpaper) {
     case FailureKind::NotTaken: return texts::kFormatNotTaken;
     case FailureKind::TooLarge: return texts::kTooLarge;
     case FailureKind::Unreadable: return texts::kUnreadable;
+    case FailureKind::Damaged: return texts::kDamaged;
     case FailureKind::DesktopNotRunning: return texts::kDesktopNotRunning;
     case FailureKind::Other: break;
     }
@@ -54,6 +55,7 @@ const char* PreviewNotice(FailureKind kind) {
     case FailureKind::MissingFile: return texts::kPreviewMissingFile;
     case FailureKind::NotTaken: return texts::kPreviewFormatNotTaken;
     case FailureKind::TooLarge: return texts::kPreviewTooLarge;
+    case FailureKind::Damaged: return texts::kPreviewDamaged;
     default: return texts::kPreviewUnreadable;
     }
 }

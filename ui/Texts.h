@@ -18,6 +18,7 @@ inline constexpr const char* kMissingFile = "画像ファイルが見つかり�
 inline constexpr const char* kFormatNotTaken = "対応していない形式のファイルです。";
 inline constexpr const char* kTooLarge = "画像が大きすぎます。";
 inline constexpr const char* kUnreadable = "画像ファイルを読み込めませんでした。";
+inline constexpr const char* kDamaged = "画像ファイルが壊れています。";
 inline constexpr const char* kDesktopNotRunning = "デスクトップが動いていないため、壁紙を設定できません。";
 inline constexpr const char* kDesktopRefused = "デスクトップが壁紙の変更を受け付けませんでした。";
 // The preview area's line in place of a picture it cannot show: short, as
@@ -26,6 +27,7 @@ inline constexpr const char* kPreviewMissingFile = "ファイルが見つかり�
 inline constexpr const char* kPreviewFormatNotTaken = "対応していない形式です";
 inline constexpr const char* kPreviewTooLarge = "画像が大きすぎます";
 inline constexpr const char* kPreviewUnreadable = "この画像は表示できません";
+inline constexpr const char* kPreviewDamaged = "画像ファイルが壊れています";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

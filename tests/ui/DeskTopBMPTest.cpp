@@ -143,6 +143,7 @@ TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
         {FailureKind::NotTaken, "対応していない形式です", "対応していない形式のファイルです。"},
         {FailureKind::TooLarge, "画像が大きすぎます", "画像が大きすぎます。"},
         {FailureKind::Unreadable, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::Damaged, "画像ファイルが壊れています", "画像ファイルが壊れています。"},
         {FailureKind::Other, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
     };
     const std::string huge = MakeFile("huge.png");
@@ -465,8 +466,9 @@ TEST_F(DeskTopBMPTest, AWallpaperThatCannotBeSetIsNamedInOneBoxBySwitchAndRandom
          "画像が大きすぎます。"},
         {picture, Status::Failure("not a JPEG, PNG, GIF or BMP picture", FailureKind::NotTaken),
          "対応していない形式のファイルです。"},
-        {picture, Status::Failure("Premature end of JPEG file", FailureKind::Unreadable),
+        {picture, Status::Failure("the picture could not be read", FailureKind::Unreadable),
          "画像ファイルを読み込めませんでした。"},
+        {picture, Status::Failure("Premature end of JPEG file", FailureKind::Damaged), "画像ファイルが壊れています。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

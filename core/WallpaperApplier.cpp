@@ -47,7 +47,8 @@ ApplyOutcome ApplyWallpaper(const std::string& path, const YesNoQuestion& ask) {
         break;
     case WallpaperRoute::None:
         if (const char* format = UnreadFormatOf(path))
-            outcome.status = Status::Failure(path + ": " + format + " pictures cannot be made the wallpaper");
+            outcome.status =
+                Status::Failure(path + ": " + format + " pictures cannot be made the wallpaper", FailureKind::NotTaken);
         return outcome;
     }
     outcome.applied = outcome.status.ok();

@@ -122,6 +122,8 @@ public:
         }
         return -1;
     }
+    // The bits at hand that came from the segment's bytes, not used yet.
+    int UnusedBits() const { return count_ > padding_ ? count_ - padding_ : 0; }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
     // Where the segment's bytes not yet read start.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/JpegIntegrity.h"
 #include "platform/win32/PictureDecoding.h"
 #include "platform/win32/WideText.h"
 
@@ -103,16 +104,59 @@ void Prune(const std::wstring& folder, const std::wstring& keep) {
     for (size_t i = kKeptCopies - 1; i < copies.size(); ++i) DeleteFileW((folder + L"\\" + copies[i].name).c_str());
 }
 
-// Whether the file is a WebP by its own bytes, whatever its name says.
-bool IsWebp(const std::wstring& path) {
+enum class Format { Jpeg, Png, Gif, Bmp, Webp, Heic, Avif, Unknown };
+
+// The picture's format by its own bytes, whatever its name says.
+Format FormatOf(const std::wstring& path) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    char head[12] = {};
+    if (file == INVALID_HANDLE_VALUE) return Format::Unknown;
+    unsigned char head[12] = {};
     DWORD got = 0;
-    const bool read = ReadFile(file, head, sizeof head, &got, nullptr) && got == sizeof head;
+    if (!ReadFile(file, head, sizeof head, &got, nullptr)) got = 0;
     CloseHandle(file);
-    return read && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+    auto is = [&](size_t at, const char* text) {
+        const size_t length = std::strlen(text);
+        return got >= at + length && std::memcmp(head + at, text, length) == 0;
+    };
+    if (is(0, "\xFF\xD8\xFF")) return Format::Jpeg;
+    if (is(0, "\x89PNG\r\n\x1A\n")) return Format::Png;
+    if (is(0, "GIF87a") || is(0, "GIF89a")) return Format::Gif;
+    if (is(0, "BM")) return Format::Bmp;
+    if (is(0, "RIFF") && is(8, "WEBP")) return Format::Webp;
+    if (is(4, "ftypavif") || is(4, "ftypavis")) return Format::Avif;
+    if (is(4, "ftypheic") || is(4, "ftypheix") || is(4, "ftypheim") || is(4, "ftypheis") || is(4, "ftyphevc") ||
+        is(4, "ftypmif1") || is(4, "ftypmsf1"))
+        return Format::Heic;
+    return Format::Unknown;
+}
+
+// A JPEG longer than this is left to the decoder rather than read whole.
+constexpr LONGLONG kMaxCheckedJpegBytes = LONGLONG{256} << 20;
+
+// What the program's own reading of the JPEG's scans says of it.
+JpegIntegrity JpegDataOf(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return JpegIntegrity::NotJudged;
+    LARGE_INTEGER size{};
+    std::vector<uint8_t> bytes;
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxCheckedJpegBytes;
+    if (read) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        for (size_t done = 0; read && done < bytes.size();) {
+            DWORD got = 0;
+            const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, DWORD{1} << 24));
+            read = ReadFile(file, bytes.data() + done, wanted, &got, nullptr) && got > 0;
+            done += got;
+        }
+    }
+    CloseHandle(file);
+    return read ? CheckJpegIntegrity(bytes.data(), bytes.size()) : JpegIntegrity::NotJudged;
+}
+
+Status Damaged(const std::string& path) {
+    return Status::Failure(path + ": the picture's data is cut short or corrupt", FailureKind::Damaged);
 }
 
 }  // namespace
@@ -122,8 +166,31 @@ Status PathForWallpaper(const std::string& path, std::string& handed) {
     const std::wstring wide = Wide(path);
     // The wallpaper takes BMP, JPEG, GIF and PNG; a WebP goes as a copy
     // whenever the system has the codec to read it.
-    const bool webp = IsWebp(wide);
-    if (!webp && OrientationOf(wide) == ExifOrientation::Upright) return Status::Ok();
+    const Format format = FormatOf(wide);
+    const bool webp = format == Format::Webp;
+    switch (format) {
+    case Format::Heic: return Status::Failure(path + ": HEIC pictures cannot be made the wallpaper on Windows", FailureKind::NotTaken);
+    case Format::Avif: return Status::Failure(path + ": AVIF pictures cannot be made the wallpaper on Windows", FailureKind::NotTaken);
+    case Format::Unknown:
+        if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return Status::Failure(path + ": no such file", FailureKind::MissingFile);
+        return Status::Failure(path + ": not a JPEG, PNG, GIF, BMP or WebP picture", FailureKind::NotTaken);
+    default: break;
+    }
+    // Windows' decoder shows a cut JPEG grey where its data ends and calls
+    // it read: the program's own reading of its scans tells.
+    const JpegIntegrity jpeg = format == Format::Jpeg ? JpegDataOf(wide) : JpegIntegrity::NotJudged;
+    if (jpeg == JpegIntegrity::Damaged) return Damaged(path);
+    if (!webp && OrientationOf(wide) == ExifOrientation::Upright) {
+        if (jpeg == JpegIntegrity::Whole) return Status::Ok();
+        // Decoded small where the decoder can (a JPEG from its DC terms or
+        // scaled in the DCT): only whether it decodes at all counts.
+        GdiplusSession gdiplus;
+        HBITMAP small = DecodeStretched(wide, 16, 16);
+        if (!small) return Damaged(path);
+        DeleteObject(small);
+        return Status::Ok();
+    }
     WIN32_FILE_ATTRIBUTE_DATA facts{};
     const std::wstring folder = CopyFolder();
     if (folder.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &facts))
@@ -153,6 +220,7 @@ Status PathForWallpaper(const std::string& path, std::string& handed) {
             if (webp && !upright)
                 return Status::Failure(path + ": WebP pictures cannot be read on this Windows (it has no WebP codec)",
                                        FailureKind::NotTaken);
+            if (!upright) return Damaged(path);
             return Status::Failure("写真の向きを直した複製を書けません: " + path);
         }
     }

@@ -13,8 +13,11 @@ namespace hinatamado::platform::win32 {
 // is stored upright in a format the wallpaper takes, otherwise a copy in %LOCALAPPDATA%\hinatamado\, one per
 // picture and version of it, written beside its name and moved into place;
 // only the newest few of the program's own copies are kept. The user's
-// picture is only read. A WebP on a system without its codec is refused as
-// a format not taken.
+// picture is only read. A picture that does not decode whole (a JPEG whose
+// scans' data is cut or corrupt, whatever Windows' decoder says) is refused
+// as damaged, before anything is handed to the system; a HEIC, an AVIF, a
+// WebP on a system without its codec, and a file that is no picture at all
+// are refused as a format not taken, naming it.
 Status PathForWallpaper(const std::string& path, std::string& handed);
 
 }  // namespace hinatamado::platform::win32

@@ -65,8 +65,13 @@ protected:
     void Create(const std::string& path) {
         HANDLE file = CreateFileW(LongName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
         ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+        // A 2x2 bitmap: the wallpaper is handed only a picture that decodes whole.
+        static constexpr unsigned char kBitmap[70] = {
+            'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2,   0,   0, 0, 2, 0,
+            0,   0,   1,  0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0, 0,  0, 0, 0, 0,   0,   0, 0, 0, 0,
+            0,   0,   0,  0, 0,  0, 0, 0, 255, 0, 255, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};
         DWORD written = 0;
-        WriteFile(file, "BM", 2, &written, nullptr);
+        WriteFile(file, kBitmap, sizeof kBitmap, &written, nullptr);
         CloseHandle(file);
     }
 
@@ -215,6 +220,57 @@ TEST_F(Win32WallpaperParameterTest, AWebpGoesAsACopyOrIsRefusedNamingItsFormat) 
     const std::string copy = Wallpaper();
     EXPECT_EQ(copy.rfind(CopyFolder() + "\\", 0), 0u) << copy;
     EXPECT_EQ(testing::ReadFileBytes(webp), testing::kQuartersWebp);
+}
+
+// A picture that does not decode whole never reaches the system, whatever
+// Windows' decoder says of it (Wine's shows the spliced JPEG grey where its
+// second half begins, and calls it read); neither does a format the
+// wallpaper cannot show, which is named.
+TEST_F(Win32WallpaperParameterTest, APictureThatDoesNotDecodeWholeIsRefusedAndTheWallpaperStays) {
+    platform::win32::GdiplusSession gdiplus;
+    const std::string whole = folder / "whole.jpg";
+    ASSERT_TRUE(testing::WriteQuarters(Wide(whole)));
+    const std::string jpeg = testing::ReadFileBytes(whole);
+    const size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t middle = scan + (jpeg.size() - scan) / 2;
+    std::string noise;
+    for (uint32_t x = 7; noise.size() < 2048;) noise += static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+    const std::string heic = std::string("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24);
+    const std::string avif = std::string("\0\0\0\x18" "ftypavif\0\0\0\0mif1avif", 24);
+    const struct {
+        const char* name;
+        std::string bytes;
+        FailureKind kind;
+        const char* named;
+    } cases[] = {
+        {"途中まで.jpg", jpeg.substr(0, middle), FailureKind::Damaged, nullptr},
+        {"継ぎはぎ.jpg", jpeg.substr(0, middle) + jpeg.substr(scan + 40), FailureKind::Damaged, nullptr},
+        {"回して途中まで.jpg", testing::WithOrientation(jpeg.substr(0, middle), 6), FailureKind::Damaged, nullptr},
+        {"でたらめ.png", noise, FailureKind::NotTaken, nullptr},
+        {"でたらめ.bmp", "BM" + noise, FailureKind::Damaged, nullptr},
+        {"携帯.heic", heic, FailureKind::NotTaken, "HEIC"},
+        {"携帯.jpg", heic, FailureKind::NotTaken, "HEIC"},
+        {"携帯.avif", avif, FailureKind::NotTaken, "AVIF"},
+    };
+    const std::set<std::string> copiesBefore = Copies();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / c.name;
+        testing::WriteFileBytes(path, c.bytes);
+        const ApplyOutcome outcome = ApplyWallpaper(path, kNeverAsk);
+        EXPECT_FALSE(outcome.applied);
+        EXPECT_EQ(outcome.status.kind(), c.kind) << outcome.status.message();
+        if (c.named) EXPECT_NE(outcome.status.message().find(c.named), std::string::npos) << outcome.status.message();
+        EXPECT_EQ(Wallpaper(), kSentinel);
+        EXPECT_EQ(testing::ReadFileBytes(path), c.bytes);
+    }
+    // Not even an upright copy of the turned one was written.
+    EXPECT_EQ(Copies(), copiesBefore);
+    // The whole JPEG they came from is taken.
+    const ApplyOutcome taken = ApplyWallpaper(whole, kNeverAsk);
+    EXPECT_TRUE(taken.applied) << taken.status.message();
+    EXPECT_EQ(Wallpaper(), whole);
 }
 
 }  // namespace

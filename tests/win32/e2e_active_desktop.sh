@@ -15,7 +15,7 @@ register "$(win "$WORK/recorder.dll")"
 
 PICTURES="$WORK/写真"
 mkdir -p "$PICTURES"
-printf 'JFIF' >"$PICTURES/桜 の 花.jpg"
+write_jpeg "$PICTURES/桜 の 花.jpg"
 P=$(win "$PICTURES")
 profile_write QOVA Groups "標準"
 profile_write 標準 1 "$P\\桜 の 花.jpg"

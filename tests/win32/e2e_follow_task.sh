@@ -18,7 +18,7 @@ hour=$(date -d "$next" +%-H)
 
 PICTURES="$WORK/写真"
 mkdir -p "$PICTURES"
-printf 'BM' >"$PICTURES/朝.bmp"
+write_bmp "$PICTURES/朝.bmp"
 profile_write QOVA Select 0
 profile_write 標準 1 "$(win "$PICTURES")\\朝.bmp<<,$hour-$hour,"
 

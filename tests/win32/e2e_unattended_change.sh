@@ -22,7 +22,9 @@ icons=$(probe icon-sizes "$(win "$APP")\\hinatamado.exe" | tr -d '\r') || fail "
 
 PICTURES="$WORK/写真 フォルダ"
 mkdir -p "$PICTURES"
-for name in 富士山.bmp 夜景.bmp 花火.jpg 表示.tif; do printf 'BM' >"$PICTURES/$name"; done
+for name in 富士山.bmp 夜景.bmp; do write_bmp "$PICTURES/$name"; done
+write_jpeg "$PICTURES/花火.jpg"
+printf 'II*' >"$PICTURES/表示.tif"
 P=$(win "$PICTURES")
 SENTINEL='Z:\nothing\before.bmp'
 

@@ -34,7 +34,7 @@ grep -qxF "working=$FOLDER\\" <<<"$fields" || fail "the shortcut's working folde
 # shell opens the Startup folder's items at logon changes the wallpaper.
 cp "$HINATAMADO_BUILT" "$HERE/hinatamado.exe"
 mkdir -p "$WORK/pictures"
-printf 'BM' >"$WORK/pictures/fuji.bmp"
+write_bmp "$WORK/pictures/fuji.bmp"
 picture="$(win "$WORK/pictures")\\fuji.bmp"
 # shellcheck disable=SC2034  # the file profile_write writes
 INI="$FOLDER\\QOVA.ini"

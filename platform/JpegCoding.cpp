@@ -146,7 +146,10 @@ Step ReadScanHeader(const uint8_t* p, int size, const Frame& frame, ScanHeader& 
         int found = -1;
         for (int c = 0; c < frame.count; ++c)
             if (frame.components[static_cast<size_t>(c)].id == s[0]) found = c;
-        if (found < 0) return Step::Unreadable;
+        // libjpeg looks a scan's i-th component up among the frame's from
+        // the i-th on, so a scan naming them out of the frame's order is
+        // refused there.
+        if (found < i) return Step::Unreadable;
         for (int j = 0; j < i; ++j)
             if (scan.components[static_cast<size_t>(j)] == found) return Step::Unreadable;
         if ((s[1] >> 4) > 3 || (s[1] & 15) > 3) return Step::Unreadable;

@@ -11,7 +11,7 @@
 # build-fuzz/corpus/, and a failing input to build-fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-picture_targets=" picture_decoder picture_metadata jpeg_dc_picture progressive_jpeg "
+picture_targets=" picture_decoder picture_metadata jpeg_dc_picture jpeg_integrity progressive_jpeg "
 picture_limit=()
 if [ "${1:-}" = --runs ]; then
   limit=(-runs="${2:?usage: scripts/fuzz.sh --runs N}")
@@ -23,7 +23,7 @@ else
 fi
 compiler=$(command -v clang++-14 || command -v clang++) || { echo "the fuzz targets need clang (package clang-14)" >&2; exit 1; }
 targets=(settings_file schedule desktop_entry_exec file_dialog_buffer user_dirs picture_decoder follow
-  picture_metadata jpeg_dc_picture progressive_jpeg)
+  picture_metadata jpeg_dc_picture jpeg_integrity progressive_jpeg)
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$compiler" \
   -DHINATAMADO_FUZZ=ON -DHINATAMADO_TESTS=OFF

@@ -7,10 +7,6 @@
 // each coding, and those cut, spliced, padded and overwritten.
 #include <gtest/gtest.h>
 
-#include <jpeglib.h>
-#include <jerror.h>
-
-#include <csetjmp>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,55 +23,7 @@ namespace {
 
 using platform::CheckJpegIntegrity;
 using platform::JpegIntegrity;
-
-struct Oracle {
-    jpeg_error_mgr errors{};
-    std::jmp_buf failed{};
-    bool damaged = false;
-};
-
-[[noreturn]] void Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<Oracle*>(info->client_data)->failed, 1); }
-
-void Warn(j_common_ptr info, int level) {
-    if (level >= 0) return;
-    switch (info->err->msg_code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_EXTRANEOUS_DATA:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_NOT_SEQUENTIAL:
-    case JWRN_BOGUS_PROGRESSION:
-    case JWRN_ARITH_BAD_CODE: reinterpret_cast<Oracle*>(info->client_data)->damaged = true; break;
-    default: break;
-    }
-}
-
-// Whether libjpeg finds `jpeg` damaged, reading all of it.
-bool LibjpegFindsDamaged(const std::string& jpeg) {
-    Oracle oracle;
-    jpeg_decompress_struct info{};
-    info.err = jpeg_std_error(&oracle.errors);
-    oracle.errors.error_exit = Fail;
-    oracle.errors.emit_message = Warn;
-    info.client_data = &oracle;
-    std::vector<uint8_t> row;
-    jpeg_create_decompress(&info);
-    if (setjmp(oracle.failed)) {
-        jpeg_destroy_decompress(&info);
-        return true;
-    }
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    row.resize(size_t{info.output_width} * static_cast<size_t>(info.output_components));
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_read_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return oracle.damaged;
-}
+using testing::LibjpegFindsDamaged;
 
 const char* Name(JpegIntegrity verdict) {
     switch (verdict) {
@@ -184,6 +132,11 @@ std::vector<Sample> Damages(const Sample& whole, const Sample& other) {
         damaged.push_back({"cut before the scan at " + std::to_string(start), b.substr(0, start)});
         damaged.push_back({"cut after the scan header at " + std::to_string(start),
                            b.substr(0, start + 2 + (uint8_t(b[start + 2]) << 8 | uint8_t(b[start + 3])))});
+        if (static_cast<uint8_t>(b[start + 4]) >= 2) {  // its components named out of the frame's order
+            std::string swapped = b;
+            std::swap(swapped[start + 5], swapped[start + 7]);
+            damaged.push_back({"the scan at " + std::to_string(start) + " out of order", swapped});
+        }
         if (start > 2 && b.compare(start - 2, 2, "\xff\xd9") != 0)
             damaged.push_back({"bytes before the scan at " + std::to_string(start),
                                b.substr(0, start) + std::string(20, '\x5a') + b.substr(start)});

@@ -6,11 +6,14 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,6 +127,69 @@ inline Picture Libjpeg(const std::string& jpeg, int eighths) {
     }
     jpeg_finish_decompress(&info);
     return picture;
+}
+
+struct DamageOracle {
+    jpeg_error_mgr errors{};
+    std::jmp_buf failed{};
+    bool damaged = false;
+};
+
+[[noreturn]] inline void OracleFail(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<DamageOracle*>(info->client_data)->failed, 1);
+}
+
+inline void OracleWarn(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_ARITH_BAD_CODE: reinterpret_cast<DamageOracle*>(info->client_data)->damaged = true; break;
+    default: break;
+    }
+}
+
+// Whether libjpeg finds `jpeg` damaged, reading all of it: it fails on it,
+// or warns of corrupt or missing data. Its word that the file ended
+// (JWRN_JPEG_EOF) alone is no damage: it says so of a progressive file cut
+// between two scans and of one without its end marker, both of which it
+// shows. nullopt for a picture of more than `maxPixels`, not read.
+inline std::optional<bool> LibjpegFindsDamaged(const uint8_t* jpeg, size_t size, uint64_t maxPixels) {
+    DamageOracle oracle;
+    jpeg_decompress_struct info{};
+    info.err = jpeg_std_error(&oracle.errors);
+    oracle.errors.error_exit = OracleFail;
+    oracle.errors.emit_message = OracleWarn;
+    info.client_data = &oracle;
+    std::vector<uint8_t> row;
+    jpeg_create_decompress(&info);
+    if (setjmp(oracle.failed)) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+    jpeg_mem_src(&info, jpeg, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (uint64_t{info.image_width} * info.image_height > maxPixels) {
+        jpeg_destroy_decompress(&info);
+        return std::nullopt;
+    }
+    jpeg_start_decompress(&info);
+    row.resize(size_t{info.output_width} * static_cast<size_t>(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return oracle.damaged;
+}
+
+inline bool LibjpegFindsDamaged(const std::string& jpeg) {
+    return *LibjpegFindsDamaged(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size(), UINT64_MAX);
 }
 
 }  // namespace hinatamado::testing

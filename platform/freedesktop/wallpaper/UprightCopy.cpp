@@ -95,21 +95,31 @@ uint32_t Unpremultiply(uint32_t p) {
 
 // The upright picture at its own size as a PNG in `file`.
 std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& kind) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
-    if (!png) return "not enough memory for the upright copy";
-    png_infop info = png_create_info_struct(png);
-    bool written = info != nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    auto destroy = [&] {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+        png = nullptr;
+        info = nullptr;
+    };
+    bool written = false;
     std::vector<uint32_t> line;
-    if (!written) {
-        png_destroy_write_struct(&png, nullptr);
-        return "not enough memory for the upright copy";
-    }
     const Status decoded = DecodePictureRows(
         path, {}, PictureFit::Clip,
         [&](PictureSize size) -> std::string {
             if (int64_t{size.width} * size.height > kMaxCopiedPixels)
                 return "the picture is too large for an upright copy (" + std::to_string(size.width) + "x" +
                        std::to_string(size.height) + " pixels)";
+            // The picture changed while it was read, and comes again from
+            // the top: so does the copy.
+            if (png) {
+                destroy();
+                if (std::fflush(file) != 0 || ftruncate(fileno(file), 0) != 0 || std::fseek(file, 0, SEEK_SET) != 0)
+                    return written = false, "cannot write the upright copy";
+            }
+            png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
+            if (png) info = png_create_info_struct(png);
+            if (!info) return written = false, "not enough memory for the upright copy";
             line.resize(static_cast<size_t>(size.width));
             written = PngStep(png, [&] {
                 png_init_io(png, file);
@@ -135,7 +145,7 @@ std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& ki
     }
     if (error.empty() && !(written && PngStep(png, [&] { png_write_end(png, info); })))
         error = "cannot write the upright copy";
-    png_destroy_write_struct(&png, &info);
+    destroy();
     return error;
 }
 

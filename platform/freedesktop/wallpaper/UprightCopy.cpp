@@ -31,6 +31,9 @@ constexpr const char* kCopySuffix = ".png";
 // The copy exists whole in memory while it is turned: room for the largest
 // phone cameras (108 megapixels), not for any size a header may claim.
 constexpr int64_t kMaxCopiedPixels = int64_t{1} << 27;
+// A picture handed on as it is is decoded first at this size, which costs
+// little more than reading it: libjpeg then makes an eighth of it.
+constexpr int kCheckedSide = 8;
 
 std::string Because(int error) { return std::string(": ") + std::strerror(error); }
 
@@ -203,6 +206,16 @@ void RemoveOldCopies(int folder, const std::string& keep) {
     for (size_t i = kKeptCopies - 1; i < copies.size(); ++i) unlinkat(folder, copies[i].name.c_str(), 0);
 }
 
+// Whether the picture decodes whole, so that no desktop shows half of it
+// grey: read through as it would be shown, but into a few pixels.
+Status DecodesWhole(const std::string& path) {
+    const Status decoded = DecodePictureRows(
+        path, {kCheckedSide, kCheckedSide}, PictureFit::Stretch, [](PictureSize) { return std::string(); },
+        [](int, const uint32_t*, int) {});
+    if (decoded) return decoded;
+    return Status::Failure(path + ": " + decoded.message(), decoded.kind());
+}
+
 }  // namespace
 
 DesktopPictureReading PictureReadingOf(DesktopSession session) {
@@ -223,7 +236,7 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
     const Needs needs = NeedsOf(path, st);
     if (!(needs.turn && !reading.turnsByOrientation) && !(needs.webp && !reading.readsWebp) &&
         !(needs.heif && !reading.readsHeif))
-        return Status::Ok();
+        return DecodesWhole(path);
 
     std::string folder, failure;
     const int fd = OpenCopyFolder(folder, failure);
@@ -237,6 +250,8 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
     const std::string copy = folder + "/" + name;
     struct stat existing {};
     Status status = Status::Ok();
+    // A copy is made only of a picture that decodes whole; one made earlier
+    // of the same version need not be decoded again.
     if (fstatat(fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
         existing.st_uid == geteuid())
         utimensat(fd, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // the newest again

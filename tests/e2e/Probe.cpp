@@ -20,12 +20,14 @@
 //   e2e_probe stacking                           (prints the names of the shown top-level windows,
 //                                                 bottom to top)
 //   e2e_probe copyover FROM TO BYTES MICROSECONDS (copies FROM over TO as `cp` does, cut first and
-//                                                 then written BYTES at a time, pausing between)
+//                                                 then written BYTES at a time, pausing between
+//                                                 awake, so that it is never still for longer)
 #include <QColor>
 #include <QImage>
 #include <QSettings>
 #include <QString>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -259,7 +261,10 @@ int CopyOver(const char* from, const char* to, long chunk, long pause) {
     const int fd = open(to, O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0 || bytes.empty() || chunk <= 0) return 1;
     for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(chunk)) {
-        if (at) usleep(static_cast<useconds_t>(pause));
+        if (at)
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pause);
+                 std::chrono::steady_clock::now() < until;) {
+            }
         const size_t count = std::min(bytes.size() - at, static_cast<size_t>(chunk));
         if (write(fd, bytes.data() + at, count) != static_cast<ssize_t>(count)) return close(fd), 1;
     }

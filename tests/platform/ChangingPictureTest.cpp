@@ -56,6 +56,7 @@ const Form kForms[] = {
      [](const QImage& p) { return testing::Encoded(p.convertToFormat(QImage::Format_Indexed8), "png"); }},
     {"WebP", [](const QImage& p) { return testing::Encoded(p, "webp"); }},
     {"BMP (a reader of the whole picture)", [](const QImage& p) { return testing::Encoded(p, "bmp"); }},
+    {"HEIC (libheif, the whole picture)", [](const QImage& p) { return testing::Encoded(p, "heic"); }},
 };
 
 // What one call of DecodePictureRows handed over, as a caller keeps it:

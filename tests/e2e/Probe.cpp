@@ -19,15 +19,23 @@
 //                                                 "ready" and stays until it is ended)
 //   e2e_probe stacking                           (prints the names of the shown top-level windows,
 //                                                 bottom to top)
+//   e2e_probe copyover FROM TO BYTES MICROSECONDS (copies FROM over TO as `cp` does, cut first and
+//                                                 then written BYTES at a time, pausing between
+//                                                 awake, so that it is never still for longer)
 #include <QColor>
 #include <QImage>
 #include <QSettings>
 #include <QString>
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "tests/support/HostilePictures.h"
@@ -246,6 +254,23 @@ int Stacking() {
     return 0;
 }
 
+// The file at `to` keeps its identity, as with `cp` over an existing file,
+// and is half written for a while.
+int CopyOver(const char* from, const char* to, long chunk, long pause) {
+    const std::string bytes = hinatamado::testing::ReadFileBytes(from);
+    const int fd = open(to, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0 || bytes.empty() || chunk <= 0) return 1;
+    for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(chunk)) {
+        if (at)
+            for (const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(pause);
+                 std::chrono::steady_clock::now() < until;) {
+            }
+        const size_t count = std::min(bytes.size() - at, static_cast<size_t>(chunk));
+        if (write(fd, bytes.data() + at, count) != static_cast<ssize_t>(count)) return close(fd), 1;
+    }
+    return close(fd);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,9 +289,10 @@ int main(int argc, char** argv) {
     if (command == "close" && argc == 3) return Mapped(argv[2], true);
     if (command == "cover" && argc == 3) return Cover(argv[2]);
     if (command == "stacking" && argc == 2) return Stacking();
+    if (command == "copyover" && argc == 6) return CopyOver(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));
     std::fprintf(stderr,
                  "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | phone FILE W H | pngheader FILE W H | "
                  "pixel X Y | rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | "
-                 "stacking\n");
+                 "stacking | copyover FROM TO BYTES MICROSECONDS\n");
     return 64;
 }

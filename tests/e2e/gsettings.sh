@@ -17,6 +17,19 @@ uri=$(wallpaper_uri)
 grep -q "picture-uri=" "$XDG_CONFIG_HOME/glib-2.0/settings/keyfile" || fail "nothing was written to the keyfile"
 echo "ok: picture-uri is $uri"
 
+# GNOME would show a picture cut short half grey: the change is refused in
+# one line and the stored picture stays.
+head -c $(($(stat -c %s "$WORK/plain/green.png") - 16)) "$WORK/plain/green.png" >"$WORK/plain/cut.png"
+cp "$APP/QOVA.ini" "$WORK/settings"
+write_settings '[QOVA]' 'Groups=標準' 'Select=0' '[標準]' "1=$WORK/plain/cut.png"
+rc=$(run_unattended /start 2>"$WORK/stderr")
+[ "$rc" -eq 1 ] || fail "hinatamado /start with a picture cut short ended with $rc"
+[ "$(wc -l <"$WORK/stderr")" -eq 1 ] || fail "expected one line on standard error: $(cat "$WORK/stderr")"
+grep -q "^hinatamado: $WORK/plain/cut.png: " "$WORK/stderr" || fail "standard error says: $(cat "$WORK/stderr")"
+[ "$(wallpaper_uri)" = "$uri" ] || fail "the picture cut short was stored: $(wallpaper_uri)"
+cp "$WORK/settings" "$APP/QOVA.ini"
+echo "ok: a picture cut short is refused: $(cat "$WORK/stderr")"
+
 # GIO is opened only when a GSettings route runs: a system whose GIO cannot
 # be loaded gets the program's own one line, not a loader's refusal to start.
 mkdir -p "$WORK/no-gio"

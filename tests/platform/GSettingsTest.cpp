@@ -11,6 +11,7 @@
 
 #include "HostileNames.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/SmallPicture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
@@ -20,6 +21,7 @@ namespace {
 
 using hinatamado::testing::DangerousName;
 using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::SmallPng;
 using hinatamado::testing::WriteFileBytes;
 
 // GLib picks its settings backend once per process, so the sandbox is in
@@ -82,7 +84,8 @@ protected:
         std::string pictures = *SettingsSandbox::folder / DangerousName(witness_);
         std::filesystem::create_directories(pictures);
         picture_ = pictures + "/夏 ; $HOME %20.png";
-        WriteFileBytes(picture_, "GSettings keeps only the name");
+        // GSettings keeps only the name; the program decodes the picture first.
+        WriteFileBytes(picture_, SmallPng());
     }
 
     Status ApplyThroughActiveDesktop(const std::string& path) {
@@ -101,7 +104,7 @@ TEST_F(GSettingsTest, GnomeFamilyStoresThePictureAsAFileUri) {
         SCOPED_TRACE(desktop);
         setenv("XDG_CURRENT_DESKTOP", desktop, 1);
         std::string picture = picture_ + "." + desktop + ".png";
-        WriteFileBytes(picture, "x");
+        WriteFileBytes(picture, SmallPng());
         Status status = ApplyThroughActiveDesktop(picture);
         ASSERT_TRUE(status.ok()) << status.message();
 
@@ -178,13 +181,33 @@ TEST_F(GSettingsTest, EveryDesktopKeepsEachHostileNameExactly) {
         for (const std::string& name : hinatamado::testing::HostileNames()) {
             SCOPED_TRACE(name);
             std::string picture = folder + "/" + name;
-            WriteFileBytes(picture, "x");
+            WriteFileBytes(picture, SmallPng());
             ASSERT_TRUE(ApplyThroughActiveDesktop(picture).ok());
             std::string stored = StoredText(family.settingsPath, family.key);
             EXPECT_EQ(family.uri ? FilenameOfUri(stored) : stored, picture) << stored;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
+// GNOME would show a picture that does not decode whole half grey: it is
+// refused with the decoder's word, and the stored picture stays.
+TEST_F(GSettingsTest, APictureThatDoesNotDecodeWholeIsNotStored) {
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    ASSERT_TRUE(ApplyThroughActiveDesktop(picture_).ok());
+    const std::string stored = StoredText("/org/gnome/desktop/background/", "picture-uri");
+    ASSERT_EQ(FilenameOfUri(stored), picture_);
+    const std::string folder = picture_.substr(0, picture_.rfind('/'));
+    for (const auto& damaged : hinatamado::testing::DamagedPictures()) {
+        SCOPED_TRACE(damaged.what);
+        const std::string path = folder + "/" + damaged.name;
+        WriteFileBytes(path, damaged.bytes);
+        const Status status = ApplyThroughActiveDesktop(path);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.message().rfind(path + ": ", 0), 0u) << status.message();
+        EXPECT_NE(status.kind(), FailureKind::Other) << status.message();
+        EXPECT_EQ(StoredText("/org/gnome/desktop/background/", "picture-uri"), stored);
+    }
 }
 
 TEST_F(GSettingsTest, MissingSchemaOrKeyIsAFailureNotAnAbort) {

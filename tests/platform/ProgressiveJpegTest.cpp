@@ -290,9 +290,9 @@ TEST(ProgressiveJpegTest, AFileThatReadsShortIsLeftToLibjpeg) {
 }
 
 // A file that changes between the pass that finds its scans and the scans'
-// own reading of their bytes is left to libjpeg: never the coefficients of
-// neither.
-TEST(ProgressiveJpegTest, AFileThatChangesWhileItIsReadIsLeftToLibjpeg) {
+// own reading of their bytes is said to have changed: never the coefficients
+// of neither, nor left to libjpeg's reading of it, a third one.
+TEST(ProgressiveJpegTest, AFileThatChangesWhileItIsReadIsSaidToHaveChanged) {
     const Case c = {{"4:2:0, restarts", false, 2, 2, 3, true, true}, 48, 32};
     const std::string jpeg = Encode(c);
     const JpegCoefficients expected = testing::LibjpegCoefficients(jpeg);
@@ -308,7 +308,7 @@ TEST(ProgressiveJpegTest, AFileThatChangesWhileItIsReadIsLeftToLibjpeg) {
             const ProgressiveJpeg decoded = DecodeServed(jpeg, threads, serve);
             SCOPED_TRACE(::testing::Message() << "byte " << changed << " changed, " << threads << " threads");
             if (reads.load() > 1)
-                ASSERT_EQ(decoded.outcome, Outcome::NotHandled);
+                ASSERT_EQ(decoded.outcome, Outcome::Changed);
             else
                 ASSERT_TRUE(decoded.outcome == Outcome::Decoded && Same(decoded.coefficients, expected));
         }

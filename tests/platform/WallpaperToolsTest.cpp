@@ -18,6 +18,7 @@
 #include "StandInTools.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SmallPicture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "platform/NativeFacilities.h"
 #include "platform/freedesktop/wallpaper/ProgramStart.h"
@@ -29,6 +30,7 @@ namespace {
 using hinatamado::testing::DangerousName;
 using hinatamado::testing::ReadFileBytes;
 using hinatamado::testing::TemporaryFolder;
+using hinatamado::testing::SmallPng;
 using hinatamado::testing::WriteFileBytes;
 using hinatamado::testing::Call;
 
@@ -59,7 +61,8 @@ protected:
         std::string pictures = folder_ / DangerousName(witness_);
         std::filesystem::create_directories(pictures);
         picture_ = pictures + "/夏 ; $HOME.png";
-        WriteFileBytes(picture_, "stand-in tools never open the picture");
+        // Stand-in tools never open the picture; the program decodes it first.
+        WriteFileBytes(picture_, SmallPng());
 
         setenv("PATH", tools_.c_str(), 1);
         setenv("FAKE_TOOL_LOG", log_.c_str(), 1);
@@ -182,7 +185,7 @@ TEST_F(WallpaperToolsTest, FileManagerDesktopsNeedTheirDesktopRunning) {
     // pcmanfm reads its file back with escapes, so a backslash or a line
     // break reaches it as a plain-named link that outlives the session.
     std::string quoted = folder_ / "it's 夏 $(x); -y.png";
-    WriteFileBytes(quoted, "x");
+    WriteFileBytes(quoted, SmallPng());
     for (const std::string& path : {quoted, picture_}) {
         SCOPED_TRACE(path);
         ClearCalls();
@@ -268,7 +271,7 @@ TEST_F(WallpaperToolsTest, PlasmaGetsAPlainNameThatOutlivesTheSession) {
     std::string previousLink;
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        WriteFileBytes(path, "x");
+        WriteFileBytes(path, SmallPng());
         ClearCalls();
         Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
         ASSERT_TRUE(status.ok()) << status.message();
@@ -426,7 +429,7 @@ TEST_F(WallpaperToolsTest, TheSwaybgNoteIsNeverWrittenThroughALink) {
 TEST_F(WallpaperToolsTest, SwayGetsOnePlainFileNameForThePicture) {
     setenv("XDG_CURRENT_DESKTOP", "sway", 1);
     std::string plain = folder_ / "plain_picture-1.png";
-    WriteFileBytes(plain, "x");
+    WriteFileBytes(plain, SmallPng());
     // The link's whole path must be plain, whatever the runtime folder is
     // called, and also without one.
     for (const char* runtime : {"run", "run dir", "run;a,b", ""}) {
@@ -581,6 +584,34 @@ TEST_F(WallpaperToolsTest, AToolRunsWithNothingOfOursAndItsEndIsTold) {
         EXPECT_EQ(run.status.ok() ? "" : run.status.message(), c.failure);
     }
     close(unrelated);
+}
+
+// The desktops' tools take a name and decode the picture themselves: one
+// that does not decode whole is refused before any tool is called.
+TEST_F(WallpaperToolsTest, APictureThatDoesNotDecodeWholeIsHandedToNoTool) {
+    StartStandInDesktop("pcmanfm-qt", {"--desktop"});
+    StartStandInDesktop("pcmanfm", {"--desktop", "--profile", "LXDE"});
+    usleep(100000);  // until the stand-ins have their names
+    const struct {
+        const char* desktop;
+        const char* wayland;
+    } sessions[] = {{"KDE", nullptr}, {"XFCE", nullptr}, {"LXQt", nullptr}, {"LXDE", nullptr},
+                    {"sway", "wayland-0"}, {"Hyprland", "wayland-0"}};
+    for (const auto& session : sessions)
+        for (const auto& damaged : hinatamado::testing::DamagedPictures()) {
+            SCOPED_TRACE(std::string(session.desktop) + ", " + damaged.what);
+            setenv("XDG_CURRENT_DESKTOP", session.desktop, 1);
+            if (session.wayland) setenv("WAYLAND_DISPLAY", session.wayland, 1);
+            else unsetenv("WAYLAND_DISPLAY");
+            const std::string path = folder_ / damaged.name;
+            WriteFileBytes(path, damaged.bytes);
+            ClearCalls();
+            const Status status = CreateNativeDesktop()->SetWallpaperBitmap(path);
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.message().rfind(path + ": ", 0), 0u) << status.message();
+            EXPECT_TRUE(Calls().empty());
+        }
+    EXPECT_EQ(StartedSwaybg(), 0);
 }
 
 TEST_F(WallpaperToolsTest, NothingToApplyIsAFailureWithoutCallingATool) {

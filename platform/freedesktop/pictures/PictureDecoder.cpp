@@ -8,6 +8,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <csetjmp>
@@ -52,6 +53,12 @@ constexpr size_t kMaxJpegRunWithoutFF = 16 * 1024 * 1024;
 // A picture whose rows come in passes (interlaced PNG) is decoded whole
 // first, as the toolkit's readers do, within the same bound.
 constexpr int64_t kMaxWholePictureBytes = int64_t{128} << 20;
+// A picture that is being copied into place is read again once it may be
+// whole; one that still changes then is refused. The pause holds a logon
+// change back little longer than the reading itself.
+constexpr const char* kChangedWhileRead = "the picture file changed while it was read";
+constexpr int kReadings = 2;
+constexpr std::chrono::milliseconds kPauseBeforeReadingAgain{150};
 
 enum class Format { Jpeg, Png, Gif, Bmp, Webp, Heif };
 
@@ -70,11 +77,19 @@ private:
     int fd_;
 };
 
+// What a picture file was when it was opened: the same file, of the same
+// size, not written since, if all of this is the same at the end.
+bool SameVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // Only an ordinary file is opened: a FIFO would wait for a writer, a device
 // could do anything on open. The stat comes first so that nothing else is
 // opened at all; the non-blocking open and fstat close the gap in between.
-int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& kind) {
-    struct stat st {};
+// `st` is what the open file was then.
+int OpenOrdinaryFile(const std::string& path, std::string& error, FailureKind& kind, struct stat& st) {
     if (stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) kind = FailureKind::MissingFile;
         error = std::strerror(errno);
@@ -880,6 +895,7 @@ std::optional<bool> RunOwnProgressiveJpeg(JpegJob& job, PictureSize natural, Pic
     if (fstat(fd, &facts) != 0 || facts.st_size <= 0 || facts.st_size > kMaxWholePictureBytes) return std::nullopt;
     ProgressiveJpeg picture = DecodeProgressiveJpeg(
         [fd](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(fd, offset, into, count); });
+    if (picture.outcome == ProgressiveJpeg::Outcome::Changed) return error = kChangedWhileRead, false;
     if (picture.outcome != ProgressiveJpeg::Outcome::Decoded) return std::nullopt;
     const int eighths = JpegScale(natural, target, fit);
     const PictureSize decoded{JpegScaledSide(natural.width, eighths), JpegScaledSide(natural.height, eighths)};
@@ -1285,11 +1301,8 @@ std::string DecodeStored(FileDescriptor& fd, Format format, PictureSize target, 
     return DecodeWhole(fd.release(), WholePictureFormat::Bmp, target, fit, begin, row, kind);
 }
 
-std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
-                       const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
-    std::string error;
-    FileDescriptor fd(OpenOrdinaryFile(path, error, kind));
-    if (fd.get() < 0) return error;
+std::string DecodeOpenFile(FileDescriptor& fd, PictureSize target, PictureFit fit, const PictureStart& begin,
+                           const PictureRow& row, const PicturePlace& place, FailureKind& kind) {
     std::optional<Format> format = Sniff(fd.get());
     if (!format) return kind = FailureKind::NotTaken, "not a JPEG, PNG, GIF, BMP, WebP, HEIC or AVIF picture";
     const ExifOrientation orientation = OrientationOfPictureFile(fd.get());
@@ -1302,6 +1315,26 @@ std::string DecodeFile(const std::string& path, PictureSize target, PictureFit f
                          });
 }
 
+// One reading of the file at `path`; `changed` when the file was written,
+// cut, or replaced under its name while it was read, whatever the reading
+// made of it.
+std::string DecodeFile(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
+                       const PictureRow& row, const PicturePlace& place, FailureKind& kind, bool& changed) {
+    std::string error;
+    struct stat opened {};
+    FileDescriptor fd(OpenOrdinaryFile(path, error, kind, opened));
+    if (fd.get() < 0) return error;
+    // The readers close the descriptor they are given; this one stays to
+    // be asked at the end.
+    FileDescriptor kept(fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (kept.get() < 0) return std::strerror(errno);
+    error = DecodeOpenFile(fd, target, fit, begin, row, place, kind);
+    struct stat now {}, named {};
+    changed = error == kChangedWhileRead || fstat(kept.get(), &now) != 0 || !SameVersion(opened, now) ||
+              stat(path.c_str(), &named) != 0 || !SameVersion(opened, named);
+    return error;
+}
+
 }  // namespace
 
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
@@ -1309,10 +1342,24 @@ Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit
     // Whatever is not named where it is refused is a file that cannot be read.
     FailureKind kind = FailureKind::Unreadable;
     std::string error;
-    try {
-        error = DecodeFile(path, target, fit, begin, row, place, kind);
-    } catch (const std::bad_alloc&) {
-        error = "not enough memory for the picture";
+    // A reading the file changed under is never the result, whatever it made
+    // of the file: its rows are followed by those of the next reading, which
+    // starts again with `begin`, or by the refusal.
+    for (int reading = 1;; ++reading) {
+        kind = FailureKind::Unreadable;
+        bool changed = false;
+        try {
+            error = DecodeFile(path, target, fit, begin, row, place, kind, changed);
+        } catch (const std::bad_alloc&) {
+            error = "not enough memory for the picture";
+        }
+        if (!changed) break;
+        if (reading == kReadings) {
+            error = kChangedWhileRead;
+            kind = FailureKind::Damaged;
+            break;
+        }
+        std::this_thread::sleep_for(kPauseBeforeReadingAgain);
     }
     return error.empty() ? Status::Ok() : Status::Failure(error, kind);
 }

@@ -47,6 +47,12 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 // failure the status says what went wrong and of which kind it is: a missing
 // file, no picture of these formats, too many pixels, else unreadable (a
 // refusal of `begin` counts as unreadable).
+// A file that is written, cut or replaced while it is read (a picture being
+// copied into place) is read once more after a short pause: then `begin` is
+// called again and the rows come again from the top, perhaps at another
+// size. One that changes again is refused as damaged. What a reading handed
+// over before it was found changed is the caller's to drop: only the rows
+// of the reading that succeeds stand.
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
                          const PictureRow& row, const PicturePlace& place = nullptr);
 

@@ -202,6 +202,8 @@ public:
         while (next_ < end_) Read(buffer_);
         return !failed_ && digest_.Value() == digest;
     }
+    // Whether the file ended before the scan's bytes did.
+    bool Short() const { return failed_; }
 
 private:
     // The next chunk of the scan; where the file reads short, nothing more
@@ -330,6 +332,7 @@ public:
         } catch (const std::bad_alloc&) {
             return result;  // libjpeg, with its own bound, is to say
         }
+        if (changed_.load()) result.outcome = ProgressiveJpeg::Outcome::Changed;
         if (failed_.load()) return result;
         result.outcome = ProgressiveJpeg::Outcome::Decoded;
         result.coefficients = std::move(picture_);
@@ -632,7 +635,12 @@ private:
             if (next >= static_cast<int>(scans_.size()) || failed_.load()) return;
             Scan& scan = *scans_[static_cast<size_t>(next)];
             ScanBytes bytes(source_, scan, buffer, chunk_);
-            if (!RunScan(scan, bytes) || !bytes.Whole(scan.digest)) {
+            const bool decoded = RunScan(scan, bytes);
+            // A scan that failed on its own may have failed on bytes that
+            // changed: the rest of them tell.
+            if (!decoded && failed_.load()) return;
+            if (!bytes.Whole(scan.digest) && !bytes.Short()) changed_.store(true);
+            if (!decoded || changed_.load()) {
                 Fail();
                 return;
             }
@@ -896,6 +904,7 @@ private:
     std::vector<std::unique_ptr<Scan>> scans_;
     std::atomic<int> next_{0};
     std::atomic<bool> failed_{false};
+    std::atomic<bool> changed_{false};  // some scan's bytes read otherwise than the first pass found them
 };
 
 }  // namespace

@@ -15,8 +15,9 @@
 // chunk a thread: a first pass reads it in chunks to find the scans, noting
 // where each scan's bytes lie and a digest of them, and each scan then reads
 // its own bytes a chunk at a time as it decodes them. A file that reads
-// short, or whose scans read otherwise than the first pass found them (it
-// changed in between), is NotHandled.
+// short is NotHandled; one whose scans read otherwise than the first pass
+// found them changed in between, and is Changed: neither reading holds the
+// picture, and libjpeg's would be a third.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,7 @@ struct ProgressiveJpeg {
     enum class Outcome {
         Decoded,     // `coefficients` holds the picture
         NotHandled,  // libjpeg is to read it
+        Changed,     // the file changed while it was read: to be read again, by no one now
     };
     Outcome outcome = Outcome::NotHandled;
     JpegCoefficients coefficients;

@@ -94,6 +94,10 @@ Status SetSessionWallpaper(const std::string& requested) {
         return Status::Failure(path + ": no such picture file", FailureKind::MissingFile);
 
     DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
+    // The root window is drawn by the program's own decoder, which shows a
+    // picture whole or not at all.
+    if (session == DesktopSession::X11RootWindow) return SetRootWindowWallpaper(path);
+    if (session == DesktopSession::NoSession) return Status::Failure("no desktop session");
     std::string shown;
     if (Status handed = PathForDesktop(path, PictureReadingOf(session), shown); !handed) return handed;
     path = shown;
@@ -112,7 +116,6 @@ Status SetSessionWallpaper(const std::string& requested) {
     case DesktopSession::OtherWayland:
         return SetWallpaperThroughTool(session, path);
     case DesktopSession::X11RootWindow:
-        return SetRootWindowWallpaper(path);
     case DesktopSession::NoSession:
         break;
     }

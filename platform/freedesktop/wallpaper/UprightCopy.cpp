@@ -31,6 +31,9 @@ constexpr const char* kCopySuffix = ".png";
 // The copy exists whole in memory while it is turned: room for the largest
 // phone cameras (108 megapixels), not for any size a header may claim.
 constexpr int64_t kMaxCopiedPixels = int64_t{1} << 27;
+// A picture handed on as it is is decoded first at this size, which costs
+// little more than reading it: libjpeg then makes an eighth of it.
+constexpr int kCheckedSide = 8;
 
 std::string Because(int error) { return std::string(": ") + std::strerror(error); }
 
@@ -95,21 +98,31 @@ uint32_t Unpremultiply(uint32_t p) {
 
 // The upright picture at its own size as a PNG in `file`.
 std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& kind) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
-    if (!png) return "not enough memory for the upright copy";
-    png_infop info = png_create_info_struct(png);
-    bool written = info != nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    auto destroy = [&] {
+        if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+        png = nullptr;
+        info = nullptr;
+    };
+    bool written = false;
     std::vector<uint32_t> line;
-    if (!written) {
-        png_destroy_write_struct(&png, nullptr);
-        return "not enough memory for the upright copy";
-    }
     const Status decoded = DecodePictureRows(
         path, {}, PictureFit::Clip,
         [&](PictureSize size) -> std::string {
             if (int64_t{size.width} * size.height > kMaxCopiedPixels)
                 return "the picture is too large for an upright copy (" + std::to_string(size.width) + "x" +
                        std::to_string(size.height) + " pixels)";
+            // The picture changed while it was read, and comes again from
+            // the top: so does the copy.
+            if (png) {
+                destroy();
+                if (std::fflush(file) != 0 || ftruncate(fileno(file), 0) != 0 || std::fseek(file, 0, SEEK_SET) != 0)
+                    return written = false, "cannot write the upright copy";
+            }
+            png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
+            if (png) info = png_create_info_struct(png);
+            if (!info) return written = false, "not enough memory for the upright copy";
             line.resize(static_cast<size_t>(size.width));
             written = PngStep(png, [&] {
                 png_init_io(png, file);
@@ -135,7 +148,7 @@ std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& ki
     }
     if (error.empty() && !(written && PngStep(png, [&] { png_write_end(png, info); })))
         error = "cannot write the upright copy";
-    png_destroy_write_struct(&png, &info);
+    destroy();
     return error;
 }
 
@@ -193,6 +206,16 @@ void RemoveOldCopies(int folder, const std::string& keep) {
     for (size_t i = kKeptCopies - 1; i < copies.size(); ++i) unlinkat(folder, copies[i].name.c_str(), 0);
 }
 
+// Whether the picture decodes whole, so that no desktop shows half of it
+// grey: read through as it would be shown, but into a few pixels.
+Status DecodesWhole(const std::string& path) {
+    const Status decoded = DecodePictureRows(
+        path, {kCheckedSide, kCheckedSide}, PictureFit::Stretch, [](PictureSize) { return std::string(); },
+        [](int, const uint32_t*, int) {});
+    if (decoded) return decoded;
+    return Status::Failure(path + ": " + decoded.message(), decoded.kind());
+}
+
 }  // namespace
 
 DesktopPictureReading PictureReadingOf(DesktopSession session) {
@@ -213,7 +236,7 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
     const Needs needs = NeedsOf(path, st);
     if (!(needs.turn && !reading.turnsByOrientation) && !(needs.webp && !reading.readsWebp) &&
         !(needs.heif && !reading.readsHeif))
-        return Status::Ok();
+        return DecodesWhole(path);
 
     std::string folder, failure;
     const int fd = OpenCopyFolder(folder, failure);
@@ -227,6 +250,8 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
     const std::string copy = folder + "/" + name;
     struct stat existing {};
     Status status = Status::Ok();
+    // A copy is made only of a picture that decodes whole; one made earlier
+    // of the same version need not be decoded again.
     if (fstatat(fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
         existing.st_uid == geteuid())
         utimensat(fd, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // the newest again

@@ -25,7 +25,9 @@ DesktopPictureReading PictureReadingOf(DesktopSession session);
 // (default ~/.cache/hinatamado/, private to the user), written beside its
 // name and renamed into place. One copy per picture and version of it; only
 // the newest few of the program's own copies are kept. The user's picture
-// is only read.
+// is only read. A picture that does not decode whole (cut short, damaged,
+// changing while it is read) is refused with the decoder's word and kind,
+// and no path is handed: the desktop would show it half grey.
 Status PathForDesktop(const std::string& path, DesktopPictureReading reading, std::string& handed);
 
 }  // namespace hinatamado::platform::freedesktop

@@ -263,7 +263,16 @@ public:
     }
 
     std::string ReadFollowState() override {
-        return preferences_->GetSetting(kStateApplication, kStateSection, kStateValue, "");
+        // A value larger than any state is damaged, and is not read: in
+        // UTF-16 a state takes at most two bytes for each of its UTF-8 ones.
+        const std::wstring key = L"Software\\" + Wide(kStateApplication) + L"\\" + Wide(kStateSection);
+        DWORD size = 0;
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), Wide(kStateValue).c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+                         &size) == ERROR_SUCCESS &&
+            size > 2 * kMostFollowStateBytes + sizeof(wchar_t))
+            return {};
+        std::string state = preferences_->GetSetting(kStateApplication, kStateSection, kStateValue, "");
+        return state.size() > kMostFollowStateBytes ? std::string() : state;
     }
     Status WriteFollowState(const std::string& state) override {
         return preferences_->SaveSetting(kStateApplication, kStateSection, kStateValue, state);

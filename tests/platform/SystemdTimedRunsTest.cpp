@@ -3,6 +3,7 @@
 // manager runs here); the state is the real file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -110,6 +111,19 @@ TEST_F(SystemdTimedRunsTest, TheStateIsAFileOfTheUsersStateFolder) {
     ScopedEnvironment relative("XDG_STATE_HOME", std::string("state"));  // not absolute: not used
     ASSERT_TRUE(timed->WriteFollowState("two\n"));
     EXPECT_EQ(ReadFileBytes(folder / "home/.local/state/hinatamado/follow"), "two\n");
+}
+
+TEST_F(SystemdTimedRunsTest, AStateLargerThanAnyStateReadsAsNoneAndIsReplaced) {
+    ScopedEnvironment state("XDG_STATE_HOME", folder / "state");
+    ASSERT_TRUE(timed->WriteFollowState("one\n"));
+    const std::string file = folder / "state/hinatamado/follow";
+    for (const uint64_t size : {kMostFollowStateBytes, kMostFollowStateBytes + 1, uint64_t{1} << 40}) {
+        // Sparse: the size costs no disk.
+        ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_EQ(timed->ReadFollowState().size(), size == kMostFollowStateBytes ? size : 0) << size;
+    }
+    ASSERT_TRUE(timed->WriteFollowState("two\n"));
+    EXPECT_EQ(timed->ReadFollowState(), "two\n");
 }
 
 }  // namespace

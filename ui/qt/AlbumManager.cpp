@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/freedesktop/qt/QtPluginFolders.h"
 #include "platform/freedesktop/qt/QtTermination.h"
 #include "platform/freedesktop/qt/QtWindowRequests.h"
 #include "ui/qt/DeskTopBMPWindow.h"
@@ -12,7 +13,10 @@
 namespace hinatamado {
 
 int RunAlbumManager(int argc, char** argv) {
+    // Plug-ins only from Qt's own folders, never from beside the executable.
+    platform::freedesktop::KeepQtPluginsInQtsOwnFolders();
     QApplication app(argc, argv);
+    platform::freedesktop::KeepQtPluginsInQtsOwnFoldersWithApplication();
     // Qt's buttons and file dialog beside the program's Japanese texts speak
     // the user's language, not English.
     const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();

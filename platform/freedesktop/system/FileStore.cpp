@@ -13,11 +13,59 @@
 #include <string_view>
 
 #include "platform/freedesktop/system/DescriptorWrite.h"
+#include "platform/freedesktop/system/FileReading.h"
 #include "platform/NativeFacilities.h"
 #include "platform/freedesktop/system/PathText.h"
 #include "platform/freedesktop/system/UserFolders.h"
 
 namespace hinatamado::platform::freedesktop {
+
+FileContent ReadFileAtMost(const std::string& path, uint64_t mostBytes) {
+    FileContent content;
+    const auto tooLarge = [&](int fd) {
+        content.outcome = ReadOutcome::Unreadable;
+        content.error = path + ": larger than " + std::to_string(mostBytes) + " bytes";
+        content.bytes.clear();
+        close(fd);
+        return content;
+    };
+    // Without O_NONBLOCK a FIFO in the file's place would block here.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        content.outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+        content.error = ErrorText(path, errno);
+        return content;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        content.outcome = ReadOutcome::Unreadable;
+        content.error = path + ": not an ordinary file";
+        close(fd);
+        return content;
+    }
+    if (static_cast<uint64_t>(st.st_size) > mostBytes) return tooLarge(fd);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    content.bytes.reserve(static_cast<size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            content.outcome = ReadOutcome::Unreadable;
+            content.error = ErrorText(path, errno);
+            content.bytes.clear();
+            close(fd);
+            return content;
+        }
+        if (n == 0) break;
+        if (static_cast<uint64_t>(n) > mostBytes - content.bytes.size()) return tooLarge(fd);
+        content.bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    content.outcome = ReadOutcome::Read;
+    return content;
+}
+
 namespace {
 
 // A path whose last part is a symbolic link is updated where the link points,
@@ -88,42 +136,7 @@ private:
 
 class FreedesktopFiles final : public Files {
 public:
-    FileContent ReadWhole(const std::string& path) override {
-        FileContent content;
-        // Without O_NONBLOCK a FIFO in the file's place would block here.
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0) {
-            content.outcome = errno == ENOENT || errno == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
-            content.error = ErrorText(path, errno);
-            return content;
-        }
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            content.outcome = ReadOutcome::Unreadable;
-            content.error = path + ": not an ordinary file";
-            close(fd);
-            return content;
-        }
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        content.bytes.reserve(static_cast<size_t>(st.st_size));
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                content.outcome = ReadOutcome::Unreadable;
-                content.error = ErrorText(path, errno);
-                content.bytes.clear();
-                close(fd);
-                return content;
-            }
-            if (n == 0) break;
-            content.bytes.append(buffer, static_cast<size_t>(n));
-        }
-        close(fd);
-        content.outcome = ReadOutcome::Read;
-        return content;
-    }
+    FileContent ReadWhole(const std::string& path) override { return ReadFileAtMost(path); }
 
     Status ReplaceAtomically(const std::string& requested, const std::string& bytes) override {
         std::string path = ResolveLastLink(requested);

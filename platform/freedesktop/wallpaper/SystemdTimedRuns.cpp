@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/NativeFacilities.h"
+#include "platform/freedesktop/system/FileReading.h"
 #include "platform/freedesktop/system/UserFolders.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
@@ -80,7 +81,7 @@ public:
     std::string ReadFollowState() override {
         const std::string path = StatePath();
         if (path.empty()) return {};
-        FileContent content = files_->ReadWhole(path);
+        FileContent content = ReadFileAtMost(path, kMostFollowStateBytes);
         return content.outcome == ReadOutcome::Read ? content.bytes : std::string();
     }
 

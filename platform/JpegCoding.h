@@ -124,6 +124,14 @@ public:
     }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
+    // Whether nothing stands between the bits used and the segment's end
+    // (a marker, or the end of the data) but the padding of the last byte: a
+    // whole byte more is data that no unit wanted.
+    bool UsedUp() {
+        if (count_ - padding_ >= 8) return false;
+        Ensure(2);
+        return at_ >= end_ || (*at_ == 0xFF && (end_ - at_ < 2 || at_[1] != 0));
+    }
     // Where the segment's bytes not yet read start.
     const uint8_t* At() const { return at_; }
     // The marker `marker` right where the segment's bytes end (after any

@@ -124,13 +124,18 @@ public:
     }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
-    // Whether nothing stands between the bits used and the segment's end
-    // (a marker, or the end of the data) but the padding of the last byte: a
-    // whole byte more is data that no unit wanted.
-    bool UsedUp() {
-        if (count_ - padding_ >= 8) return false;
-        Ensure(2);
-        return at_ >= end_ || (*at_ == 0xFF && (end_ - at_ < 2 || at_[1] != 0));
+    // Whether a whole byte read from the segment is not used yet: at the
+    // end of a unit, data that no unit wanted.
+    bool HoldsAByte() const { return count_ - padding_ >= 8; }
+    // Whether nothing is left of the segment after the bytes read but 0xFF
+    // that fill before its marker.
+    bool Ended() {
+        for (;;) {
+            Ensure(1);
+            if (at_ >= end_) return true;
+            if (*at_ != 0xFF) return false;
+            ++at_;
+        }
     }
     // Where the segment's bytes not yet read start.
     const uint8_t* At() const { return at_; }

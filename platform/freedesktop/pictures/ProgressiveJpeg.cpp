@@ -701,12 +701,16 @@ private:
         if (!scan.restartInterval) return true;
         if (state.untilRestart-- > 0) return true;
         // Data before the marker that no unit wanted is damage, as libjpeg has it.
-        if (!state.bits.UsedUp() || !NextRestart(state.bits, state.nextRestart)) return false;
+        if (state.bits.HoldsAByte() || !NextRestart(state.bits, state.nextRestart)) return false;
         std::fill(std::begin(state.prediction), std::end(state.prediction), 0);
         state.endOfBands = 0;
         state.untilRestart = scan.restartInterval - 1;
         return true;
     }
+
+    // Whether the scan's data ends where its last unit does, as libjpeg
+    // wants it: bytes no unit wanted before the next marker are damage.
+    static bool Ended(BitReader& bits) { return !bits.HoldsAByte() && bits.Ended(); }
 
     template <Kind kKind, bool kDeposit = false>
     bool RunScan(Scan& scan, ScanBytes& bytes) {
@@ -726,7 +730,7 @@ private:
                 if (state.bits.Overran()) return false;
                 Publish(scan);
             }
-            return state.bits.UsedUp();
+            return Ended(state.bits);
         }
         for (int y = 0; y < unitsHigh_; ++y) {
             for (int i = 0; i < scan.count; ++i) {
@@ -748,7 +752,7 @@ private:
             if (state.bits.Overran()) return false;
             Publish(scan);
         }
-        return state.bits.UsedUp();
+        return Ended(state.bits);
     }
 
     template <Kind kKind, bool kDeposit>

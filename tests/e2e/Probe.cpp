@@ -155,9 +155,10 @@ int Damaged(const std::string& folder) {
     const std::string noise = Jpeg(other, false);
     const std::vector<size_t> ends = ScanEnds(progressive);
     if (ends.size() < 7 || baseline.size() < 64 || noise.size() < baseline.size()) return 1;
-    // The 7th of libjpeg's ten scans of a colour picture refines the DC terms to their last bit.
+    // The 7th of libjpeg's ten scans of a colour picture refines the DC terms to their last bit, and
+    // of a picture of flat colours it is the largest.
     return WriteFile(folder + "/progressive.jpg", progressive) |
-           WriteFile(folder + "/cut.jpg", progressive.substr(0, (ends[4] + ends[5]) / 2)) |
+           WriteFile(folder + "/cut.jpg", progressive.substr(0, (ends[5] + ends[6]) / 2)) |
            WriteFile(folder + "/spliced.jpg", baseline.substr(0, baseline.size() / 2) +
                                                   noise.substr(noise.size() - baseline.size() / 2)) |
            WriteFile(folder + "/scans.jpg", progressive.substr(0, ends[6])) |

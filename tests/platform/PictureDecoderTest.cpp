@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "tests/platform/JpegFixtures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/LibjpegOracle.h"
@@ -499,9 +500,9 @@ TEST(PictureDecoderTest, ADamagedJpegIsRefusedAndAWholeOneShown) {
     const ScanPlace data = ScansOf(baseline).at(0);
     const size_t restart = restarts.find("\xff\xd2", ScansOf(restarts).at(0).begin);
     ASSERT_NE(restart, std::string::npos);
-    // The table segment between the progressive picture's 4th and 5th scans.
-    const size_t tables = scans[4].begin - 4 - 2 - 16;
+    // A table segment follows the progressive picture's 4th scan.
     ASSERT_EQ(progressive.substr(scans[3].end, 2), "\xff\xc4");
+    const std::string arithmetic(testing::kJpegArithmetic);
     std::string jfif2 = baseline;
     jfif2[11] = 2;  // JFIF 2.01, which libjpeg does not know
     struct DamageCase {
@@ -522,6 +523,8 @@ TEST(PictureDecoderTest, ADamagedJpegIsRefusedAndAWholeOneShown) {
         {"a restart marker out of turn", std::string(restarts).replace(restart, 2, "\xff\xd5")},
         {"a marker amid the data", std::string(baseline).insert((data.begin + data.end) / 2, "\xff\xd0")},
         {"a scan read again", WithScanRepeated(progressive, 1, 2)},
+        // Arithmetic coding reads on past its data's end without a word.
+        {"arithmetic coding without its end marker", arithmetic.substr(0, arithmetic.size() - 2)},
     };
     for (const DamageCase& c : damaged) {
         SCOPED_TRACE(c.what);
@@ -532,7 +535,6 @@ TEST(PictureDecoderTest, ADamagedJpegIsRefusedAndAWholeOneShown) {
         EXPECT_FALSE(failure.message().empty());
         EXPECT_EQ(failure.message().find('\n'), std::string::npos) << failure.message();
     }
-    (void)tables;
     const DamageCase whole[] = {
         {"baseline without its end marker", baseline.substr(0, baseline.size() - 2)},
         {"progressive without its end marker", progressive.substr(0, progressive.size() - 2)},

@@ -276,7 +276,8 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
     }
 }
 
-// Cut anywhere, a file is left to libjpeg, which shows what it has.
+// Cut anywhere, a file is left to libjpeg, which shows it where it was cut
+// between scans and refuses it where amid one.
 TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
     const Case cases[] = {
         {{"4:2:0", false, 2, 2, 0, true, true}, 48, 32},

@@ -15,7 +15,7 @@ inline constexpr int kMaxJpegScans = 100;
 // A scan reads a band of coefficients, or refines it by a bit, in every
 // block of its components. A progression reads each coefficient once and
 // refines it at most 13 times (libjpeg refines no bit below the 13th), so the
-// scans of any libjpeg takes touch the picture's coefficients at most 14
+// scans of any progression libjpeg takes touch the coefficients at most 14
 // times over; more is a band read again and again.
 inline constexpr uint64_t kMaxJpegCoefficientReads = 14;
 

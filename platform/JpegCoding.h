@@ -126,6 +126,19 @@ public:
     int UnusedBits() const { return count_ > padding_ ? count_ - padding_ : 0; }
     // Whether bits past the segment's end have been used.
     bool Overran() const { return count_ < padding_; }
+    // Whether a whole byte read from the segment is not used yet: at the
+    // end of a unit, data that no unit wanted.
+    bool HoldsAByte() const { return count_ - padding_ >= 8; }
+    // Whether nothing is left of the segment after the bytes read but 0xFF
+    // that fill before its marker.
+    bool Ended() {
+        for (;;) {
+            Ensure(1);
+            if (at_ >= end_) return true;
+            if (*at_ != 0xFF) return false;
+            ++at_;
+        }
+    }
     // Where the segment's bytes not yet read start.
     const uint8_t* At() const { return at_; }
     // The marker `marker` right where the segment's bytes end (after any

@@ -4,6 +4,7 @@
 //   e2e_probe quadrants FILE WIDTH HEIGHT        (red, green / blue, yellow quarters)
 //   e2e_probe pngheader FILE WIDTH HEIGHT        (a PNG of a few bytes claiming that size)
 //   e2e_probe hostile FOLDER                     (files made to mislead a decoder, see HostilePictures.h)
+//   e2e_probe damaged FOLDER                     (quadrants as JPEGs cut, spliced or whole; see Damaged)
 //   e2e_probe phone FILE WIDTH HEIGHT            (upright: red left half, blue right half; a .jpg
 //                                                 stored turned with Exif Orientation 6, a .webp,
 //                                                 .heic or .avif as is)
@@ -22,8 +23,10 @@
 //   e2e_probe copyover FROM TO BYTES MICROSECONDS (copies FROM over TO as `cp` does, cut first and
 //                                                 then written BYTES at a time, pausing between
 //                                                 awake, so that it is never still for longer)
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <QSettings>
 #include <QString>
 #include <algorithm>
@@ -33,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -106,6 +110,67 @@ int Hostile(const std::string& folder) {
            WriteFile(folder + "/text.png", hostile::PngWithInflatingText(40, false)) |
            WriteFile(folder + "/text-interlaced.png", hostile::PngWithInflatingText(40, true)) |
            WriteFile(folder + "/scans.jpg", hostile::ProgressiveJpegWithScans(4096, 4096, 1000));
+}
+
+// `picture` as a JPEG, progressive or not.
+std::string Jpeg(const QImage& picture, bool progressive) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(picture)) return {};
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+// Where the scans of `jpeg` end: the next marker after each one's data
+// that is no restart.
+std::vector<size_t> ScanEnds(const std::string& jpeg) {
+    std::vector<size_t> ends;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == '\xff' && static_cast<unsigned char>(jpeg[at + 1]) != 0xd9) {
+        const size_t length = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+        size_t next = at + 2 + length;
+        if (static_cast<unsigned char>(jpeg[at + 1]) == 0xda) {
+            while (next + 1 < jpeg.size()) {
+                const auto after = static_cast<unsigned char>(jpeg[next + 1]);
+                if (jpeg[next] == '\xff' && after != 0 && (after < 0xd0 || after > 0xd7)) break;
+                ++next;
+            }
+            ends.push_back(next);
+        }
+        at = next;
+    }
+    return ends;
+}
+
+// 640x480 quadrants (Quadrants' colours) as JPEGs into `folder`: whole
+// (progressive.jpg), and as files are damaged: a progressive one cut amid
+// its data (cut.jpg), the first half of one spliced to the second half of
+// another picture (spliced.jpg); and as files are whole though cut: a
+// progressive one cut after a scan (scans.jpg, the DC terms and their
+// refinement there), a baseline one without its end marker (no-end.jpg).
+int Damaged(const std::string& folder) {
+    QImage picture(640, 480, QImage::Format_RGB32);
+    const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) picture.setPixel(x, y, colours[(y >= 240) * 2 + (x >= 320)]);
+    const std::string progressive = Jpeg(picture, true), baseline = Jpeg(picture, false);
+    QImage other(640, 480, QImage::Format_RGB32);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) other.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x * y) & 255));
+    const std::string noise = Jpeg(other, false);
+    const std::vector<size_t> ends = ScanEnds(progressive);
+    if (ends.size() < 7 || baseline.size() < 64 || noise.size() < baseline.size()) return 1;
+    // The 7th of libjpeg's ten scans of a colour picture refines the DC terms to their last bit, and
+    // of a picture of flat colours it is the largest.
+    return WriteFile(folder + "/progressive.jpg", progressive) |
+           WriteFile(folder + "/cut.jpg", progressive.substr(0, (ends[5] + ends[6]) / 2)) |
+           WriteFile(folder + "/spliced.jpg", baseline.substr(0, baseline.size() / 2) +
+                                                  noise.substr(noise.size() - baseline.size() / 2)) |
+           WriteFile(folder + "/scans.jpg", progressive.substr(0, ends[6])) |
+           WriteFile(folder + "/no-end.jpg", baseline.substr(0, baseline.size() - 2));
 }
 
 int Channel(unsigned long pixel, unsigned long mask) {
@@ -280,6 +345,7 @@ int main(int argc, char** argv) {
     if (command == "pngheader" && argc == 5)
         return PngHeader(argv[2], static_cast<uint32_t>(std::atol(argv[3])), static_cast<uint32_t>(std::atol(argv[4])));
     if (command == "hostile" && argc == 3) return Hostile(argv[2]);
+    if (command == "damaged" && argc == 3) return Damaged(argv[2]);
     if (command == "phone" && argc == 5) return Phone(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "pixel" && argc == 4) return Pixel(std::atoi(argv[2]), std::atoi(argv[3]));
     if (command == "rootpmap" && argc == 2) return RootPixmap();

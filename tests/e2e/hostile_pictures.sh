@@ -2,7 +2,8 @@
 # Files made to mislead a picture decoder, as `hinatamado /start` meets them
 # at logon on a plain X11 root window: each ends in under 100 MiB of memory
 # and without waiting, either refused as a failed change (status 1, one line
-# on standard error) or shown as the picture it holds (status 0).
+# on standard error, the wallpaper as it was) or shown as the picture it
+# holds (status 0).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 
@@ -48,6 +49,52 @@ for shown in "top-down.bmp 320 60 #ff0000 320 420 #0000ff" "text.png 320 240 #80
     seen=$("$PROBE" pixel "$x" "$y")
     near "$seen" "$wanted" || fail "$picture: at $x,$y the root window shows $seen, not $wanted"
   done
+done
+# Quadrants: red, green above, blue, yellow below.
+expect_quadrants() {
+  local point x y wanted seen
+  for point in "160 120 #ff0000" "480 120 #00ff00" "160 360 #0000ff" "480 360 #ffff00"; do
+    read -r x y wanted <<<"$point"
+    seen=$("$PROBE" pixel "$x" "$y")
+    near "$seen" "$wanted" || fail "$1: at $x,$y the root window shows $seen, not $wanted"
+  done
+}
+
+# A damaged JPEG, after a whole one: /start and /follow refuse it in one
+# line, the wallpaper they found staying as it is. (/follow changes only with
+# the start-up switch on, and then schedules the next run: stand-ins of the
+# user manager's tools take that.)
+"$PROBE" damaged "$PICTURES"
+mkdir -p "$WORK/stand-ins" "$HOME/.config/autostart"
+printf '#!/bin/sh\nexit 0\n' >"$WORK/stand-ins/systemctl"
+cp "$WORK/stand-ins/systemctl" "$WORK/stand-ins/systemd-run"
+chmod +x "$WORK/stand-ins/systemctl" "$WORK/stand-ins/systemd-run"
+start_with progressive.jpg 0
+expect_quadrants "the whole progressive JPEG"
+before=$("$PROBE" rootpmap)
+for damaged in cut.jpg spliced.jpg; do
+  for mode in /start /follow; do
+    use_picture "$PICTURES/$damaged"
+    rm -rf "$WORK/state" "$HOME/.config/autostart/ひなたまど.desktop"
+    [ "$mode" = /start ] || : >"$HOME/.config/autostart/ひなたまど.desktop"
+    rc=$(PATH="$WORK/stand-ins:$PATH" XDG_STATE_HOME="$WORK/state" run_unattended "$mode" 2>"$WORK/stderr")
+    [ "$rc" -eq 1 ] || fail "hinatamado $mode of $damaged ended with $rc: $(cat "$WORK/stderr")"
+    lines=$(wc -l <"$WORK/stderr")
+    [ "$lines" -eq 1 ] || fail "$mode of $damaged: $lines lines on standard error, not one: $(cat "$WORK/stderr")"
+    [ "$("$PROBE" rootpmap)" = "$before" ] || fail "$mode of $damaged replaced the wallpaper"
+    expect_quadrants "after $mode of $damaged"
+  done
+done
+rm -f "$HOME/.config/autostart/ひなたまど.desktop"
+
+# Whole, though cut: a progressive JPEG cut after a scan, a baseline one
+# without its end marker. A plain grey first, so that each shows anew.
+"$PROBE" picture "$PICTURES/grey.png" 64 48 '#808080'
+for whole in scans.jpg no-end.jpg; do
+  start_with grey.png 0
+  start_with "$whole" 0
+  [ ! -s "$WORK/stderr" ] || fail "$whole: $(cat "$WORK/stderr")"
+  expect_quadrants "$whole"
 done
 nothing_executed
 echo "ok: the misleading files refused or shown as they are"

@@ -17,6 +17,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "tests/platform/JpegFixtures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/HostilePictures.h"
 #include "tests/support/LibjpegOracle.h"
@@ -373,26 +374,231 @@ TEST(PictureDecoderTest, ShowsATopDownBmpTheRightWayUp) {
     }
 }
 
+// Where each scan of `jpeg` lies: its SOS segment's first byte, and the
+// end of its entropy-coded data (the next marker that is no restart).
+struct ScanPlace {
+    size_t begin, end;
+};
+std::vector<ScanPlace> ScansOf(const std::string& jpeg) {
+    std::vector<ScanPlace> scans;
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == '\xff' && static_cast<uint8_t>(jpeg[at + 1]) != 0xd9) {
+        const size_t length = static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]);
+        size_t next = at + 2 + length;
+        if (static_cast<uint8_t>(jpeg[at + 1]) == 0xda) {
+            while (next + 1 < jpeg.size()) {
+                const auto after = static_cast<uint8_t>(jpeg[next + 1]);
+                if (jpeg[next] == '\xff' && after != 0 && (after < 0xd0 || after > 0xd7)) break;
+                ++next;
+            }
+            scans.push_back({at, next});
+        }
+        at = next;
+    }
+    return scans;
+}
+
+// `jpeg` with its scan `index` there `times` times over.
+std::string WithScanRepeated(const std::string& jpeg, size_t index, int times) {
+    const ScanPlace scan = ScansOf(jpeg).at(index);
+    std::string out = jpeg.substr(0, scan.end);
+    for (int i = 1; i < times; ++i) out += jpeg.substr(scan.begin, scan.end - scan.begin);
+    return out + jpeg.substr(scan.end);
+}
+
+// A flat grey 512x512 JPEG in `scans`.
+std::string FlatGreyJpeg(const std::vector<jpeg_scan_info>& scans, bool grey) {
+    const testing::Coding coding{"flat", grey, 1, 1, 0, true, false, scans.data(), static_cast<int>(scans.size())};
+    return testing::Encode(std::vector<uint8_t>(512 * 512 * 3, 128), 512, 512, coding);
+}
+
 // Each scan of a progressive JPEG is a pass over the picture, however few
-// bytes it takes in the file; here every scan past the sixth passes over it
-// all once more.
-TEST(PictureDecoderTest, RefusesAProgressiveJpegOfTooManyScans) {
+// bytes it takes in the file: any progression libjpeg takes within the
+// scans a program writes is shown, one coefficient a scan too; a band read
+// over and over, or more scans than that, is refused by the limit it hits,
+// and a scan that reads again what was read is damage.
+TEST(PictureDecoderTest, ShowsEveryProgressionWithinTheLimitsAndRefusesTheRest) {
     TemporaryFolder folder("hinatamado-decoder");
+    // The grey picture's DC, then each AC coefficient alone; the colour one's
+    // chroma after in one band each (64 and 66 scans).
+    std::vector<jpeg_scan_info> greyOneEach = {{1, {0}, 0, 0, 0, 0}}, colourOneEach = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+    for (int k = 1; k < 64; ++k) {
+        greyOneEach.push_back({1, {0}, k, k, 0, 0});
+        colourOneEach.push_back({1, {0}, k, k, 0, 0});
+    }
+    colourOneEach.push_back({1, {1}, 1, 63, 0, 0});
+    colourOneEach.push_back({1, {2}, 1, 63, 0, 0});
+    // Every coefficient first read at the 10th bit, then refined to the last
+    // one in bands of 16: 4 + 4 * 10 = 44 scans, the coefficients read 11 times over.
+    std::vector<jpeg_scan_info> refinedToTheLast = {{1, {0}, 0, 0, 0, 10}};
+    for (int k = 1; k < 64; k += 21) refinedToTheLast.push_back({1, {0}, k, k + 20, 0, 10});
+    for (int bit = 10; bit > 0; --bit) {
+        refinedToTheLast.push_back({1, {0}, 0, 0, bit, bit - 1});
+        for (int k = 1; k < 64; k += 21) refinedToTheLast.push_back({1, {0}, k, k + 20, bit, bit - 1});
+    }
+    // Each colour component's each coefficient alone: 192 scans.
+    std::vector<jpeg_scan_info> everyOneAlone;
+    for (int c = 0; c < 3; ++c) everyOneAlone.push_back({1, {c}, 0, 0, 0, 0});
+    for (int c = 0; c < 3; ++c)
+        for (int k = 1; k < 64; ++k) everyOneAlone.push_back({1, {c}, k, k, 0, 0});
+    // The grey picture's whole band read once, and then again.
+    const std::string wholeBand = FlatGreyJpeg({{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}}, true);
     struct ScanCase {
-        int scans;
-        bool shown;
+        const char* what;
+        std::string jpeg;
+        const char* refusal;  // nullptr where it is shown
+        FailureKind kind = FailureKind::Unreadable;
     };
-    for (ScanCase c : {ScanCase{6, true}, ScanCase{24, true}, ScanCase{40, false}, ScanCase{1000, false}}) {
-        SCOPED_TRACE(c.scans);
-        const std::string path = folder / (std::to_string(c.scans) + ".jpg");
-        const std::string bytes = hinatamado::testing::ProgressiveJpegWithScans(512, 512, c.scans);
-        ASSERT_FALSE(bytes.empty());
-        WriteFileBytes(path, bytes);
+    const ScanCase cases[] = {
+        {"a program's usual 6 scans", testing::ProgressiveJpegWithScans(512, 512, 6), nullptr},
+        {"64 scans, a coefficient each", FlatGreyJpeg(greyOneEach, true), nullptr},
+        {"66 scans, a coefficient each", FlatGreyJpeg(colourOneEach, false), nullptr},
+        {"44 scans refining every bit", FlatGreyJpeg(refinedToTheLast, true), nullptr},
+        {"the whole band read 14 times", WithScanRepeated(wholeBand, 1, 14), nullptr},
+        {"the whole band read 15 times", WithScanRepeated(wholeBand, 1, 15), "coefficients"},
+        {"192 scans, a coefficient each", FlatGreyJpeg(everyOneAlone, false), "scans"},
+        {"a scan read again, 24 scans", testing::ProgressiveJpegWithScans(512, 512, 24), "Inconsistent progression",
+         FailureKind::Damaged},
+        {"a scan read again, 1000 scans", testing::ProgressiveJpegWithScans(512, 512, 1000),
+         "Inconsistent progression", FailureKind::Damaged},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder / "scans.jpg";
+        ASSERT_FALSE(c.jpeg.empty());
+        WriteFileBytes(path, c.jpeg);
         Status failure;
         QImage picture = DecodePicture(path, {64, 64}, PictureFit::Cover, failure);
-        EXPECT_EQ(picture.isNull(), !c.shown) << failure.message();
-        if (c.shown) EXPECT_EQ(qGray(picture.pixel(10, 10)), 128);
-        if (!c.shown) EXPECT_NE(failure.message().find("scans"), std::string::npos) << failure.message();
+        EXPECT_EQ(picture.isNull(), c.refusal != nullptr) << failure.message();
+        if (!c.refusal) {
+            EXPECT_NEAR(qGray(picture.pixel(10, 10)), 128, 1);
+            continue;
+        }
+        EXPECT_NE(failure.message().find(c.refusal), std::string::npos) << failure.message();
+        EXPECT_EQ(failure.kind(), c.kind) << failure.message();
+    }
+}
+
+// All of the picture decoded, the rows the output does not use too, and the
+// file read to its end: any damage libjpeg meets refuses it as damaged, in
+// one line, and a file whose data is whole is shown, as libjpeg shows it,
+// whatever follows it or is missing after it.
+TEST(PictureDecoderTest, ADamagedJpegIsRefusedAndAWholeOneShown) {
+    TemporaryFolder folder("hinatamado-decoder");
+    const int width = 203, height = 157;
+    auto encode = [&](testing::Coding coding, int salt = 0) {
+        std::vector<uint8_t> rgb = testing::PhotoLike(width, height);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(rgb[i] + salt * (i % 7));
+        return testing::Encode(rgb, width, height, coding);
+    };
+    const std::string baseline = encode({"baseline", false, 2, 2, 0, false, false});
+    const std::string restarts = encode({"restarts", false, 2, 2, 4, false, false});
+    const std::string progressive = encode({"progressive", false, 2, 2, 0, true, false});
+    const std::string other = encode({"baseline", false, 2, 2, 0, false, false}, 3);
+    const std::vector<ScanPlace> scans = ScansOf(progressive);
+    ASSERT_EQ(scans.size(), 10u);
+    const ScanPlace data = ScansOf(baseline).at(0);
+    const size_t restart = restarts.find("\xff\xd2", ScansOf(restarts).at(0).begin);
+    ASSERT_NE(restart, std::string::npos);
+    // A table segment follows the progressive picture's 4th scan.
+    ASSERT_EQ(progressive.substr(scans[3].end, 2), "\xff\xc4");
+    const std::string arithmetic(testing::kJpegArithmetic);
+    std::string jfif2 = baseline;
+    jfif2[11] = 2;  // JFIF 2.01, which libjpeg does not know
+    struct DamageCase {
+        const char* what;
+        std::string jpeg;
+        PictureFit fit = PictureFit::Cover;
+    };
+    const DamageCase damaged[] = {
+        {"baseline, cut amid its data", baseline.substr(0, (data.begin + data.end) / 2)},
+        {"baseline, cut amid its data, the cut rows not shown",
+         baseline.substr(0, data.end - (data.end - data.begin) / 8), PictureFit::Clip},
+        {"progressive, cut amid its 6th scan", progressive.substr(0, (scans[5].begin + scans[5].end) / 2)},
+        {"progressive, cut amid its last scan", progressive.substr(0, scans[9].end - 40)},
+        {"progressive, cut amid the tables between scans", progressive.substr(0, scans[3].end + 6)},
+        {"two pictures' halves spliced", baseline.substr(0, (data.begin + data.end) / 2) +
+                                             other.substr((data.begin + data.end) / 2 - 40)},
+        {"bytes no unit wants before the end", baseline.substr(0, data.end) + std::string(39, '\x11') + "\xff\xd9"},
+        {"a restart marker out of turn", std::string(restarts).replace(restart, 2, "\xff\xd5")},
+        {"a marker amid the data", std::string(baseline).insert((data.begin + data.end) / 2, "\xff\xd0")},
+        {"a scan read again", WithScanRepeated(progressive, 1, 2)},
+        // Arithmetic coding reads on past its data's end without a word.
+        {"arithmetic coding without its end marker", arithmetic.substr(0, arithmetic.size() - 2)},
+    };
+    for (const DamageCase& c : damaged) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(folder / "damaged.jpg", c.jpeg);
+        Status failure;
+        EXPECT_TRUE(DecodePicture(folder / "damaged.jpg", {width, height / 2}, c.fit, failure).isNull());
+        EXPECT_EQ(failure.kind(), FailureKind::Damaged) << failure.message();
+        EXPECT_FALSE(failure.message().empty());
+        EXPECT_EQ(failure.message().find('\n'), std::string::npos) << failure.message();
+    }
+    const DamageCase whole[] = {
+        {"baseline without its end marker", baseline.substr(0, baseline.size() - 2)},
+        {"progressive without its end marker", progressive.substr(0, progressive.size() - 2)},
+        {"progressive, cut after its 5th scan", progressive.substr(0, scans[4].end)},
+        {"progressive, cut after its 1st scan", progressive.substr(0, scans[0].end)},
+        {"progressive, cut after the tables of its 9th scan", progressive.substr(0, scans[8].begin)},
+        {"an unknown JFIF revision", jfif2},
+        {"garbage after the end marker", baseline + std::string(100, '\x22')},
+    };
+    for (const DamageCase& c : whole) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(folder / "whole.jpg", c.jpeg);
+        const testing::Picture expected = testing::Libjpeg(c.jpeg, 8);
+        std::vector<uint32_t> rows;
+        const Status status = DecodePictureRows(
+            folder / "whole.jpg", {width, height}, PictureFit::Cover, [](PictureSize) { return std::string(); },
+            [&](int, const uint32_t* pixels, int w) { rows.insert(rows.end(), pixels, pixels + w); });
+        ASSERT_TRUE(status) << status.message();
+        EXPECT_TRUE(rows == expected.pixels);
+    }
+}
+
+// libjpeg-turbo 2.1.5 crops a JPEG of 4x2 or 2x4 luma sampling at a reduced
+// scale with the wrong chroma: the columns a screen or a preview shows are
+// those of libjpeg's picture at that scale, uncropped.
+TEST(PictureDecoderTest, AJpegCroppedAtAReducedScaleKeepsItsColours) {
+    TemporaryFolder folder("hinatamado-decoder");
+    struct CropCase {
+        int h, v;
+        int width, height;  // the picture's
+        int eighths;        // the scale the target takes
+        int targetWidth;    // the target's, of the height at that scale: only columns cut, none scaled
+    };
+    const CropCase cases[] = {
+        {4, 2, 8000, 2400, 4, 1920}, {2, 4, 8000, 2400, 4, 1920}, {1, 1, 8000, 2400, 4, 1920},
+        {4, 2, 640, 424, 2, 73},     {2, 4, 640, 424, 2, 73},     {1, 1, 640, 424, 2, 73},
+        {2, 2, 640, 424, 2, 73},
+    };
+    for (const CropCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.h << "x" << c.v << ", " << c.width << "x" << c.height);
+        const std::string jpeg = testing::Encode(testing::PhotoLike(c.width, c.height), c.width, c.height,
+                                                 {"sampled", false, c.h, c.v, 0, false, false});
+        WriteFileBytes(folder / "wide.jpg", jpeg);
+        const testing::Picture expected = testing::Libjpeg(jpeg, c.eighths);
+        const int left = (expected.width - c.targetWidth) / 2;
+        std::vector<uint32_t> rows;
+        const Status status = DecodePictureRows(
+            folder / "wide.jpg", {c.targetWidth, expected.height}, PictureFit::Cover,
+            [](PictureSize) { return std::string(); },
+            [&](int, const uint32_t* pixels, int w) { rows.insert(rows.end(), pixels, pixels + w); });
+        ASSERT_TRUE(status) << status.message();
+        ASSERT_EQ(rows.size(), static_cast<size_t>(c.targetWidth) * static_cast<size_t>(expected.height));
+        int worst = 0;
+        for (int y = 0; y < expected.height; ++y)
+            for (int x = 0; x < c.targetWidth; ++x) {
+                const uint32_t seen = rows[static_cast<size_t>(y) * c.targetWidth + x],
+                               wanted = expected.pixels[static_cast<size_t>(y) * expected.width + left + x];
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(static_cast<int>(seen >> shift & 255) -
+                                                     static_cast<int>(wanted >> shift & 255)));
+            }
+        // libjpeg's own crop makes the edge columns of its upsampled chroma
+        // otherwise by a few levels; never more.
+        EXPECT_LE(worst, 16);
     }
 }
 

@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include <array>
 #include <atomic>
+#include <csetjmp>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/freedesktop/pictures/ProgressiveJpeg.h"
+#include "tests/platform/JpegFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LibjpegCoefficients.h"
 #include "tests/support/LibjpegOracle.h"
 
@@ -70,6 +76,18 @@ const jpeg_scan_info kEachAlone[] = {
     {1, {0}, 0, 0, 1, 0},  {1, {2}, 0, 0, 1, 0},  {1, {1}, 0, 0, 1, 0},   {1, {0}, 1, 63, 1, 0},
 };
 
+// The DC terms, then each of the luma's AC coefficients alone, then the
+// chroma's in one band each: 66 scans, as a program writes them that gives
+// each coefficient a scan of its own.
+const auto kOneEach = [] {
+    std::array<jpeg_scan_info, 66> scans{};
+    scans[0] = {3, {0, 1, 2}, 0, 0, 0, 0};
+    for (int k = 1; k < 64; ++k) scans[static_cast<size_t>(k)] = {1, {0}, k, k, 0, 0};
+    scans[64] = {1, {1}, 1, 63, 0, 0};
+    scans[65] = {1, {2}, 1, 63, 0, 0};
+    return scans;
+}();
+
 struct Case {
     Coding coding;
     int width, height;
@@ -96,6 +114,7 @@ const Case kCodings[] = {
     {{"quality 100", false, 2, 2, 0, true, true, nullptr, 0, 100}, 203, 157},
     {{"quality 5, long runs of ends of band", false, 2, 2, 0, true, true, nullptr, 0, 5}, 640, 480},
     {{"quality 5, long runs cut by restarts", false, 2, 2, 40, true, false, nullptr, 0, 5}, 640, 480},
+    {{"a coefficient a scan, 66 scans", false, 2, 2, 0, true, true, kOneEach.data(), kOneEach.size()}, 203, 157},
 };
 
 std::string Encode(const Case& c) {
@@ -208,7 +227,22 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
         const char* name;
         std::string jpeg;
     };
+    // The DC scan's components in another order than the frame's.
+    std::string reordered = jpeg;
+    std::swap_ranges(reordered.begin() + static_cast<std::ptrdiff_t>(dcScan + 5),
+                     reordered.begin() + static_cast<std::ptrdiff_t>(dcScan + 7),
+                     reordered.begin() + static_cast<std::ptrdiff_t>(dcScan + 7));
+    // The first AC scan's data followed by a few bytes no block wants.
+    const size_t acEnd = DataEnd(jpeg, acData);
+    static const jpeg_scan_info kStopsShort[] = {
+        {3, {0, 1, 2}, 0, 0, 0, 1}, {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+    const Coding stopsShort = {"the DC's last bit never read", false, 2, 2, 0, true, false, kStopsShort,
+                               std::size(kStopsShort)};
     const Declined cases[] = {
+        {"a scan's components in another order than the frame's", reordered},
+        {"a scan that stops short of the last bit", Encode({stopsShort, 96, 64})},
+        {"bytes no block wants after a scan's data", Inserted(jpeg, acEnd, "\x55\x55\x55\x55")},
+        {"bytes no block wants before a restart", Inserted(restarted, restart, "\x55\x55")},
         {"a baseline JPEG", Encode({{"baseline", false, 2, 2, 0, false, false}, 96, 64})},
         {"arithmetic coding", Patched(jpeg, frame + 1, "\xca")},
         {"12 bits a sample", Patched(jpeg, frame + 4, "\x0c")},
@@ -242,7 +276,8 @@ TEST(ProgressiveJpegTest, LeavesAnythingElseAndAnythingBrokenToLibjpeg) {
     }
 }
 
-// Cut anywhere, a file is left to libjpeg, which shows what it has.
+// Cut anywhere, a file is left to libjpeg, which shows it where it was cut
+// between scans and refuses it where amid one.
 TEST(ProgressiveJpegTest, AFileCutShortIsLeftToLibjpeg) {
     const Case cases[] = {
         {{"4:2:0", false, 2, 2, 0, true, true}, 48, 32},
@@ -312,6 +347,117 @@ TEST(ProgressiveJpegTest, AFileThatChangesWhileItIsReadIsSaidToHaveChanged) {
             else
                 ASSERT_TRUE(decoded.outcome == Outcome::Decoded && Same(decoded.coefficients, expected));
         }
+}
+
+// libjpeg's verdict on a JPEG: whether it reads every scan without an
+// error or a warning of damage (as the program takes its warnings), and
+// then its coefficients.
+struct LibjpegVerdict {
+    bool clean = false;
+    JpegCoefficients coefficients;
+};
+
+struct VerdictErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+LibjpegVerdict LibjpegReads(const std::string& jpeg) {
+    {
+        jpeg_decompress_struct info{};
+        VerdictErrors errors{};
+        info.err = jpeg_std_error(&errors.manager);
+        errors.manager.error_exit = [](j_common_ptr common) {
+            std::longjmp(reinterpret_cast<VerdictErrors*>(common->err)->jump, 1);
+        };
+        errors.manager.emit_message = [](j_common_ptr common, int level) {
+            static const int kDamage[] = {JWRN_ARITH_BAD_CODE, JWRN_BOGUS_PROGRESSION, JWRN_EXTRANEOUS_DATA,
+                                          JWRN_HIT_MARKER,     JWRN_HUFF_BAD_CODE,     JWRN_JPEG_EOF,
+                                          JWRN_MUST_RESYNC};
+            if (level < 0 && std::find(std::begin(kDamage), std::end(kDamage), common->err->msg_code) != std::end(kDamage))
+                std::longjmp(reinterpret_cast<VerdictErrors*>(common->err)->jump, 1);
+        };
+        jpeg_create_decompress(&info);
+        if (setjmp(errors.jump)) {
+            jpeg_destroy_decompress(&info);
+            return {};
+        }
+        info.mem->max_memory_to_use = 512L << 20;
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.data()), jpeg.size());
+        jpeg_read_header(&info, TRUE);
+        jpeg_read_coefficients(&info);
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+    }
+    return {true, testing::LibjpegCoefficients(jpeg)};
+}
+
+// The JPEGs of the fuzz seeds and the fixtures, and of each of them: cut at
+// each scan's end and amid its data, each scan's components in other orders,
+// and bytes changed here and there (a bit of each of 256 bytes).
+std::vector<std::pair<std::string, std::string>> DifferentialCases() {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* folder : {"progressive_jpeg", "picture_decoder"})
+        for (const auto& entry : std::filesystem::directory_iterator(std::string(HINATAMADO_FUZZ_CORPUS) + "/" + folder))
+            if (entry.path().extension() == ".jpg")
+                files.emplace_back(entry.path().filename().string(), testing::ReadFileBytes(entry.path().string()));
+    for (std::string_view fixture :
+         {testing::kJpegGrey, testing::kJpegProgressive, testing::kJpegProgressiveDcAlone,
+          testing::kJpegProgressiveRefinedRestarts, testing::kJpegScanEach})
+        files.emplace_back("fixture of " + std::to_string(fixture.size()) + " bytes", std::string(fixture));
+    files.emplace_back("a photo, 4:2:0", Encode({{"4:2:0", false, 2, 2, 3, true, true}, 48, 32}));
+    files.emplace_back("a photo, many steps", Encode({{"steps", false, 2, 2, 0, true, false, kManySteps,
+                                                       std::size(kManySteps)}, 40, 24}));
+    std::vector<std::pair<std::string, std::string>> cases;
+    uint32_t seed = 7;
+    for (const auto& [name, jpeg] : files) {
+        cases.emplace_back(name, jpeg);
+        for (size_t at = 2; at + 4 <= jpeg.size();) {
+            const auto code = static_cast<uint8_t>(jpeg[at + 1]);
+            if (jpeg[at] != '\xff' || code == 0xD9) break;
+            const size_t end = code == 0xDA ? DataEnd(jpeg, at + 2 + Length(jpeg, at)) : at + 2 + Length(jpeg, at);
+            if (code == 0xDA) {
+                cases.emplace_back(name + ", cut after a scan", jpeg.substr(0, end));
+                cases.emplace_back(name + ", cut amid a scan", jpeg.substr(0, (at + end) / 2));
+                const int count = static_cast<uint8_t>(jpeg[at + 4]);
+                for (int rotation = 1; rotation < count && at + 5 + 2 * count <= jpeg.size(); ++rotation) {
+                    std::string turned = jpeg;
+                    for (int i = 0; i < count; ++i)
+                        turned.replace(at + 5 + 2 * static_cast<size_t>(i), 2,
+                                       jpeg.substr(at + 5 + 2 * static_cast<size_t>((i + rotation) % count), 2));
+                    cases.emplace_back(name + ", a scan's components turned by " + std::to_string(rotation), turned);
+                    std::string swapped = jpeg;
+                    swapped.replace(at + 5, 4, jpeg.substr(at + 7, 2) + jpeg.substr(at + 5, 2));
+                    cases.emplace_back(name + ", a scan's first two components swapped", swapped);
+                }
+            }
+            at = end;
+        }
+        for (int i = 0; i < 256; ++i) {
+            std::string changed = jpeg;
+            seed = seed * 1103515245 + 12345;
+            const size_t at = (seed >> 8) % changed.size();
+            changed[at] = static_cast<char>(changed[at] ^ (1 << (seed >> 28 & 7)));
+            cases.emplace_back(name + ", byte " + std::to_string(at) + " changed", changed);
+        }
+    }
+    return cases;
+}
+
+// The program's own reader shows a JPEG only where libjpeg reads it whole
+// and sound, and then with libjpeg's coefficients.
+TEST(ProgressiveJpegTest, DecodesOnlyWhatLibjpegReadsWholeAndAsLibjpegReadsIt) {
+    int decoded = 0;
+    for (const auto& [name, jpeg] : DifferentialCases()) {
+        const ProgressiveJpeg own = Decode(jpeg, name.size() % 2 ? 1 : 3);
+        if (own.outcome != Outcome::Decoded) continue;
+        ++decoded;
+        SCOPED_TRACE(name);
+        const LibjpegVerdict libjpeg = LibjpegReads(jpeg);
+        ASSERT_TRUE(libjpeg.clean) << "libjpeg refuses it, or warns of damage";
+        EXPECT_TRUE(Same(own.coefficients, libjpeg.coefficients));
+    }
+    EXPECT_GT(decoded, 0);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <vector>
 // libjpeg's header needs FILE and size_t declared before it.
 #include <jpeglib.h>
+#include <jerror.h>
 #include <pixman.h>
 #include <png.h>
 
@@ -770,10 +771,25 @@ int JpegScale(PictureSize source, PictureSize target, PictureFit fit) {
     return 8;
 }
 
+// libjpeg-turbo 2.1.5 crops a picture whose chroma it upsamples four times
+// one way and twice the other (4x2 or 2x4 luma sampling) at a reduced scale
+// with the wrong chroma, up to solid green: such a picture is decoded at its
+// whole width.
+bool CropsRightly(const jpeg_decompress_struct& info) {
+    if (info.scale_num >= info.scale_denom) return true;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& c = info.comp_info[i];
+        const int across = info.max_h_samp_factor / c.h_samp_factor, down = info.max_v_samp_factor / c.v_samp_factor;
+        if ((across == 4 && down == 2) || (across == 2 && down == 4)) return false;
+    }
+    return true;
+}
+
 struct JpegFailure {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     std::string message;
+    bool damaged = false;  // the data is missing or corrupt, rather than unreadable to libjpeg
 };
 
 void JpegErrorExit(j_common_ptr info) {
@@ -786,20 +802,53 @@ void JpegErrorExit(j_common_ptr info) {
 
 // Ends the decoding from within libjpeg's callbacks, as its own errors do;
 // `why` is a literal, as nothing may need destroying on the way out.
-[[noreturn]] void JpegRefuse(j_common_ptr info, const char* why) {
+[[noreturn]] void JpegRefuse(j_common_ptr info, const char* why, bool damaged = false) {
     auto* failure = reinterpret_cast<JpegFailure*>(info->err);
     failure->message = why;
+    failure->damaged = damaged;
     std::longjmp(failure->jump, 1);
 }
 
-void JpegQuiet(j_common_ptr) {}
+// libjpeg's warnings that the picture's data is missing or corrupt: it goes
+// on past them, making up what is missing (zeros, a grey band, the scans
+// before), and such a picture is refused. Its other warnings are about what
+// the header says of itself (an unknown JFIF revision, an unknown Adobe
+// transform, a bad ICC profile, which is never read here, SOS parameters a
+// sequential JPEG ignores) or about this program's own calls, and the picture
+// is whole.
+bool IsDamageWarning(int code) {
+    switch (code) {
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_JPEG_EOF:
+    case JWRN_MUST_RESYNC:
+        return true;
+    default:
+        return false;
+    }
+}
 
-// Counts each scan's blocks as it begins.
+// In place of libjpeg's printing of its messages: traces (level 0 and up)
+// and warnings of no damage pass unsaid; damage ends the decoding.
+void JpegMessage(j_common_ptr info, int level) {
+    if (level >= 0 || !IsDamageWarning(info->err->msg_code)) return;
+    auto* failure = reinterpret_cast<JpegFailure*>(info->err);
+    char text[JMSG_LENGTH_MAX] = {};
+    info->err->format_message(info, text);
+    failure->message = text;
+    failure->damaged = true;
+    std::longjmp(failure->jump, 1);
+}
+
+// Counts the coefficients each scan reads or refines as it begins.
 struct JpegWork {
     jpeg_progress_mgr manager {};
     int scan = 0;
-    uint64_t blocks = 0;
-    uint64_t budget = 0;  // blocks of kMaxJpegPasses passes over the whole picture
+    uint64_t coefficients = 0;
+    uint64_t budget = 0;  // kMaxJpegCoefficientReads times the picture's coefficients
 };
 
 void LimitJpegWork(j_common_ptr common) {
@@ -807,10 +856,13 @@ void LimitJpegWork(j_common_ptr common) {
     auto* work = reinterpret_cast<JpegWork*>(info->progress);
     if (info->input_scan_number == work->scan) return;
     work->scan = info->input_scan_number;
+    if (work->scan > kMaxJpegScans) JpegRefuse(common, "the picture has more scans than any camera or program writes");
+    const auto band = static_cast<uint64_t>(std::max(0, info->Se - info->Ss + 1));
     for (int i = 0; i < info->comps_in_scan; ++i)
-        work->blocks += uint64_t{info->cur_comp_info[i]->width_in_blocks} * info->cur_comp_info[i]->height_in_blocks;
-    if (work->scan > kMaxJpegScans || work->blocks > work->budget)
-        JpegRefuse(common, "the picture has more scans than any camera or program writes");
+        work->coefficients +=
+            uint64_t{info->cur_comp_info[i]->width_in_blocks} * info->cur_comp_info[i]->height_in_blocks * band;
+    if (work->coefficients > work->budget)
+        JpegRefuse(common, "the picture's scans read its coefficients more often than any camera or program has them read");
 }
 
 // Reads the file as the decoder goes, in pieces large enough that its fast
@@ -820,6 +872,7 @@ struct JpegSource {
     int fd = -1;
     std::vector<unsigned char> buffer = std::vector<unsigned char>(64 * 1024);
     size_t sinceLastFF = 0;  // bytes read since the last 0xFF
+    bool ended = false;      // the file's end was met before its end marker
 };
 
 boolean FillJpegInput(j_decompress_ptr info) {
@@ -828,7 +881,15 @@ boolean FillJpegInput(j_decompress_ptr info) {
     do got = read(source->fd, source->buffer.data(), source->buffer.size());
     while (got < 0 && errno == EINTR);
     if (got <= 0) {
-        // A cut-off file shows what it has, as other readers do.
+        // The file ends before its end marker: libjpeg is given one. Where it
+        // looks for the next marker, between scans or after the last, the
+        // picture is whole; amid a scan's data its decoder finds the marker
+        // where it wants bits, and warns of the damage (a scan that is whole
+        // wants none); amid a segment the marker is read as the segment's
+        // bytes, and more are asked for.
+        if (source->ended)
+            JpegRefuse(reinterpret_cast<j_common_ptr>(info), "Premature end of JPEG file", true);
+        source->ended = true;
         static const JOCTET kEnd[2] = {0xff, JPEG_EOI};
         source->manager.next_input_byte = kEnd;
         source->manager.bytes_in_buffer = 2;
@@ -925,9 +986,10 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     jpeg_decompress_struct& info = job.info;
     info.err = jpeg_std_error(&job.failure.manager);
     job.failure.manager.error_exit = JpegErrorExit;
-    job.failure.manager.output_message = JpegQuiet;
+    job.failure.manager.emit_message = JpegMessage;
     if (setjmp(job.failure.jump)) {
         error = job.failure.message;
+        if (job.failure.damaged) kind = FailureKind::Damaged;
         return false;
     }
     jpeg_create_decompress(&info);
@@ -943,8 +1005,8 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     error = CheckSize(info.image_width, info.image_height, kind);
     if (!error.empty()) return false;
     for (int i = 0; i < info.num_components; ++i)
-        job.work.budget += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks;
-    job.work.budget *= kMaxJpegPasses;
+        job.work.budget += uint64_t{info.comp_info[i].width_in_blocks} * info.comp_info[i].height_in_blocks * 64;
+    job.work.budget *= kMaxJpegCoefficientReads;
     job.work.manager.progress_monitor = LimitJpegWork;
     info.progress = &job.work.manager;
 
@@ -963,10 +1025,10 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
     job.rows = MakeAxis(decoded.height, fitting.output.height, fitting.scaleY, fitting.offsetY);
 
     jpeg_start_decompress(&info);
-    // Only the columns and rows that the output uses are decoded.
+    // Only the columns and rows that the output uses are made into pixels.
     JDIMENSION left = static_cast<JDIMENSION>(job.columns->begin());
     JDIMENSION width = static_cast<JDIMENSION>(job.columns->end() - job.columns->begin());
-    if (width < info.output_width)
+    if (width < info.output_width && CropsRightly(info))
         jpeg_crop_scanline(&info, &left, &width);
     else
         left = 0;
@@ -999,10 +1061,27 @@ bool RunJpeg(JpegJob& job, PictureSize target, PictureFit fit, const PictureStar
             job.pipe->Commit(y);
     }
     job.pipe->Finish();
-    // The rest of the file is not needed.
-    jpeg_abort_decompress(&info);
     if (!job.scaler->done()) {
         error = "the picture ends early";
+        return false;
+    }
+    // The rows below the last one the output uses are decoded too, without
+    // their pixels, and the file is read to its end marker: a picture shown
+    // is one whose data is all there and sound. (Skipping to the very end
+    // would skip the reading as well; the last row is made.)
+    if (info.output_scanline + 1 < info.output_height)
+        jpeg_skip_scanlines(&info, info.output_height - 1 - info.output_scanline);
+    if (info.output_scanline < info.output_height) {
+        job.line.resize(static_cast<size_t>(info.output_width) * 4);
+        JSAMPROW lines[1] = {job.line.data()};
+        jpeg_read_scanlines(&info, lines, 1);
+    }
+    jpeg_finish_decompress(&info);
+    // Arithmetic coding reads zeros past the data's end and says nothing, so
+    // a file of it that ends before its end marker cannot be told whole.
+    if (job.source.ended && info.arith_code) {
+        error = "Premature end of JPEG file";
+        kind = FailureKind::Damaged;
         return false;
     }
     return true;

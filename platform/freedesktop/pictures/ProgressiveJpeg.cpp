@@ -367,7 +367,7 @@ private:
         std::array<std::array<int, 64>, 3> knownFrom;  // each coefficient's lowest bit read yet, -1 for none
         for (auto& bits : knownFrom) bits.fill(-1);
         std::array<bool, 3> latched{};
-        uint64_t blocks = 0, decoded = 0;
+        uint64_t blocks = 0, decoded = 0;  // the picture's blocks; the coefficients the scans read
         for (;;) {
             uint8_t marker = 0;
             const uint8_t* payload = nullptr;
@@ -379,6 +379,12 @@ private:
                 if (!haveFrame || scans_.empty() || saysRgb) return false;
                 for (int c = 0; c < frame_.count; ++c)
                     if (!latched[static_cast<size_t>(c)]) return false;
+                // Every coefficient read to its last bit: where the scans
+                // stop short, libjpeg smooths the blocks whose coefficients
+                // are incomplete, and its picture is the one to show.
+                for (int c = 0; c < frame_.count; ++c)
+                    for (const int low : knownFrom[static_cast<size_t>(c)])
+                        if (low != 0) return false;
                 return true;
             }
             case 0xC2: {
@@ -428,9 +434,10 @@ private:
                         component.quant = table.natural;
                         latched[static_cast<size_t>(c)] = true;
                     }
-                    decoded += Blocks(component.blocksWide, component.blocksHigh);
+                    decoded += Blocks(component.blocksWide, component.blocksHigh) *
+                               static_cast<uint64_t>(header.stop - header.start + 1);
                 }
-                if (decoded > blocks * kMaxJpegPasses) return false;
+                if (decoded > blocks * 64 * kMaxJpegCoefficientReads) return false;
                 scan->restartInterval = restartInterval;
                 const uint8_t* at = segments.At();
                 scan->begin = window.Offset(at);
@@ -695,12 +702,17 @@ private:
     static bool Restart(const Scan& scan, ScanState& state) {
         if (!scan.restartInterval) return true;
         if (state.untilRestart-- > 0) return true;
-        if (!NextRestart(state.bits, state.nextRestart)) return false;
+        // Data before the marker that no unit wanted is damage, as libjpeg has it.
+        if (state.bits.HoldsAByte() || !NextRestart(state.bits, state.nextRestart)) return false;
         std::fill(std::begin(state.prediction), std::end(state.prediction), 0);
         state.endOfBands = 0;
         state.untilRestart = scan.restartInterval - 1;
         return true;
     }
+
+    // Whether the scan's data ends where its last unit does, as libjpeg
+    // wants it: bytes no unit wanted before the next marker are damage.
+    static bool Ended(BitReader& bits) { return !bits.HoldsAByte() && bits.Ended(); }
 
     template <Kind kKind, bool kDeposit = false>
     bool RunScan(Scan& scan, ScanBytes& bytes) {
@@ -720,7 +732,7 @@ private:
                 if (state.bits.Overran()) return false;
                 Publish(scan);
             }
-            return true;
+            return Ended(state.bits);
         }
         for (int y = 0; y < unitsHigh_; ++y) {
             for (int i = 0; i < scan.count; ++i) {
@@ -742,7 +754,7 @@ private:
             if (state.bits.Overran()) return false;
             Publish(scan);
         }
-        return true;
+        return Ended(state.bits);
     }
 
     template <Kind kKind, bool kDeposit>

@@ -249,8 +249,11 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     QFile::resize(QString::fromStdString(broken), 10);
     const std::string text = Folder() + "/text.png";
     WriteFileBytes(text, "just text, no picture");
+    // A JPEG of no picture at all: libjpeg cannot read it, yet nothing in it is damaged.
+    const std::string empty = Folder() + "/empty.jpg";
+    WriteFileBytes(empty, "\xff\xd8\xff\xd9");
     WriteSettings("[QOVA]\nGroups=標準\n[標準]\n1=" + first + "\n2=" + broken + "\n3=" + Folder() +
-                  "/missing.png\n4=" + text + "\n");
+                  "/missing.png\n4=" + text + "\n5=" + empty + "\n");
     DeskTopBMPWindow window;
     window.show();
 
@@ -264,7 +267,8 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     // A picture that cannot be shown empties the area, which says why in
     // one short line instead: never the previous picture beside its path.
     const std::pair<int, const char*> cases[] = {
-        {1, "この画像は表示できません"}, {2, "ファイルが見つかりません"}, {3, "対応していない形式です"}};
+        {1, "画像ファイルが壊れています"}, {2, "ファイルが見つかりません"}, {3, "対応していない形式です"},
+        {4, "この画像は表示できません"}};
     for (const auto& [row, notice] : cases) {
         SCOPED_TRACE(notice);
         window.List1->setCurrentRow(0);

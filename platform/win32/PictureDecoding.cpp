@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/JpegDcPicture.h"
+#include "platform/JpegIntegrity.h"
 #include "platform/PictureLimits.h"
 #include "platform/win32/ComReference.h"
 
@@ -417,69 +418,8 @@ bool Draw(HDC dc, Gdiplus::GpImage* image, int width, int height, int sourceX, i
     return drawn == Gdiplus::Ok;
 }
 
-}  // namespace
-
-GdiplusSession::GdiplusSession() {
-    Gdiplus::GdiplusStartupInput input;
-    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
-}
-
-GdiplusSession::~GdiplusSession() {
-    if (token_) Gdiplus::GdiplusShutdown(token_);
-}
-
-ExifOrientation OrientationOf(const std::wstring& path) {
-    OpenFile file(path);
-    if (!file.Opened()) return ExifOrientation::Upright;
-    return OrientationOfPictureFile(
-        [&file](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(file.Get(), offset, into, count); });
-}
-
-HBITMAP DecodeStretched(const std::wstring& path, int width, int height) {
-    if (width <= 0 || height <= 0) return nullptr;
-    // A turned picture is decoded as stored at the turned size, then turned.
-    const ExifOrientation orientation = OrientationOf(path);
-    const SIZE stored = StoredSize(orientation, width, height);
-    {
-        ComForThisThread com;
-        HBITMAP bitmap = nullptr;
-        Decoded decoded = DcStretched(path, stored.cx, stored.cy, bitmap);
-        if (decoded == Decoded::NotHere) decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
-        if (decoded != Decoded::NotHere) return Turned(orientation, bitmap, width, height);
-    }
-    Picture picture(path);
-    UINT naturalWidth = 0, naturalHeight = 0;
-    if (!picture.Size(naturalWidth, naturalHeight) || !Believable(naturalWidth, naturalHeight)) return nullptr;
-    Canvas canvas(stored.cx, stored.cy);
-    if (!canvas.Valid()) return nullptr;
-    if (!Draw(canvas.Dc(), picture.Get(), stored.cx, stored.cy, 0, 0, static_cast<int>(naturalWidth),
-              static_cast<int>(naturalHeight), Gdiplus::InterpolationModeHighQualityBilinear))
-        return nullptr;
-    return Turned(orientation, canvas.Release(), width, height);
-}
-
-HBITMAP DecodeUprightWhole(const std::wstring& path) {
-    UINT width = 0, height = 0;
-    {
-        ComForThisThread com;
-        WicPicture picture(path);
-        if (picture.Opened()) width = picture.Width(), height = picture.Height();
-    }
-    if (width == 0 && !Picture(path).Size(width, height)) return nullptr;
-    if (!Believable(width, height)) return nullptr;
-    const SIZE upright = StoredSize(OrientationOf(path), static_cast<int>(width), static_cast<int>(height));
-    return DecodeNatural(path, upright.cx, upright.cy, RGB(0, 0, 0));
-}
-
-HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
-    HBITMAP bitmap = nullptr;
-    if (width <= 0 || height <= 0) return nullptr;
-    if (const Reference<IWICImagingFactory> factory = WicFactory())
-        StretchWithWic(factory.Get(), frame, width, height, bitmap);
-    return bitmap;
-}
-
-HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background) {
+// The upright picture at its natural size, as the decoders read it.
+HBITMAP DecodeNaturalAsRead(const std::wstring& path, int width, int height, COLORREF background) {
     if (width <= 0 || height <= 0) return nullptr;
     const ExifOrientation orientation = OrientationOf(path);
     {
@@ -524,6 +464,95 @@ HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF 
     TurnUpright(orientation, naturalWidth, naturalHeight, part, stored.Pixels(), static_cast<UINT>(shownWidth),
                 static_cast<UINT>(shownHeight), canvas.Pixels(), static_cast<UINT>(width));
     return canvas.Release();
+}
+
+}  // namespace
+
+GdiplusSession::GdiplusSession() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&token_, &input, nullptr) != Gdiplus::Ok) token_ = 0;
+}
+
+GdiplusSession::~GdiplusSession() {
+    if (token_) Gdiplus::GdiplusShutdown(token_);
+}
+
+ExifOrientation OrientationOf(const std::wstring& path) {
+    OpenFile file(path);
+    if (!file.Opened()) return ExifOrientation::Upright;
+    return OrientationOfPictureFile(
+        [&file](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(file.Get(), offset, into, count); });
+}
+
+JpegIntegrity JpegDataOf(const std::wstring& path) {
+    OpenFile file(path);
+    LARGE_INTEGER size{};
+    uint8_t head[3] = {};
+    if (!file.Opened() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxJpegFileBytes ||
+        ReadAt(file.Get(), 0, head, 3) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        return JpegIntegrity::NotJudged;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    if (ReadAt(file.Get(), 0, bytes.data(), bytes.size()) != bytes.size()) return JpegIntegrity::NotJudged;
+    return CheckJpegIntegrity(bytes.data(), bytes.size());
+}
+
+HBITMAP DecodeStretched(const std::wstring& path, int width, int height, FailureKind* why) {
+    if (why) *why = FailureKind::Unreadable;
+    if (width <= 0 || height <= 0) return nullptr;
+    if (JpegDataOf(path) == JpegIntegrity::Damaged) {
+        if (why) *why = FailureKind::Damaged;
+        return nullptr;
+    }
+    // A turned picture is decoded as stored at the turned size, then turned.
+    const ExifOrientation orientation = OrientationOf(path);
+    const SIZE stored = StoredSize(orientation, width, height);
+    {
+        ComForThisThread com;
+        HBITMAP bitmap = nullptr;
+        Decoded decoded = DcStretched(path, stored.cx, stored.cy, bitmap);
+        if (decoded == Decoded::NotHere) decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
+        if (decoded != Decoded::NotHere) return Turned(orientation, bitmap, width, height);
+    }
+    Picture picture(path);
+    UINT naturalWidth = 0, naturalHeight = 0;
+    if (!picture.Size(naturalWidth, naturalHeight) || !Believable(naturalWidth, naturalHeight)) return nullptr;
+    Canvas canvas(stored.cx, stored.cy);
+    if (!canvas.Valid()) return nullptr;
+    if (!Draw(canvas.Dc(), picture.Get(), stored.cx, stored.cy, 0, 0, static_cast<int>(naturalWidth),
+              static_cast<int>(naturalHeight), Gdiplus::InterpolationModeHighQualityBilinear))
+        return nullptr;
+    return Turned(orientation, canvas.Release(), width, height);
+}
+
+HBITMAP DecodeUprightWhole(const std::wstring& path) {
+    UINT width = 0, height = 0;
+    {
+        ComForThisThread com;
+        WicPicture picture(path);
+        if (picture.Opened()) width = picture.Width(), height = picture.Height();
+    }
+    if (width == 0 && !Picture(path).Size(width, height)) return nullptr;
+    if (!Believable(width, height)) return nullptr;
+    const SIZE upright = StoredSize(OrientationOf(path), static_cast<int>(width), static_cast<int>(height));
+    return DecodeNaturalAsRead(path, upright.cx, upright.cy, RGB(0, 0, 0));
+}
+
+HBITMAP StretchFrame(IWICBitmapFrameDecode* frame, int width, int height) {
+    HBITMAP bitmap = nullptr;
+    if (width <= 0 || height <= 0) return nullptr;
+    if (const Reference<IWICImagingFactory> factory = WicFactory())
+        StretchWithWic(factory.Get(), frame, width, height, bitmap);
+    return bitmap;
+}
+
+HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background, FailureKind* why) {
+    if (why) *why = FailureKind::Unreadable;
+    if (width <= 0 || height <= 0) return nullptr;
+    if (JpegDataOf(path) == JpegIntegrity::Damaged) {
+        if (why) *why = FailureKind::Damaged;
+        return nullptr;
+    }
+    return DecodeNaturalAsRead(path, width, height, background);
 }
 
 }  // namespace hinatamado::platform::win32

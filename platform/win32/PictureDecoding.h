@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/ExifOrientation.h"
+#include "platform/JpegIntegrity.h"
+#include "platform/Status.h"
 
 namespace hinatamado::platform::win32 {
 
@@ -35,16 +37,25 @@ private:
 // be read or says nothing).
 ExifOrientation OrientationOf(const std::wstring& path);
 
+// What the program's own reading of the scans of the JPEG at `path` says of
+// its data (NotJudged for a file that is no JPEG): WIC and GDI+ show a JPEG
+// whose data is cut or corrupt half grey and call it read, so their word
+// does not tell a damaged one.
+JpegIntegrity JpegDataOf(const std::wstring& path);
+
 // The picture at `path`, upright, stretched to width x height; nullptr when it cannot
-// be read.
-HBITMAP DecodeStretched(const std::wstring& path, int width, int height);
+// be read, and then `why` (where given) says whether it is damaged (a JPEG
+// whose data is not whole) or otherwise unreadable.
+HBITMAP DecodeStretched(const std::wstring& path, int width, int height, FailureKind* why = nullptr);
 
 // The upright picture at its natural size over `background`, cut to width x height
-// (the part a screen can show); nullptr when it cannot be read.
-HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background);
+// (the part a screen can show); nullptr when it cannot be read, `why` as above.
+HBITMAP DecodeNatural(const std::wstring& path, int width, int height, COLORREF background,
+                      FailureKind* why = nullptr);
 
 // The whole upright picture at its own size, for writing a copy of it;
-// nullptr when it cannot be read.
+// nullptr when it cannot be read. A JPEG's data is not checked here: the
+// copy is made of a picture found whole before.
 HBITMAP DecodeUprightWhole(const std::wstring& path);
 
 // The first frame of a picture, from WIC's decoder or a stand-in for one,

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/JpegIntegrity.h"
 #include "platform/win32/PictureDecoding.h"
 #include "platform/win32/WideText.h"
 
@@ -129,30 +128,6 @@ Format FormatOf(const std::wstring& path) {
         is(4, "ftypmif1") || is(4, "ftypmsf1"))
         return Format::Heic;
     return Format::Unknown;
-}
-
-// A JPEG longer than this is left to the decoder rather than read whole.
-constexpr LONGLONG kMaxCheckedJpegBytes = LONGLONG{256} << 20;
-
-// What the program's own reading of the JPEG's scans says of it.
-JpegIntegrity JpegDataOf(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return JpegIntegrity::NotJudged;
-    LARGE_INTEGER size{};
-    std::vector<uint8_t> bytes;
-    bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxCheckedJpegBytes;
-    if (read) {
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        for (size_t done = 0; read && done < bytes.size();) {
-            DWORD got = 0;
-            const DWORD wanted = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, DWORD{1} << 24));
-            read = ReadFile(file, bytes.data() + done, wanted, &got, nullptr) && got > 0;
-            done += got;
-        }
-    }
-    CloseHandle(file);
-    return read ? CheckJpegIntegrity(bytes.data(), bytes.size()) : JpegIntegrity::NotJudged;
 }
 
 Status Damaged(const std::string& path) {

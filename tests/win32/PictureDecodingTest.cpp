@@ -209,6 +209,41 @@ TEST_F(PictureDecodingTest, AWebpIsShownWhereWindowsHasItsCodec) {
     DeleteObject(stretched);
 }
 
+// The preview and the full-screen view never show a JPEG whose data is not
+// whole, though WIC shows two spliced halves and calls them read: they say
+// it is damaged, and a file that is no picture unreadable.
+TEST_F(PictureDecodingTest, AJpegWhoseDataIsNotWholeIsRefusedAsDamaged) {
+    const std::string whole = folder_ / "まるごと.jpg";
+    ASSERT_TRUE(testing::WriteQuarters(Wide(whole)));
+    const std::string jpeg = testing::ReadFileBytes(whole);
+    const size_t scan = jpeg.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    const size_t middle = scan + (jpeg.size() - scan) / 2;
+    const struct {
+        const char* name;
+        std::string bytes;
+        FailureKind why;
+    } cases[] = {
+        {"途中まで.jpg", jpeg.substr(0, middle), FailureKind::Damaged},
+        {"継ぎはぎ.jpg", jpeg.substr(0, middle) + jpeg.substr(scan + 40), FailureKind::Damaged},
+        {"メモ.jpg", "not a picture", FailureKind::Unreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path = Wide(folder_ / c.name);
+        testing::WriteFileBytes(folder_ / c.name, c.bytes);
+        FailureKind stretched = FailureKind::Other, natural = FailureKind::Other;
+        EXPECT_FALSE(DecodeStretched(path, 16, 8, &stretched));
+        EXPECT_FALSE(DecodeNatural(path, 60, 30, RGB(0, 0, 0), &natural));
+        EXPECT_EQ(stretched, c.why);
+        EXPECT_EQ(natural, c.why);
+    }
+    FailureKind why = FailureKind::Other;
+    HBITMAP shown = DecodeStretched(Wide(whole), 16, 8, &why);
+    EXPECT_TRUE(shown);
+    DeleteObject(shown);
+}
+
 TEST_F(PictureDecodingTest, NoPictureAndAHeaderClaimingMorePixelsThanAnyCameraAreRefused) {
     const std::string text = folder_ / "メモ.jpg";
     testing::WriteFileBytes(text, "not a picture");

@@ -109,7 +109,9 @@ Status DeskTopBMPWindow::ShowPreview(const std::string& path) {
     // Decoded away from the window; a picture that cannot be read is told
     // when its turn comes.
     worker_->Request([file, width = area.right - area.left, height = area.bottom - area.top] {
-        return platform::win32::DecodeStretched(file, width, height);
+        DecodedPreview decoded;
+        decoded.bitmap = platform::win32::DecodeStretched(file, width, height, &decoded.failure);
+        return decoded;
     });
     return Status::Ok();
 }
@@ -190,7 +192,9 @@ Status DeskTopBMPWindow::ShowFullScreen(const std::string& path, const std::stri
     RECT area;
     GetClientRect(view, &area);
     fullScreenWorker_->Request([file = Wide(path), width = area.right, height = area.bottom, background] {
-        return platform::win32::DecodeNatural(file, width, height, background);
+        DecodedPreview decoded;
+        decoded.bitmap = platform::win32::DecodeNatural(file, width, height, background, &decoded.failure);
+        return decoded;
     });
     return Status::Ok();
 }
@@ -212,9 +216,9 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
     }
     switch (message) {
     case kPreviewDecoded: {
-        auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
-        // Only the newest selection's picture is shown; GDI+ says nothing
-        // of why one cannot be read.
+        const DecodedPreview decoded = PreviewWorker::TakeResult(lParam);
+        HBITMAP bitmap = decoded.bitmap;
+        // Only the newest selection's picture is shown.
         const bool newest = worker_ && worker_->IsNewest(static_cast<unsigned>(wParam));
         if (bitmap && newest) {
             SetPreview(bitmap);
@@ -222,13 +226,14 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
         } else if (bitmap) {
             DeleteObject(bitmap);
         } else if (newest) {
-            behaviour_.PreviewFailed(Status::Failure("the picture cannot be read", FailureKind::Unreadable));
+            behaviour_.PreviewFailed(Status::Failure("the picture cannot be read", decoded.failure));
         }
         result = 0;
         return true;
     }
     case kFullScreenDecoded: {
-        auto* bitmap = reinterpret_cast<HBITMAP>(lParam);
+        const DecodedPreview decoded = PreviewWorker::TakeResult(lParam);
+        HBITMAP bitmap = decoded.bitmap;
         // A view closed before its picture came gets nothing.
         const bool newest = fullScreenWorker_ && fullScreenWorker_->IsNewest(static_cast<unsigned>(wParam));
         if (bitmap && newest && FullScreenView::ShowPicture(fullScreenView_, bitmap))
@@ -237,7 +242,7 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
             DeleteObject(bitmap);
         else if (newest && IsWindow(fullScreenView_))
             behaviour_.FullScreenFailed(fullScreenPath_,
-                                        Status::Failure("the picture cannot be read", FailureKind::Unreadable));
+                                        Status::Failure("the picture cannot be read", decoded.failure));
         result = 0;
         return true;
     }

@@ -22,12 +22,19 @@ PreviewWorker::PreviewWorker(HWND window, UINT message)
     : worker_(
           [](const Decode& decode) {
               thread_local ThreadApartment apartment;
-              return Bitmap(decode());
+              const DecodedPreview decoded = decode();
+              return std::make_unique<Result>(Result{Bitmap(decoded.bitmap), decoded.failure});
           },
-          [window, message](unsigned number, Bitmap&& bitmap) {
-              if (PostMessageW(window, message, number, reinterpret_cast<LPARAM>(bitmap.get()))) bitmap.release();
+          [window, message](unsigned number, std::unique_ptr<Result>&& result) {
+              if (PostMessageW(window, message, number, reinterpret_cast<LPARAM>(result.get()))) result.release();
           },
           std::chrono::milliseconds::max()) {}
+
+DecodedPreview PreviewWorker::TakeResult(LPARAM posted) {
+    std::unique_ptr<Result> result(reinterpret_cast<Result*>(posted));
+    if (!result) return {};
+    return {result->bitmap.release(), result->failure};
+}
 
 unsigned PreviewWorker::Request(Decode decode) { return worker_.Request(std::move(decode)); }
 

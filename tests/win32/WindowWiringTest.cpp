@@ -540,6 +540,40 @@ TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
     EXPECT_FALSE(IsWindow(view));
 }
 
+// A picture the view cannot show: its box would lie under the full-screen
+// window, so the view goes first and the box comes up in front with the
+// focus.
+TEST_F(WindowWiringTest, TheFullScreenViewsRefusalComesInFrontWithTheFocus) {
+    const std::string broken = folder_ / "読めない.bmp";
+    testing::WriteFileBytes(broken, "not a picture at all");
+    Open("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=" + broken + "\n");
+    Choose("List1", LBN_SELCHANGE, 0);
+    Pump([] { return false; }, 300);  // the preview's own notice
+    HWND box = nullptr, viewWhileBoxShown = nullptr, front = nullptr, focus = nullptr;
+    bool focusInBox = false;
+    EXPECT_TRUE(ModalScript()
+        .Then([&](HWND shown) {
+            box = shown;
+            viewWhileBoxShown = FindWindowW(L"HinatamadoView", nullptr);
+            front = GetForegroundWindow();
+            focus = GetFocus();
+            focusInBox = focus == shown || IsChild(shown, focus);
+            SendMessageW(shown, WM_COMMAND, IDOK, 0);
+        })
+        .Run([&] {
+            SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Control("Image1")), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(Control("Image1")));
+            ASSERT_TRUE(FindWindowW(L"HinatamadoView", nullptr));
+            Pump([&] { return box != nullptr; });
+        }));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(viewWhileBoxShown, nullptr);
+    EXPECT_EQ(front, box);
+    EXPECT_TRUE(focusInBox);
+    ASSERT_FALSE(platform_.dialogs.shown.empty());
+    EXPECT_NE(platform_.dialogs.shown.back().text.find("読めない.bmp"), std::string::npos);
+}
+
 TEST_F(WindowWiringTest, TabOrderAccessKeysAndEnter) {
     OpenTwoPictures();
     EXPECT_EQ(FocusName(), "Combo1");

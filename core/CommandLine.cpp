@@ -4,7 +4,7 @@ namespace hinatamado {
 namespace {
 
 constexpr const char* kUsage =
-    "使い方: hinatamado [/start]\n"
+    "使い方: hinatamado [/start | /follow]\n"
     "  （引数なし）  アルバムの管理ウィンドウを開きます。\n"
     "  /start        選択中のアルバムのうち今表示してよい画像を一枚ランダムに選んで\n"
     "                壁紙にし、ウィンドウを出さずに終了します（ログオン時の自動起動）。\n"
@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "  --version     バージョンを表示します。\n"
     "ほかの引数はどれも /start と同じに扱います。\n"
     "\n"
-    "Usage: hinatamado [/start]\n"
+    "Usage: hinatamado [/start | /follow]\n"
     "  (no argument)  open the album manager window.\n"
     "  /start         make one picture of the selected album that may show now the\n"
     "                 wallpaper, at random, and end without a window (the logon\n"

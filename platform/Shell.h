@@ -38,6 +38,9 @@ public:
     // shell does not know it. The Startup folder is created when missing.
     virtual std::string SpecialFolderPath(int32_t csidl) = 0;
     virtual std::unique_ptr<ShellLink> CreateShellLink(Status& status) = 0;
+    // Whether the saved link at `linkPath` starts `program`: the target it
+    // holds names that file, by any of its names. False for no link.
+    virtual bool LinkStarts(const std::string& linkPath, const std::string& program) = 0;
     // A new empty file with a unique name in the folder of `destination`, to
     // be filled and renamed over it; "" with `status` failed when none can be
     // made there.

@@ -13,7 +13,7 @@ packages=(
   # run and test: X server and screenshots, GSettings, time shifting, fonts
   xvfb xauth x11-apps x11-utils x11-xserver-utils imagemagick gsettings-desktop-schemas libglib2.0-bin
   dconf-gsettings-backend
-  faketime fonts-noto-cjk desktop-file-utils time
+  faketime fonts-noto-cjk fonts-wine desktop-file-utils time
   # the Windows icon, rendered from the same SVG
   librsvg2-bin
   # Qt's own dialog texts in the user's language; the SVG icon's renderer;

@@ -76,13 +76,28 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
     return true;
 }
 
+namespace {
+
+std::string ThisProgram() {
+    auto& process = platform::Current().process();
+    return AddBackslash(process.ExecutableFolder()) + process.ExecutableBaseName() + platform::kExecutableExtension;
+}
+
+}  // namespace
+
+bool StartupEntryStartsThisProgram() {
+    const std::string linkPath = StartupShortcutPath();
+    return !linkPath.empty() && platform::Current().files().Exists(linkPath) &&
+           platform::Current().shell().LinkStarts(linkPath, ThisProgram());
+}
+
 Status SaveState(int16_t selectedAlbum, bool startupWanted) {
     Status stored = WriteSelectedIndex(selectedAlbum);
     std::string linkPath = StartupShortcutPath();
     auto& current = platform::Current();
     if (startupWanted) {
         std::string folder = AddBackslash(current.process().ExecutableFolder());
-        std::string target = folder + current.process().ExecutableBaseName() + platform::kExecutableExtension;
+        std::string target = ThisProgram();
         if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) ScheduleNextFollow(std::cerr);
     } else {
         if (!linkPath.empty()) current.files().Remove(linkPath);  // most often there is none: nothing to tell

@@ -22,6 +22,10 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
                     const std::string& arguments, const std::string& iconPath, int32_t iconIndex,
                     int32_t showCommand, int32_t hotKey);
 
+// Whether the start-up entry is there and starts this executable (a copy
+// of the program in another folder may have made it to start itself).
+bool StartupEntryStartsThisProgram();
+
 // Stores the selected album index, then creates or removes the start-up
 // entry, and with it schedules or removes the next timed run. The status is
 // that of storing the index.

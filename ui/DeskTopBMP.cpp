@@ -5,6 +5,7 @@
 
 #include "core/NumberText.h"
 #include "core/RandomChange.h"
+#include "core/SettingsFile.h"
 #include "core/StringHelpers.h"
 #include "platform/Platform.h"
 #include "platform/SystemConventions.h"
@@ -88,8 +89,8 @@ void DeskTopBMP::Open() {
     if (std::optional<int> preview = ReadPreviewPreference(); preview && (*preview == 0 || *preview == 1))
         previewOn_ = *preview == 1;
     view_.ShowPreviewSwitch(previewOn_);
-    const std::string shortcut = StartupShortcutPath();
-    startupWanted_ = !shortcut.empty() && platform::Current().files().Exists(shortcut);
+    // An entry that starts another copy of the program is not this one's.
+    startupWanted_ = startupAtOpen_ = StartupEntryStartsThisProgram();
     view_.ShowStartupSwitch(startupWanted_);
 }
 
@@ -269,7 +270,7 @@ YesNoQuestion DeskTopBMP::AskInWindow() {
 }
 
 void DeskTopBMP::ChangeAtRandom() {
-    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    ReportStoreFailure(view_, StoreState());
     const RandomChangeResult result = ChangeWallpaperAtRandom(AskInWindow());
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
@@ -336,8 +337,17 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
     return true;
 }
 
+// A switch off when the window opened and off still leaves whatever entry
+// there is: none, or another copy's, whose logon change and timed runs
+// stay its own.
+Status DeskTopBMP::StoreState() {
+    const auto album = static_cast<int16_t>(selectedAlbum_);
+    if (!startupWanted_ && !startupAtOpen_) return WriteSelectedIndex(album);
+    return SaveState(album, startupWanted_);
+}
+
 void DeskTopBMP::CloseRequested() {
-    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    ReportStoreFailure(view_, StoreState());
 }
 
 }  // namespace hinatamado

@@ -89,6 +89,9 @@ private:
     void ReportWallpaperFailure(const std::string& path, const Status& failure);
     // The applier's question, asked in a box modal to this window.
     YesNoQuestion AskInWindow();
+    // The selected album, and the start-up entry unless it is another
+    // copy's that this window's switch never asked to take over.
+    Status StoreState();
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;
@@ -98,6 +101,9 @@ private:
     int selectedRow_ = -1;
     bool previewOn_ = true;
     bool startupWanted_ = false;
+    // The switch as the window opened: ticked when the entry starts this
+    // program.
+    bool startupAtOpen_ = false;
 };
 
 // The colour the full-screen view shows around and behind the picture: the

@@ -1,6 +1,9 @@
 #include "ui/GroupEdit.h"
 
+#include <algorithm>
+
 #include "core/SettingsFile.h"
+#include "core/StringHelpers.h"
 #include "ui/DisplayText.h"
 #include "ui/StoreFailure.h"
 #include "ui/Texts.h"
@@ -30,13 +33,25 @@ void GroupEdit::AddPressed() {
         view_->Warn(problem, texts::kAddAlbumCaption);
         return;
     }
+    // Two rows of one name are one section of the file: removing either
+    // would leave the album listed, or take the other's pictures with it.
+    for (const std::string& existing : names_)
+        if (EqualsIgnoringCase(AlbumSection(existing), AlbumSection(name))) {
+            view_->Warn(texts::kAlbumNameTaken, texts::kAddAlbumCaption);
+            return;
+        }
     names_.push_back(name);
     view_->AppendName(DisplayText(name));
 }
 
 void GroupEdit::RemovePressed() {
     if (selected_ < 0) return;
-    if (AlbumSection(names_[static_cast<size_t>(selected_)]) == kDefaultAlbum) return;
+    // The standard album stays, though a second row of its name (stored
+    // by an earlier version) may go.
+    const auto isDefault = [](const std::string& name) { return AlbumSection(name) == kDefaultAlbum; };
+    if (isDefault(names_[static_cast<size_t>(selected_)]) &&
+        std::count_if(names_.begin(), names_.end(), isDefault) == 1)
+        return;
     if (names_.size() == 1) return;
     names_.erase(names_.begin() + selected_);
     const int removed = selected_;

@@ -35,5 +35,6 @@ inline constexpr const char* kNumbersWanted = "必要な数値を入力してく
 inline constexpr const char* kScheduleCaption = "設定";
 inline constexpr const char* kAlbumNamePrompt = "アルバム名を指定してください。";
 inline constexpr const char* kAddAlbumCaption = "アルバムの追加";
+inline constexpr const char* kAlbumNameTaken = "同じ名前のアルバムがすでにあります。";
 
 }  // namespace hinatamado::texts

@@ -44,15 +44,16 @@ Status WallpaperForm(const std::string& path, std::wstring& form) {
     return Status::Ok();
 }
 
-// The wallpaper parameter for this logon: broadcast, not written to the
-// user profile. Read back, so that a path the system cut is never reported
+// The wallpaper parameter, stored in the user's profile as Windows' own
+// settings store it (a choice for this logon alone is gone at the next one)
+// and broadcast. Read back, so that a path the system cut is never reported
 // as applied.
 Status SetWallpaperParameter(const std::string& picture) {
     std::string path;
     if (Status copied = PathForWallpaper(picture, path); !copied) return copied;
     std::wstring form;
     if (Status formed = WallpaperForm(path, form); !formed) return formed;
-    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, form.data(), SPIF_SENDWININICHANGE))
+    if (!SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, form.data(), SPIF_UPDATEINIFILE | SPIF_SENDWININICHANGE))
         return Status::Failure(ErrorText(path, GetLastError()));
     wchar_t now[MAX_PATH + 1] = {};
     if (SystemParametersInfoW(SPI_GETDESKWALLPAPER, MAX_PATH, now, 0)) {

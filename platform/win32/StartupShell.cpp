@@ -173,6 +173,12 @@ public:
         return std::make_unique<Win32ShellLink>(link, file);
     }
 
+    bool LinkStarts(const std::string& linkPath, const std::string& program) override {
+        EnsureComApartment();
+        const std::wstring target = StoredTarget(Wide(linkPath));
+        return !target.empty() && KeptTarget(target, Wide(program));
+    }
+
     std::string CreateStagingFile(const std::string& destination, Status& status) override {
         std::wstring folder = FolderOf(Wide(destination));
         wchar_t name[MAX_PATH + 16];

@@ -27,7 +27,7 @@ for argument in --help --version; do
   untouched "hinatamado $argument"
   case $argument in
   --help)
-    grep -q '^使い方: hinatamado \[/start\]' "$WORK/stdout" && grep -q '^Usage: hinatamado \[/start\]' "$WORK/stdout" ||
+    grep -qxF '使い方: hinatamado [/start | /follow]' "$WORK/stdout" && grep -qxF 'Usage: hinatamado [/start | /follow]' "$WORK/stdout" ||
       fail "the usage text: $(cat "$WORK/stdout")"
     ;;
   --version)

@@ -18,12 +18,13 @@ fi
 start_xvfb
 ENTRY="$XDG_CONFIG_HOME/autostart/ひなたまど.desktop"
 
-# A ticked start-up box (its entry exists, written by a copy of the program
-# elsewhere) and the selected album in a form the store writes otherwise.
+# A ticked start-up box (its entry starts this program, in a shorter form
+# than the store writes) and the selected album in a form the store writes
+# otherwise.
 prepare() {
   write_settings '[QOVA]' 'Groups=標準,旅行' 'Select=+1' '[標準]' '[旅行]'
   mkdir -p "$(dirname "$ENTRY")"
-  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=ひなたまど' 'Exec=/old/place/hinatamado /start' >"$ENTRY"
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=ひなたまど' "Exec=$APP/hinatamado /start" >"$ENTRY"
 }
 open_window() {
   QT_QPA_PLATFORM=xcb "$APP/hinatamado" </dev/null >"$WORK/window.log" 2>&1 &
@@ -50,7 +51,7 @@ open_window
 window_end
 [ "$WINDOW_RC" -eq 0 ] || fail "the closed window ended with $WINDOW_RC: $(cat "$WORK/window.log")"
 grep -q $'^Select=1\r$' "$APP/QOVA.ini" || fail "the close stored no album: $(cat "$APP/QOVA.ini")"
-grep -qF "$APP/hinatamado" "$ENTRY" || fail "the close did not renew the start-up entry: $(cat "$ENTRY")"
+grep -qx 'NoDisplay=true' "$ENTRY" || fail "the close did not renew the start-up entry: $(cat "$ENTRY")"
 cp "$APP/QOVA.ini" "$WORK/closed.ini"
 cp "$ENTRY" "$WORK/closed.desktop"
 

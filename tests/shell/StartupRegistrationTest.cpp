@@ -136,6 +136,15 @@ TEST_P(EntryLaunchTest, GLibStartsExactlyTheProgramWithStartInItsFolder) {
     Launch launch = LaunchWithGLib(entry, home_ / "launch.record");
     EXPECT_EQ(launch.argv, (std::vector<std::string>{program, "/start"}));
     EXPECT_EQ(launch.cwd, fs::canonical(folder).string());
+
+    // Read back, the entry names the program it starts, and no other.
+    EXPECT_EQ(platform::freedesktop::DesktopEntryProgram(ReadFileBytes(entry)), program);
+    auto& shell = platform::Current().shell();
+    EXPECT_TRUE(shell.LinkStarts(entry, program));
+    EXPECT_TRUE(shell.LinkStarts(entry, folder + "/./" + c.program));  // another name of the same file
+    fs::copy_file(LAUNCH_RECORDER, program + "-copy");
+    EXPECT_FALSE(shell.LinkStarts(entry, program + "-copy"));
+    EXPECT_FALSE(shell.LinkStarts(entry + ".none", program));
 }
 
 INSTANTIATE_TEST_SUITE_P(

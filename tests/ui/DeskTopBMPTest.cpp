@@ -231,16 +231,63 @@ TEST_F(DeskTopBMPTest, ThePreviewPreferenceIsReadAtOpeningAndStoredOnEachClick) 
     EXPECT_TRUE(view.previewLoads.empty());  // the click loads nothing
 }
 
-TEST_F(DeskTopBMPTest, TheStartupSwitchShowsWhetherTheEntryExists) {
+// The entry has one name for every copy of the program: the switch shows
+// whether it starts this copy, and a close changes it only when it does or
+// when the switch was turned here, so a copy in another folder leaves the
+// first copy's logon change alone.
+TEST_F(DeskTopBMPTest, TheStartupSwitchIsThisProgramsAndAnotherCopysEntryIsLeftAlone) {
     const std::string entry = StartupShortcutPath();
     ASSERT_FALSE(entry.empty());
-    for (bool exists : {false, true}) {
-        SCOPED_TRACE(exists);
-        if (exists) WriteFileBytes(entry, "[Desktop Entry]\n");
+    auto& process = platform::Current().process();
+    const std::string self = AddBackslash(process.ExecutableFolder()) + process.ExecutableBaseName() +
+                             platform::kExecutableExtension;
+    // Another copy of the program, in a folder of its own.
+    const std::string other = AddBackslash(Folder()) + "別のコピー" + platform::kExecutableExtension;
+    const auto path = [](const std::string& utf8) {
+        return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+    };
+    std::filesystem::copy_file(path(self), path(other));
+    auto starts = [&](const std::string& program) {
+        return platform::Current().files().Exists(entry) && platform::Current().shell().LinkStarts(entry, program);
+    };
+    enum Entry { None, Mine, Other, Broken };
+    struct Case {
+        const char* label;
+        Entry before;
+        bool shown;
+        std::vector<bool> clicks;
+        Entry after;
+    } cases[] = {
+        {"no entry", None, false, {}, None},
+        {"no entry, ticked", None, false, {true}, Mine},
+        {"this program's", Mine, true, {}, Mine},
+        {"this program's, cleared", Mine, true, {false}, None},
+        {"another copy's", Other, false, {}, Other},
+        {"another copy's, ticked and cleared", Other, false, {true, false}, Other},
+        {"another copy's, taken over", Other, false, {true}, Mine},
+        {"not a link", Broken, false, {}, Broken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RemoveStartupEntry();
+        if (c.before == Mine || c.before == Other)
+            ASSERT_TRUE(CreateShortcut(entry, c.before == Mine ? self : other, Folder(), "/start", "", 0, 0, 0));
+        if (c.before == Broken) WriteFileBytes(entry, "[Desktop Entry]\n");
+        const std::string bytes = platform::Current().files().Exists(entry) ? ReadFileBytes(entry) : "";
+        WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
         RecordingDeskTopBMPView view;
         DeskTopBMP window(view);
         window.Open();
-        EXPECT_EQ(view.startupSwitch, exists);
+        EXPECT_EQ(view.startupSwitch, c.shown);
+        window.AlbumChosen(1);
+        for (bool on : c.clicks) window.StartupClicked(on);
+        window.CloseRequested();
+        EXPECT_TRUE(Boxes().empty());
+        EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");  // the album is stored whatever the entry
+        EXPECT_EQ(starts(self), c.after == Mine);
+        EXPECT_EQ(starts(other), c.after == Other);
+        EXPECT_EQ(platform::Current().files().Exists(entry), c.after != None);
+        if (c.after == c.before && (c.before == Other || c.before == Broken)) EXPECT_EQ(ReadFileBytes(entry), bytes);
     }
 }
 

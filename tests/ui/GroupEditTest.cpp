@@ -43,7 +43,7 @@ TEST_F(GroupEditTest, AddAppendsTheTypedNameAsItIs) {
         std::vector<std::string> rows;
     } cases[] = {
         {"夏", {"標準", "旅行", "夏"}},
-        {"旅行", {"標準", "旅行", "旅行"}},
+        {"旅行と花", {"標準", "旅行", "旅行と花"}},
         {"", {"標準", "旅行"}},
         {std::nullopt, {"標準", "旅行"}},
     };
@@ -85,6 +85,28 @@ TEST_F(GroupEditTest, AddRefusesNamesTheSettingsFileCannotHold) {
     }
 }
 
+// Two rows of one section: the same name, or one that differs in the case
+// of its Latin letters, which the settings file does not tell apart.
+TEST_F(GroupEditTest, AddRefusesANameTheListHasAlready) {
+    for (const char* name : {"旅行", "標準", "Summer", "SUMMER", "summer"}) {
+        SCOPED_TRACE(name);
+        WriteSettings("[QOVA]\nGroups=標準,旅行,summer\n");
+        platform_.scriptedDialogs.shown.clear();
+        platform_.scriptedDialogs.typed = {std::string(name)};
+        GroupEdit editor;
+        RecordingGroupEditView view;
+        editor.Attach(view);
+        editor.AddPressed();
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].text, "同じ名前のアルバムがすでにあります。");
+        EXPECT_EQ(Boxes()[0].caption, "アルバムの追加");
+        EXPECT_EQ(Boxes()[0].style, platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(view.rows, (std::vector<std::string>{"標準", "旅行", "summer"}));
+        editor.ClosePressed();
+        EXPECT_EQ(Groups(), "標準,旅行,summer");
+    }
+}
+
 TEST_F(GroupEditTest, RemoveKeepsTheStandardAlbumAndTheLastRow) {
     struct Case {
         const char* groups;
@@ -95,6 +117,8 @@ TEST_F(GroupEditTest, RemoveKeepsTheStandardAlbumAndTheLastRow) {
         {"標準,旅行,花", 0, {"標準", "旅行", "花"}},   // the standard album stays
         {"標準,旅行,花", -1, {"標準", "旅行", "花"}},  // nothing selected
         {"旅行", 0, {"旅行"}},                         // the last row stays
+        {"標準,旅行,標準", 2, {"標準", "旅行"}},       // a second row of it goes
+        {"標準,旅行,標準", 0, {"旅行", "標準"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.groups << " " << c.selected);

@@ -206,6 +206,27 @@ int Count(const std::vector<std::string>& a) {
     return 0;
 }
 
+// Minimises the visible window of that title, as the task bar would.
+int Minimise(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("minimise TITLE");
+    Search search{Wide(a[0])};
+    EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return Fail("no window titled " + a[0]);
+    ShowWindow(search.found, SW_MINIMIZE);
+    for (int tries = 0; tries < 50 && !IsIconic(search.found); ++tries) Sleep(100);
+    return IsIconic(search.found) ? 0 : Fail("the window did not minimise");
+}
+
+// Whether the visible window of that title is minimised.
+int Iconic(const std::vector<std::string>& a) {
+    if (a.size() != 1) return Fail("iconic TITLE");
+    Search search{Wide(a[0])};
+    EnumWindows(FindTitled, reinterpret_cast<LPARAM>(&search));
+    if (!search.found) return Fail("no window titled " + a[0]);
+    Print(IsIconic(search.found) ? "1" : "0");
+    return 0;
+}
+
 std::string ForegroundTitle() {
     wchar_t title[256] = {};
     GetWindowTextW(GetForegroundWindow(), title, 256);
@@ -459,6 +480,8 @@ int main() {
     if (command == "answer") return Answer(args);
     if (command == "count") return Count(args);
     if (command == "start-over") return StartOver(args);
+    if (command == "minimise") return Minimise(args);
+    if (command == "iconic") return Iconic(args);
     if (command == "follow-tasks") return FollowTasks();
     if (command == "run-as-task") return RunAsTask(args);
     return Fail("unknown command " + command);

@@ -121,6 +121,34 @@ TEST_F(Win32WallpaperParameterTest, APathThatFitsIsAppliedAsItIs) {
     EXPECT_EQ(Wallpaper(), picture);
 }
 
+// The wallpaper as the next logon finds it: the user's profile.
+std::string StoredWallpaper() {
+    wchar_t path[MAX_PATH + 1] = {};
+    DWORD size = sizeof path - sizeof path[0];
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, path,
+                     &size) != ERROR_SUCCESS)
+        return "(none)";
+    return Utf8(path);
+}
+
+// A chosen wallpaper outlasts the logon, on both routes.
+TEST_F(Win32WallpaperParameterTest, TheWallpaperIsStoredInTheUserProfile) {
+    const std::wstring sentinel = Wide(kSentinel);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", REG_SZ, sentinel.c_str(),
+                              static_cast<DWORD>((sentinel.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+    ASSERT_EQ(StoredWallpaper(), kSentinel);
+    const std::string bitmap = folder / "朝の海.bmp";
+    const std::string jpeg = folder / "夕焼け.jpg";
+    Create(bitmap);
+    Create(jpeg);
+    ASSERT_TRUE(platform::Current().desktop().SetWallpaperBitmap(bitmap));
+    EXPECT_EQ(StoredWallpaper(), bitmap);
+    ASSERT_TRUE(SetWallpaperByActiveDesktop(jpeg));
+    EXPECT_EQ(StoredWallpaper(), jpeg);
+    EXPECT_EQ(Wallpaper(), jpeg);
+}
+
 // Where the program keeps its upright copies: %LOCALAPPDATA%\hinatamado.
 std::string CopyFolder() {
     wchar_t* folder = nullptr;

@@ -5,6 +5,7 @@
 // that runs inside their message loops, as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 
@@ -19,6 +20,7 @@
 #include "tests/support/SubstitutePlatform.h"
 #include "ui/win32/DeskTopBMPWindow.h"
 #include "ui/win32/FileDropTarget.h"
+#include "ui/win32/WindowFont.h"
 #include "platform/win32/PictureDecoding.h"
 #include "ModalScript.h"
 #include "WineSupport.h"
@@ -377,14 +379,17 @@ TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTool
             EXPECT_EQ(place.bottom - place.top, layout::ToPixels(control.height, dpi));
         }
         if (!control.caption.empty()) EXPECT_EQ(win32view::WindowText(window), control.caption);
-        // The system's message font, whatever its face.
+        // The size of the system's message font, in a face that draws both
+        // scripts.
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
         SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi));
+        const auto shown = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
         LOGFONTW font{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
-        EXPECT_STREQ(font.lfFaceName, metrics.lfMessageFont.lfFaceName);
+        GetObjectW(shown, sizeof font, &font);
         EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
+        EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kJapaneseSample));
+        EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kLatinSample));
     }
     // Moved to a monitor of 150 %: every place follows.
     RECT suggested;
@@ -428,6 +433,52 @@ TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTool
         EXPECT_EQ(Utf8(text), control.tooltip) << control.name;
     }
     EXPECT_EQ(SendMessageW(tips, TTM_GETTOOLCOUNT, 0, 0), withTooltip);
+}
+
+// Whatever the code page (this test runs under 932 and 1252), at each
+// DPI: the face the system ends up with draws every character of both
+// scripts, and the version label, the widest Latin text, ends before
+// 切り替える.
+TEST_F(WindowWiringTest, TheWindowFontDrawsJapaneseAndLatinAtEveryDpi) {
+    // Names that every code page holds.
+    testing::WriteFileBytes(IniFile, "[QOVA]\nGroups=Standard,Summer\nSelect=0\n");
+    window_ = std::make_unique<DeskTopBMPWindow>();
+    window_->Create();
+    ShowWindow(window_->Handle(), SW_SHOW);
+    Pump([] { return false; }, 200);
+    if (const char* expected = std::getenv("HINATAMADO_CODE_PAGE")) ASSERT_EQ(GetACP(), std::stoul(expected));
+    for (int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        HFONT font = win32view::CreateWindowFont(dpi);
+        ASSERT_TRUE(font);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        std::printf("code page %u, %d DPI: %s\n", GetACP(), dpi, Utf8(face).c_str());
+        EXPECT_NE(face[0], L'\0');
+        // A face with boxes for either would be no use, whatever its name.
+        EXPECT_TRUE(win32view::DrawsAll(font, win32view::kJapaneseSample)) << Utf8(face);
+        EXPECT_TRUE(win32view::DrawsAll(font, win32view::kLatinSample)) << Utf8(face);
+        EXPECT_TRUE(win32view::DrawsAll(font, Wide("パソコン起動時に壁紙を替える(&L) Version 4.01 夏の海.bmp")));
+        DeleteObject(font);
+
+        RECT suggested;
+        GetWindowRect(Main(), &suggested);
+        SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        for (std::string_view name : {"Check2", "Label2", "Combo1", "Command8"}) {
+            const auto shown = reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0));
+            EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kJapaneseSample)) << name;
+            EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kLatinSample)) << name;
+        }
+        RECT version, change;
+        GetWindowRect(Control("Label2"), &version);
+        GetWindowRect(Control("Command8"), &change);
+        EXPECT_LE(version.right, change.left);
+        EXPECT_GT(version.right, version.left);
+    }
 }
 
 // Every window: the program's icon in its caption and task bar button, a
@@ -487,6 +538,40 @@ TEST_F(WindowWiringTest, PreviewClickShowsTheFullScreenViewOverTheMonitor) {
     }
     SendMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, 0);
     EXPECT_FALSE(IsWindow(view));
+}
+
+// A picture the view cannot show: its box would lie under the full-screen
+// window, so the view goes first and the box comes up in front with the
+// focus.
+TEST_F(WindowWiringTest, TheFullScreenViewsRefusalComesInFrontWithTheFocus) {
+    const std::string broken = folder_ / "読めない.bmp";
+    testing::WriteFileBytes(broken, "not a picture at all");
+    Open("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=" + broken + "\n");
+    Choose("List1", LBN_SELCHANGE, 0);
+    Pump([] { return false; }, 300);  // the preview's own notice
+    HWND box = nullptr, viewWhileBoxShown = nullptr, front = nullptr, focus = nullptr;
+    bool focusInBox = false;
+    EXPECT_TRUE(ModalScript()
+        .Then([&](HWND shown) {
+            box = shown;
+            viewWhileBoxShown = FindWindowW(L"HinatamadoView", nullptr);
+            front = GetForegroundWindow();
+            focus = GetFocus();
+            focusInBox = focus == shown || IsChild(shown, focus);
+            SendMessageW(shown, WM_COMMAND, IDOK, 0);
+        })
+        .Run([&] {
+            SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Control("Image1")), STN_CLICKED),
+                         reinterpret_cast<LPARAM>(Control("Image1")));
+            ASSERT_TRUE(FindWindowW(L"HinatamadoView", nullptr));
+            Pump([&] { return box != nullptr; });
+        }));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(viewWhileBoxShown, nullptr);
+    EXPECT_EQ(front, box);
+    EXPECT_TRUE(focusInBox);
+    ASSERT_FALSE(platform_.dialogs.shown.empty());
+    EXPECT_NE(platform_.dialogs.shown.back().text.find("読めない.bmp"), std::string::npos);
 }
 
 TEST_F(WindowWiringTest, TabOrderAccessKeysAndEnter) {

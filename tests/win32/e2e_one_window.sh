@@ -35,6 +35,15 @@ grep -qxF "foreground=$TITLE" <<<"$answer" || fail "the open window did not come
 [ "$(windows)" = 1 ] || fail "$(windows) album manager windows"
 kill -0 "$shown" 2>/dev/null || fail "the window's process ended"
 
+# A minimised window comes back: restored, and in the foreground.
+probe minimise "$TITLE" || fail "cannot minimise the album manager window"
+[ "$(probe iconic "$TITLE" | tr -d '\r')" = 1 ] || fail "the window is not minimised"
+answer=$(probe start-over "$(win "$APP")\\hinatamado.exe" | tr -d '\r') || fail "the start over a minimised window: $answer"
+grep -qx 'exit=0' <<<"$answer" || fail "the start over a minimised window: $answer"
+grep -qxF "foreground=$TITLE" <<<"$answer" || fail "the minimised window did not come forward: $answer"
+[ "$(probe iconic "$TITLE" | tr -d '\r')" = 0 ] || fail "the window is still minimised"
+[ "$(windows)" = 1 ] || fail "$(windows) album manager windows"
+
 probe answer "$TITLE" close >/dev/null || fail "cannot close the album manager window"
 PROGRAM_PID=$shown
 wait_program

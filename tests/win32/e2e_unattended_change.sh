@@ -20,6 +20,12 @@ LC_ALL=C grep -aPq 'O\x00r\x00i\x00g\x00i\x00n\x00a\x00l\x00F\x00i\x00l\x00e\x00
 icons=$(probe icon-sizes "$(win "$APP")\\hinatamado.exe" | tr -d '\r') || fail "no icon"
 [ "$icons" = "16 20 24 32 40 48 64 256" ] || fail "the icon's sizes: $icons"
 
+# The usage names every argument the program takes, and nothing changes.
+[ "$(run_program --help)" = 0 ] || fail "--help: $(cat "$WORK/program.log")"
+for line in '使い方: hinatamado [/start | /follow]' 'Usage: hinatamado [/start | /follow]'; do
+  tr -d '\r' <"$WORK/program.log" | grep -qxF "$line" || fail "the usage text: $(cat "$WORK/program.log")"
+done
+
 PICTURES="$WORK/写真 フォルダ"
 mkdir -p "$PICTURES"
 for name in 富士山.bmp 夜景.bmp; do write_bmp "$PICTURES/$name"; done

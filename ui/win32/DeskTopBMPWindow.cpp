@@ -240,9 +240,15 @@ bool DeskTopBMPWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, INT_P
             ++fullScreenPicturesShown_;
         else if (bitmap)
             DeleteObject(bitmap);
-        else if (newest && IsWindow(fullScreenView_))
+        else if (newest && IsWindow(fullScreenView_)) {
+            // The box would lie under the full-screen view, out of reach:
+            // the view goes first, and the box opens over this window.
+            DestroyWindow(fullScreenView_);
+            fullScreenView_ = nullptr;
+            SetForegroundWindow(Handle());
             behaviour_.FullScreenFailed(fullScreenPath_,
                                         Status::Failure("the picture cannot be read", decoded.failure));
+        }
         result = 0;
         return true;
     }

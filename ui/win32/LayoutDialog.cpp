@@ -6,6 +6,7 @@
 
 #include "platform/win32/WideText.h"
 #include "ui/win32/FileDropTarget.h"
+#include "ui/win32/WindowFont.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -364,11 +365,7 @@ void LayoutDialog::Build() {
 
 void LayoutDialog::Place(int dpi) {
     dpi_ = dpi;
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    if (!SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, static_cast<UINT>(dpi)))
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectW(&metrics.lfMessageFont);
+    HFONT font = CreateWindowFont(dpi);
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_) DeleteObject(font_);
     font_ = font;

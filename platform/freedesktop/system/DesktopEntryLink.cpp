@@ -187,6 +187,72 @@ std::string DesktopEntryExecValue(const std::vector<std::string>& argv) {
     return DesktopEntryStringValue(line);
 }
 
+namespace {
+
+// One word of an Exec value, from `at`: a quoted one keeps blanks, a
+// backslash in it takes the next character as it is; "%%" is one "%".
+std::string ExecWord(const std::string& exec, size_t& at) {
+    while (at < exec.size() && exec[at] == ' ') ++at;
+    std::string word;
+    if (at < exec.size() && exec[at] == '"') {
+        for (++at; at < exec.size() && exec[at] != '"'; ++at) {
+            if (exec[at] == '\\' && at + 1 < exec.size()) ++at;
+            word += exec[at];
+        }
+        ++at;
+    } else {
+        for (; at < exec.size() && exec[at] != ' '; ++at) word += exec[at];
+    }
+    std::string plain;
+    for (size_t i = 0; i < word.size(); ++i) {
+        plain += word[i];
+        if (word[i] == '%' && i + 1 < word.size() && word[i + 1] == '%') ++i;
+    }
+    return plain;
+}
+
+std::string UnescapedString(std::string_view value) {
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+            case 's': text += ' '; break;
+            case 'n': text += '\n'; break;
+            case 't': text += '\t'; break;
+            case 'r': text += '\r'; break;
+            default: text += value[i];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string DesktopEntryProgram(const std::string& entryText) {
+    bool inEntry = false;
+    size_t start = 0;
+    while (start < entryText.size()) {
+        size_t end = entryText.find('\n', start);
+        if (end == std::string::npos) end = entryText.size();
+        std::string_view line(entryText.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            inEntry = line == "[Desktop Entry]";
+            continue;
+        }
+        if (!inEntry || line.substr(0, 5) != "Exec=") continue;
+        const std::string exec = UnescapedString(line.substr(5));
+        size_t at = 0;
+        std::string program = ExecWord(exec, at);
+        if (program == kProgramStarter) program = ExecWord(exec, at);
+        return program;
+    }
+    return {};
+}
+
 std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::vector<std::string> words;
     std::string word;

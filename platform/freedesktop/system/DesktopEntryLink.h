@@ -19,6 +19,11 @@ std::string DesktopEntryStringValue(const std::string& text);
 // Words of a command line: blanks separate them, "..." keeps blanks within one.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// The program a desktop entry's Exec key starts, read back from the entry's
+// text as DesktopEntryExecValue wrote it (through env when it did); "" when
+// the entry has no such key.
+std::string DesktopEntryProgram(const std::string& entryText);
+
 std::unique_ptr<ShellLink> CreateDesktopEntryLink();
 
 }  // namespace hinatamado::platform::freedesktop

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "platform/freedesktop/system/DesktopEntryLink.h"
 #include "platform/freedesktop/system/PathText.h"
@@ -32,6 +33,22 @@ public:
     std::unique_ptr<ShellLink> CreateShellLink(Status& status) override {
         status = Status::Ok();
         return CreateDesktopEntryLink();
+    }
+
+    // The same file by its device and number, so another name of it (a
+    // link, a folder reached another way) counts too.
+    bool LinkStarts(const std::string& linkPath, const std::string& program) override {
+        // An entry is a few lines; no more than that is read.
+        std::ifstream file(linkPath, std::ios::binary);
+        std::string text(64 * 1024, '\0');
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(file.gcount()));
+        const std::string target = DesktopEntryProgram(text);
+        if (target.empty()) return false;
+        if (target == program) return true;
+        struct stat stored {}, wanted {};
+        return stat(target.c_str(), &stored) == 0 && stat(program.c_str(), &wanted) == 0 &&
+               stored.st_dev == wanted.st_dev && stored.st_ino == wanted.st_ino;
     }
 
     std::string CreateStagingFile(const std::string& destination, Status& status) override {

@@ -643,9 +643,10 @@ private:
             Scan& scan = *scans_[static_cast<size_t>(next)];
             ScanBytes bytes(source_, scan, buffer, chunk_);
             const bool decoded = RunScan(scan, bytes);
-            // A scan that failed on its own may have failed on bytes that
-            // changed: the rest of them tell.
-            if (!decoded && failed_.load()) return;
+            // A scan that failed, on its own or because a scan it follows
+            // did, may have read bytes that changed: the rest of them tell.
+            // (A later scan can fail on what such a scan had published
+            // before this one found its bytes changed.)
             if (!bytes.Whole(scan.digest) && !bytes.Short()) changed_.store(true);
             if (!decoded || changed_.load()) {
                 Fail();

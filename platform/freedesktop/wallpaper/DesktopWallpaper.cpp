@@ -69,6 +69,52 @@ const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session) {
     }
 }
 
+// The session's monitors, each picture kept until Apply hands them all to
+// the session's route in one change.
+class SessionDesktopWallpaper final : public DesktopWallpaper {
+public:
+    SessionDesktopWallpaper(DesktopSession session, std::vector<SessionMonitor> monitors)
+        : session_(session), monitors_(std::move(monitors)), pictures_(monitors_.size()) {}
+    Status GetMonitorDevicePathCount(uint32_t& count) override {
+        count = static_cast<uint32_t>(monitors_.size());
+        return Status::Ok();
+    }
+    Status GetMonitorDevicePathAt(uint32_t index, std::string& monitorId) override {
+        if (index >= monitors_.size()) return Status::Failure("no such monitor");
+        monitorId = monitors_[index].name;
+        return Status::Ok();
+    }
+    Status GetMonitorRECT(const std::string& monitorId, MonitorRect& rect) override {
+        const size_t at = Find(monitorId);
+        if (at == monitors_.size()) return Status::Failure(monitorId + ": no such monitor");
+        rect = monitors_[at].rect;
+        return Status::Ok();
+    }
+    Status SetWallpaper(const std::string& monitorId, const std::string& path) override {
+        const size_t at = Find(monitorId);
+        if (at == monitors_.size()) return Status::Failure(monitorId + ": no such monitor");
+        pictures_[at] = AbsolutePath(path);
+        return Status::Ok();
+    }
+    Status Apply() override {
+        std::vector<MonitorPicture> pictures;
+        for (size_t i = 0; i < monitors_.size(); ++i)
+            if (!pictures_[i].empty()) pictures.push_back({monitors_[i], pictures_[i]});
+        return SetSessionWallpapers(session_, pictures);
+    }
+
+private:
+    size_t Find(const std::string& monitorId) const {
+        size_t at = 0;
+        while (at < monitors_.size() && monitors_[at].name != monitorId) ++at;
+        return at;
+    }
+
+    DesktopSession session_;
+    std::vector<SessionMonitor> monitors_;
+    std::vector<std::string> pictures_;
+};
+
 class SessionDesktop final : public Desktop {
 public:
     Status SetWallpaperBitmap(const std::string& path) override { return SetSessionWallpaper(path); }
@@ -81,6 +127,13 @@ public:
     std::string BackgroundColour() override {
         const GSettingsBackground* settings = GSettingsBackgroundOf(ChooseDesktopSession(SessionEnvironmentOfProcess()));
         return settings ? ReadGSettingsText(settings->schema, "primary-color") : std::string();
+    }
+    std::unique_ptr<DesktopWallpaper> CreateDesktopWallpaper(Status& status) override {
+        const DesktopSession session = ChooseDesktopSession(SessionEnvironmentOfProcess());
+        std::vector<SessionMonitor> monitors = SessionMonitors(session);
+        if (monitors.empty()) return Desktop::CreateDesktopWallpaper(status);
+        status = Status::Ok();
+        return std::make_unique<SessionDesktopWallpaper>(session, std::move(monitors));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Desktop.h"
 #include "platform/Status.h"
 #include "platform/freedesktop/wallpaper/DesktopSession.h"
 
@@ -40,6 +41,36 @@ Status SetSwaybgWallpaper(const std::string& path);
 // its own, becomes the root window's background and stays after the process
 // ends.
 Status SetRootWindowWallpaper(const std::string& path);
+
+// A picture for each monitor. The monitors as the session's route names
+// them (its RandR monitor, XFCE's monitor property, sway's output), in the
+// desktop's order; empty where the route shows one picture on every monitor.
+struct SessionMonitor {
+    std::string name;
+    MonitorRect rect;
+};
+std::vector<SessionMonitor> SessionMonitors(DesktopSession session);
+
+struct MonitorPicture {
+    SessionMonitor monitor;
+    std::string path;  // absolute, an existing picture file
+};
+// Each monitor its own picture, in one change of the session's wallpaper.
+Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPicture>& pictures);
+
+// The routes' own monitors, and their pictures set one monitor each.
+std::vector<SessionMonitor> X11Monitors();        // RandR monitors of $DISPLAY
+std::vector<SessionMonitor> SwayOutputs();        // swaymsg -t get_outputs
+std::vector<SessionMonitor> GnomeWaylandMonitors();  // the compositor's display configuration
+Status SetRootWindowWallpapers(const std::vector<MonitorPicture>& pictures);
+Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures);
+Status SetSwayWallpapers(const std::vector<MonitorPicture>& pictures);
+Status SetSwaybgWallpapers(const std::vector<MonitorPicture>& pictures);
+Status SetPcmanfmWallpapers(DesktopSession session, const std::vector<MonitorPicture>& pictures);
+Status SetPlasmaWallpapers(const std::vector<MonitorPicture>& pictures);
+// GNOME family, Cinnamon, MATE: one picture composed of the monitors'
+// layout, shown spanned over them.
+Status SetSpannedWallpaper(DesktopSession session, const std::vector<MonitorPicture>& pictures);
 
 struct ToolRun {
     Status status;       // failed when the tool is missing or exits non-zero

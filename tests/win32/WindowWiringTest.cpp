@@ -625,6 +625,10 @@ TEST_F(WindowWiringTest, ScheduleDialogShowsValidatesAndAnswers) {
             EXPECT_EQ(win32view::WindowText(Child(dialog, id("Text1"))), "12");
             EXPECT_EQ(win32view::WindowText(Child(dialog, id("Text2"))), "24");
             EXPECT_FALSE(IsWindowEnabled(Child(dialog, id("Text3"))));
+            // The words of a part switched off grey with its boxes.
+            EXPECT_FALSE(IsWindowEnabled(Child(dialog, id("Label3"))));
+            EXPECT_FALSE(IsWindowEnabled(Child(dialog, id("Label4"))));
+            EXPECT_TRUE(IsWindowEnabled(Child(dialog, id("Label1"))));
             EXPECT_EQ(check(dialog, "Check3"), BST_CHECKED);
             EXPECT_EQ(check(dialog, "Check4(0)"), BST_INDETERMINATE);
             EXPECT_EQ(check(dialog, "Check4(1)"), BST_CHECKED);
@@ -638,6 +642,7 @@ TEST_F(WindowWiringTest, ScheduleDialogShowsValidatesAndAnswers) {
             // The hours switched on and left empty: OK is refused in a box.
             Click(Child(dialog, id("Check2")));
             EXPECT_TRUE(IsWindowEnabled(Child(dialog, id("Text3"))));
+            EXPECT_TRUE(IsWindowEnabled(Child(dialog, id("Label3"))));
             Click(Child(dialog, id("Command1")));
         })
         .Then([&](HWND box) {

@@ -95,6 +95,9 @@ void PicSetDialog::EnablePart(int part, bool enabled) {
     }
     texts_[static_cast<size_t>(part * 2)]->setEnabled(enabled);
     texts_[static_cast<size_t>(part * 2 + 1)]->setEnabled(enabled);
+    // The boxes' words grey with them, as the weekdays' captions do.
+    (part == 0 ? Label1 : Label3)->setEnabled(enabled);
+    (part == 0 ? Label2 : Label4)->setEnabled(enabled);
 }
 
 void PicSetDialog::ShowText(int box, const std::string& text) {

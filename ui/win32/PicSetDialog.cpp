@@ -13,6 +13,9 @@ void PicSetDialog::EnablePart(int part, bool enabled) {
     }
     EnableWindow(Running(Command::EditText, part * 2), enabled);
     EnableWindow(Running(Command::EditText, part * 2 + 1), enabled);
+    // The boxes' words grey with them, as the weekdays' captions do.
+    EnableWindow(Control(part == 0 ? "Label1" : "Label3"), enabled);
+    EnableWindow(Control(part == 0 ? "Label2" : "Label4"), enabled);
 }
 
 void PicSetDialog::ShowText(int box, const std::string& text) {

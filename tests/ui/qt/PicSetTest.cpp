@@ -92,11 +92,16 @@ TEST(PicSetTest, ShowsTheLoadedScheduleAndHandsEditsToTheBehaviour) {
     EXPECT_FALSE(dialog.Check2->isChecked());
     EXPECT_EQ(dialog.Text1->text(), QStringLiteral("12"));
     EXPECT_FALSE(dialog.Text3->isEnabled());
+    // The words of a part switched off grey with its boxes.
+    EXPECT_FALSE(dialog.Label3->isEnabled());
+    EXPECT_FALSE(dialog.Label4->isEnabled());
+    EXPECT_TRUE(dialog.Label1->isEnabled());
     EXPECT_TRUE(dialog.Check4[0]->isEnabled());
     EXPECT_EQ(Weekdays(dialog), "2000001");
 
     QTest::mouseClick(dialog.Check2, Qt::LeftButton);
     EXPECT_TRUE(dialog.Text3->isEnabled());
+    EXPECT_TRUE(dialog.Label3->isEnabled());
     QTest::keyClicks(dialog.Text3, " 9");
     QTest::keyClicks(dialog.Text4, "17");
     // Clicks give ticked and clear only: grey becomes ticked.

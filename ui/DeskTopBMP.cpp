@@ -300,7 +300,10 @@ void DeskTopBMP::EditAlbumList() {
     if ((!LoadAlbumNames() || selectedAlbum_ < 0) && !albumNames_.empty()) SelectAlbum(0);
 }
 
-void DeskTopBMP::EndProgram() { view_.EndProgram(); }
+void DeskTopBMP::EndProgram() {
+    ending_ = true;
+    view_.EndProgram();
+}
 
 void DeskTopBMP::ShowFullScreen() {
     const std::string path = SelectedPath();
@@ -337,6 +340,9 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
 }
 
 void DeskTopBMP::CloseRequested() {
+    // A toolkit still hands out the events it had read when 終了 asked it to
+    // end, a close among them.
+    if (ending_) return;
     ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
 }
 

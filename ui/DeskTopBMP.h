@@ -57,10 +57,13 @@ public:
     void EditAlbumList();          // ...
     void ApplySelectedPicture();   // 切り替える
     void ChangeAtRandom();         // ランダム設定
-    void EndProgram();             // 終了
+    // 終了: the program ends storing nothing, and nothing that reaches the
+    // window after it (a close the toolkit still delivers, the session's
+    // request to save, SIGTERM) stores either.
+    void EndProgram();
     void ShowFullScreen();         // a click on the preview
     // A request to close the window (its close box, the end of the session):
-    // stores the selected album and the start-up entry.
+    // stores the selected album and the start-up entry, unless 終了 came first.
     void CloseRequested();
     // A picture the view could not show: the preview shows why in its
     // place; for the full-screen view a box says why.
@@ -98,6 +101,7 @@ private:
     int selectedRow_ = -1;
     bool previewOn_ = true;
     bool startupWanted_ = false;
+    bool ending_ = false;
 };
 
 // The colour the full-screen view shows around and behind the picture: the

@@ -683,7 +683,19 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
     EXPECT_FALSE(platform::Current().files().Exists(entry));
 
-    window.CloseRequested();
+    // What reaches the window after 終了 stores nothing either: a close the
+    // toolkit had already read, the session's request to save.
+    window.Run(Command::CloseWindow);
+    window.SessionEnding();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    EXPECT_FALSE(platform::Current().files().Exists(entry));
+
+    RecordingDeskTopBMPView closing;
+    DeskTopBMP closed(closing);
+    closed.Open();
+    closed.AlbumChosen(1);
+    closed.StartupClicked(true);
+    closed.CloseRequested();
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
     EXPECT_TRUE(platform::Current().files().Exists(entry));
 

@@ -275,16 +275,28 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     const std::string entry = StartupShortcutPath();
     ASSERT_FALSE(entry.empty());
     QFile::remove(QString::fromStdString(entry));
+    const auto chooseAndTick = [](DeskTopBMPWindow& window) {
+        window.Combo1->setCurrentIndex(1);
+        emit window.Combo1->activated(1);
+        QTest::mouseClick(window.Check2, Qt::LeftButton);
+    };
+    {
+        DeskTopBMPWindow window;
+        window.show();
+        int quits = 0;
+        window.quit = [&] { ++quits; };
+        chooseAndTick(window);
+        QTest::mouseClick(window.Command5, Qt::LeftButton);
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+        // The close the event loop still hands out after 終了 stores nothing.
+        EXPECT_TRUE(window.close());
+        EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(entry)));
+    }
     DeskTopBMPWindow window;
     window.show();
-    int quits = 0;
-    window.quit = [&] { ++quits; };
-    window.Combo1->setCurrentIndex(1);
-    emit window.Combo1->activated(1);
-    QTest::mouseClick(window.Check2, Qt::LeftButton);
-    QTest::mouseClick(window.Command5, Qt::LeftButton);
-    EXPECT_EQ(quits, 1);
-    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    chooseAndTick(window);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(entry)));

@@ -106,6 +106,7 @@ void DeskTopBMP::AddPicture(const std::string& path) {
     }
     rows_.push_back({path, std::string()});
     view_.AppendRows({DisplayText(FileNamePart(path))});
+    ShowRowCommands();
 }
 
 void DeskTopBMP::ReportRefusedPictures() {
@@ -118,6 +119,13 @@ void DeskTopBMP::ClearRows() {
     rows_.clear();
     selectedRow_ = -1;
     view_.ShowRows({});
+    ShowRowCommands();
+}
+
+void DeskTopBMP::ShowRowCommands() {
+    // An empty list leaves 切り替える and ランダム設定 nothing to change to.
+    view_.EnableCommand(Command::ApplyPicture, !rows_.empty());
+    view_.EnableCommand(Command::ChangeAtRandom, !rows_.empty());
 }
 
 bool DeskTopBMP::LoadAlbumNames() {
@@ -162,6 +170,7 @@ void DeskTopBMP::LoadSelectedAlbum() {
     names.reserve(rows_.size());
     for (const PictureEntry& entry : rows_) names.push_back(DisplayText(FileNamePart(entry.path)));
     view_.ShowRows(names);
+    ShowRowCommands();
 }
 
 bool DeskTopBMP::SaveAlbum() {
@@ -224,6 +233,7 @@ void DeskTopBMP::DeleteSelectedPicture() {
         selectedRow_ = -1;
         view_.RemoveRow(row);
         view_.ShowSelectedRow(-1);
+        ShowRowCommands();
     }
     SaveAlbum();
     view_.FocusPictureList();

@@ -85,6 +85,8 @@ private:
     void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();
+    // The commands that take a picture of the list, enabled while it has one.
+    void ShowRowCommands();
     void SelectRow(int row);
     void ShowSelectedRow();
     // One box: the heading, the picture's path, why in the user's words.

@@ -2,6 +2,8 @@
 // what the user does goes in as the view would report it, the window is read
 // back from what the view was shown, and the stores from the file on disk.
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "RecordingViews.h"
 #include "WindowTestFixture.h"
@@ -58,6 +60,35 @@ TEST_F(DeskTopBMPTest, OpensWithTheStoredAlbumAndNoRowSelected) {
     EXPECT_EQ(view_.selectedRow, -1);
     EXPECT_TRUE(view_.previewLoads.empty());
     EXPECT_EQ(view_.pathText, "");
+}
+
+// 切り替える and ランダム設定 have nothing to change to in an empty list: they
+// are greyed out while the list is empty, whatever emptied it.
+TEST_F(DeskTopBMPTest, ApplyAndRandomAreEnabledOnlyWhileTheListHasAPicture) {
+    const std::set<Command> greyed = {Command::ApplyPicture, Command::ChangeAtRandom};
+    const std::string picture = MakeFile("a.bmp");
+    WriteAlbum({picture});
+    platform_.scriptedDialogs.yesNoAnswer = platform::IDYES;
+    DeskTopBMP& window = Open();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool empty;
+    } steps[] = {
+        {"opened on an album with a picture", [] {}, false},
+        {"another album, empty", [&] { window.AlbumChosen(1); }, true},
+        {"a picture dropped", [&] { window.FilesDropped({picture}); }, false},
+        {"its row deleted", [&] { window.RowChosen(0), window.DeleteSelectedPicture(); }, true},
+        {"back to the first album", [&] { window.AlbumChosen(0); }, false},
+        {"cleared", [&] { window.ClearAlbum(); }, true},
+        {"no album", [&] { window.AlbumChosen(-1); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(window.Rows().empty(), step.empty);
+        EXPECT_EQ(view_.disabledCommands, step.empty ? greyed : std::set<Command>{});
+    }
 }
 
 TEST_F(DeskTopBMPTest, AStoredSelectionOfNoAlbumListsTheNamesAndSelectsNothing) {

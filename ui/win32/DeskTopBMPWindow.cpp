@@ -172,6 +172,11 @@ void DeskTopBMPWindow::FocusPictureList() {
     SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control("List1")), TRUE);
 }
 
+void DeskTopBMPWindow::EnableCommand(hinatamado::Command command, bool enabled) {
+    if (const layout::Control* control = layout::FindRunning(layout::kDeskTopBMP, command, 0))
+        EnableWindow(Control(control->name), enabled);
+}
+
 void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).Run(Handle()); }
 
 void DeskTopBMPWindow::RunAlbumEditor(GroupEdit& editor) { GroupEditDialog(editor).Run(Handle()); }

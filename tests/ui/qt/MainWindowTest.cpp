@@ -192,6 +192,8 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
 }
 
 TEST_F(MainWindowTest, KeyboardOrderStartsOnTheAlbumSelector) {
+    // A picture in the list: every button takes the focus.
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=" + MakePicture("a.png") + "\n");
     DeskTopBMPWindow window;
     window.show();
     window.activateWindow();

@@ -270,6 +270,32 @@ TEST_F(MainWindowWiringTest, TheAlbumButtonOpensTheEditorAndTheSelectorFollowsIt
     EXPECT_EQ(window.List1->item(0)->text(), QStringLiteral("std.bmp"));
 }
 
+TEST_F(MainWindowWiringTest, AnEmptyListGreysApplyAndRandomOutOfTheKeyboardOrder) {
+    WriteAlbum({});
+    DeskTopBMPWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto greyed = [&] { return !window.Command8->isEnabled() && !window.Command2->isEnabled(); };
+    EXPECT_TRUE(greyed());
+    window.Command4->setFocus();
+    QTest::keyClick(window.Command4, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Check1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Command5);  // past ランダム設定
+
+    window.behaviour().FilesDropped({MakePicture("a.png")});
+    EXPECT_TRUE(window.Command8->isEnabled());
+    EXPECT_TRUE(window.Command2->isEnabled());
+    SeenBox seen;
+    ModalAnswer yes(PressOnMessageBox(QMessageBox::Yes, &seen));
+    QTest::mouseClick(window.Command4, Qt::LeftButton);
+    ASSERT_TRUE(yes.answered());
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(greyed());
+}
+
 TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
     const std::string entry = StartupShortcutPath();

@@ -76,14 +76,17 @@ bool CreateShortcut(const std::string& linkPath, const std::string& targetPath, 
     return true;
 }
 
-Status SaveState(int16_t selectedAlbum, bool startupWanted) {
+Status SaveState(int16_t selectedAlbum, bool startupWanted, Status* scheduled) {
     Status stored = WriteSelectedIndex(selectedAlbum);
     std::string linkPath = StartupShortcutPath();
     auto& current = platform::Current();
     if (startupWanted) {
         std::string folder = AddBackslash(current.process().ExecutableFolder());
         std::string target = folder + current.process().ExecutableBaseName() + platform::kExecutableExtension;
-        if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) ScheduleNextFollow(std::cerr);
+        if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) {
+            Status followed = ScheduleNextFollow(std::cerr);
+            if (scheduled) *scheduled = followed;
+        }
     } else {
         if (!linkPath.empty()) current.files().Remove(linkPath);  // most often there is none: nothing to tell
         CancelNextFollow();

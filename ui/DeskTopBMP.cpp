@@ -45,6 +45,7 @@ const char* ReasonText(FailureKind kind, bool wallpaper) {
     case FailureKind::Unreadable: return texts::kUnreadable;
     case FailureKind::Damaged: return texts::kDamaged;
     case FailureKind::DesktopNotRunning: return texts::kDesktopNotRunning;
+    case FailureKind::NoScheduler:
     case FailureKind::Other: break;
     }
     return wallpaper ? texts::kDesktopRefused : texts::kUnreadable;
@@ -349,11 +350,20 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
     return true;
 }
 
-void DeskTopBMP::CloseRequested() {
+void DeskTopBMP::StoreState(bool tellUnscheduled) {
     // A toolkit still hands out the events it had read when 終了 asked it to
     // end, a close among them.
     if (ending_) return;
-    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_));
+    Status scheduled;
+    ReportStoreFailure(view_, SaveState(static_cast<int16_t>(selectedAlbum_), startupWanted_, &scheduled));
+    // The switch is on and its timed changes cannot follow the schedules:
+    // the user would otherwise never learn it (the line on standard error
+    // goes to the session's journal at best).
+    if (!scheduled && tellUnscheduled)
+        view_.Warn(std::string(texts::kFollowNotScheduled) +
+                       (scheduled.kind() == FailureKind::NoScheduler ? texts::kNoScheduler : texts::kSchedulerRefused) +
+                       texts::kLogonChangeOnly,
+                   kProgramTitle);
 }
 
 }  // namespace hinatamado

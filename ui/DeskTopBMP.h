@@ -39,8 +39,9 @@ public:
     // What the user did: the command of a control of the table, with what
     // came with it; false for a command that is not this window's.
     bool Run(Command command, const CommandInput& input = {});
-    // The session ends, perhaps without a close: stores as a close would.
-    void SessionEnding() { CloseRequested(); }
+    // The session ends, perhaps without a close: stores as a close would,
+    // asking and telling nothing, as the session may end any moment.
+    void SessionEnding() { StoreState(false); }
 
     void AlbumChosen(int index);
     void RowChosen(int row);
@@ -62,9 +63,10 @@ public:
     // request to save, SIGTERM) stores either.
     void EndProgram();
     void ShowFullScreen();         // a click on the preview
-    // A request to close the window (its close box, the end of the session):
-    // stores the selected album and the start-up entry, unless 終了 came first.
-    void CloseRequested();
+    // A request to close the window (its close box): stores the selected
+    // album and the start-up entry, unless 終了 came first, and tells when
+    // the timed changes cannot follow the schedules.
+    void CloseRequested() { StoreState(true); }
     // A picture the view could not show: the preview shows why in its
     // place; for the full-screen view a box says why.
     void PreviewFailed(const Status& failure);
@@ -85,6 +87,7 @@ private:
     void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();
+    void StoreState(bool tellUnscheduled);
     // The commands that take a picture of the list, enabled while it has one.
     void ShowRowCommands();
     void SelectRow(int row);

@@ -28,6 +28,13 @@ inline constexpr const char* kPreviewFormatNotTaken = "対応していない形�
 inline constexpr const char* kPreviewTooLarge = "画像が大きすぎます";
 inline constexpr const char* kPreviewUnreadable = "この画像は表示できません";
 inline constexpr const char* kPreviewDamaged = "画像ファイルが壊れています";
+// At a close with the start-up switch on, when the next timed change could
+// not be scheduled: what it means, why, and what still works.
+inline constexpr const char* kFollowNotScheduled = "時刻による壁紙の切り替えを予約できませんでした。\r\n";
+inline constexpr const char* kNoScheduler =
+    "このセッションでは systemd のユーザーマネージャーが応答しません（systemd --user が動いていません）。";
+inline constexpr const char* kSchedulerRefused = "予約が受け付けられませんでした。";
+inline constexpr const char* kLogonChangeOnly = "\r\n壁紙はログオン時にだけ替わります。";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

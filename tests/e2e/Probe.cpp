@@ -22,6 +22,8 @@
 //   e2e_probe click CLASS X Y                    (presses and releases the first mouse button at X,Y
 //                                                 of that window, as a user does: through XTest)
 //   e2e_probe key KEYSYM                         (presses and releases a key, "Down" say, through XTest)
+//   e2e_probe titled NAME                        (0 when a mapped window of that name is shown, at any depth)
+//   e2e_probe key-to NAME KEYSYM                 (gives that window the focus, then the key as above)
 #include <QColor>
 #include <QImage>
 #include <QSettings>
@@ -296,9 +298,41 @@ int Click(const char* wantedClass, int x, int y, bool thenClose) {
     return 0;
 }
 
-int Key(const char* name) {
+// The mapped window named `name` at any depth below `parent`, 0 for none.
+Window TitledWindow(Display* display, const std::string& name, Window parent) {
+    Window root = 0, above = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &above, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (WindowName(display, children[i]) == name) found = children[i];
+        else found = TitledWindow(display, name, children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+int Titled(const char* name) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
+    const Window window = TitledWindow(display, name, DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return window ? 0 : 1;
+}
+
+int Key(const char* name, const char* windowName = nullptr) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    if (windowName) {
+        const Window window = TitledWindow(display, windowName, DefaultRootWindow(display));
+        if (!window) {
+            XCloseDisplay(display);
+            return 1;
+        }
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
     if (code) {
         XTestFakeKeyEvent(display, code, True, CurrentTime);
@@ -330,9 +364,11 @@ int main(int argc, char** argv) {
     if (command == "click" && argc == 5) return Click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
     if (command == "click-close" && argc == 5) return Click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), true);
     if (command == "key" && argc == 3) return Key(argv[2]);
+    if (command == "titled" && argc == 3) return Titled(argv[2]);
+    if (command == "key-to" && argc == 4) return Key(argv[3], argv[2]);
     std::fprintf(stderr,
                  "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | phone FILE W H | pngheader FILE W H | "
                  "pixel X Y | rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | "
-                 "stacking | click CLASS X Y | key KEYSYM\n");
+                 "stacking | click CLASS X Y | click-close CLASS X Y | key KEYSYM | titled NAME | key-to NAME KEYSYM\n");
     return 64;
 }

@@ -75,6 +75,7 @@ prepare
 open_window
 choose_second_album
 "$PROBE" close hinatamado || fail "no window to close"
+answer_box  # no user manager answers here
 window_end
 grep -q $'^Select=1\r$' "$APP/QOVA.ini" || fail "the close stored no album: $(cat "$APP/QOVA.ini")"
 echo "ok: 終了 under xfwm4 and xfdesktop stores nothing, a close stores the album chosen"

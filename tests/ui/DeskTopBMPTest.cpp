@@ -10,6 +10,7 @@
 #include "core/StringHelpers.h"
 #include "platform/SystemConventions.h"
 #include "ui/DisplayText.h"
+#include "ui/Texts.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -737,6 +738,64 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     again.StartupClicked(false);
     again.CloseRequested();
     EXPECT_FALSE(platform::Current().files().Exists(entry));
+}
+
+// With the start-up switch on, a close whose timed change could not be
+// scheduled says so in one box, naming why; the line on standard error is
+// no one's to read in a window's session.
+TEST_F(DeskTopBMPTest, ACloseThatCannotScheduleTheTimedChangeSaysWhyInOneBox) {
+    const std::string entry = StartupShortcutPath();
+    ASSERT_FALSE(entry.empty());
+    RecordingTimedRuns& timed = platform_.recordingTimedRuns;
+    struct Case {
+        const char* what;
+        bool startup;
+        bool fails;
+        FailureKind kind;
+        const char* reason;  // "" for no box
+    } cases[] = {
+        {"scheduled", true, false, FailureKind::Other, ""},
+        {"no user manager", true, true, FailureKind::NoScheduler, texts::kNoScheduler},
+        {"refused", true, true, FailureKind::Other, texts::kSchedulerRefused},
+        {"switch off: nothing to schedule", false, true, FailureKind::NoScheduler, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n");
+        platform_.scriptedDialogs.shown.clear();
+        timed.scheduleFails = c.fails;
+        timed.scheduleFailureKind = c.kind;
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        window.StartupClicked(c.startup);
+        window.Run(Command::CloseWindow);
+        EXPECT_EQ(platform::Current().files().Exists(entry), c.startup);
+        if (!*c.reason) {
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, "ひなたまど");
+        EXPECT_EQ(Boxes()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(Boxes()[0].text, std::string(texts::kFollowNotScheduled) + c.reason + texts::kLogonChangeOnly);
+    }
+
+    // The end of the session stores the same and holds it with no box.
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
+    std::filesystem::remove(entry);
+    platform_.scriptedDialogs.shown.clear();
+    timed.scheduleFails = true;
+    timed.scheduleFailureKind = FailureKind::NoScheduler;
+    RecordingDeskTopBMPView view;
+    DeskTopBMP window(view);
+    window.Open();
+    window.AlbumChosen(1);
+    window.StartupClicked(true);
+    window.SessionEnding();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
+    EXPECT_TRUE(platform::Current().files().Exists(entry));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {

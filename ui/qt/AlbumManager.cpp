@@ -24,11 +24,11 @@ int RunAlbumManager(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("hinatamado"));
     DeskTopBMPWindow window;
     // A session without a session manager ends its programs with SIGTERM:
-    // the window closes then as by its close box, and so stores, and the
-    // program ends even from inside one of its dialogs.
+    // the window stores then as at the end of a session, asking nothing, and
+    // the program ends as by 終了, even from inside one of its dialogs.
     platform::freedesktop::TerminationRequests termination([&window] {
-        window.close();
-        QCoreApplication::exit(0);
+        window.behaviour().SessionEnding();
+        window.behaviour().EndProgram();
     });
     window.show();
     // A later start of the program brings this window forward and ends.

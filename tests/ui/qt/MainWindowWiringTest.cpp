@@ -332,6 +332,30 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     EXPECT_TRUE(window.isVisible());
 }
 
+TEST_F(MainWindowWiringTest, AClosingWindowWhoseTimedChangeCannotBeScheduledSaysWhyOnce) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n");
+    platform_.timedRuns.scheduleFails = true;
+    platform_.timedRuns.scheduleFailureKind = FailureKind::NoScheduler;
+    DeskTopBMPWindow window;
+    window.show();
+    QTest::mouseClick(window.Check2, Qt::LeftButton);
+    int boxes = 0;
+    SeenBox seen;
+    QWidget* owner = nullptr;
+    ModalAnswer answer([&](QWidget* widget) {
+        ++boxes;
+        owner = widget->parentWidget();
+        PressOnMessageBox(QMessageBox::Ok, &seen)(widget);
+    });
+    EXPECT_TRUE(window.close());
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(seen.title, Utf8("ひなたまど"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_TRUE(seen.text.contains(Utf8("systemd のユーザーマネージャーが応答しません"))) << seen.text.toStdString();
+}
+
 TEST_F(MainWindowWiringTest, PreviewClickOpensTheFullScreenViewUntilClicked) {
     const std::string picture = MakePicture("view.png", 320, 200);
     WriteAlbum({picture, "/p/missing.png"});

@@ -7,16 +7,13 @@
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
-#include "ui/qt/QtTranslations.h"
+#include "ui/qt/ProgramLook.h"
 
 namespace hinatamado {
 
 int RunAlbumManager(int argc, char** argv) {
     QApplication app(argc, argv);
-    // Qt's buttons and file dialog beside the program's Japanese texts speak
-    // the user's language, not English.
-    const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
-    if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
+    const ProgramLook look;
     QApplication::setStyle(new CrispMessageIconsStyle);
     QApplication::setWindowIcon(ProgramIcon());
     // The window as the menu entry names it, so that a Wayland compositor

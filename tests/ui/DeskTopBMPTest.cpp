@@ -149,7 +149,7 @@ TEST_F(DeskTopBMPTest, SelectingARowPreviewsItAndShowsItsPathWhileThePreviewIsOn
     view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
     window.RowChosen(1);
     EXPECT_EQ(view_.preview, "");
-    EXPECT_EQ(view_.previewNotice, "この画像は表示できません");
+    EXPECT_EQ(view_.previewNotice, "この画像は\n表示できません");
     EXPECT_EQ(view_.pathText, two);
     EXPECT_TRUE(Boxes().empty());
 
@@ -172,11 +172,11 @@ TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
         const char* reason;
     };
     const Case cases[] = {
-        {FailureKind::NotTaken, "対応していない形式です", "対応していない形式のファイルです。"},
-        {FailureKind::TooLarge, "画像が大きすぎます", "画像が大きすぎます。"},
-        {FailureKind::Unreadable, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
-        {FailureKind::Damaged, "画像ファイルが壊れています", "画像ファイルが壊れています。"},
-        {FailureKind::Other, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::NotTaken, "対応していない\n形式です", "対応していない形式のファイルです。"},
+        {FailureKind::TooLarge, "画像が\n大きすぎます", "画像が大きすぎます。"},
+        {FailureKind::Unreadable, "この画像は\n表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::Damaged, "画像ファイルが\n壊れています", "画像ファイルが壊れています。"},
+        {FailureKind::Other, "この画像は\n表示できません", "画像ファイルを読み込めませんでした。"},
     };
     const std::string huge = MakeFile("huge.png");
     WriteAlbum({huge});
@@ -202,7 +202,7 @@ TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
     EXPECT_EQ(view_.preview, huge);
     window.PreviewFailed(Status::Failure("late", FailureKind::TooLarge));
     EXPECT_EQ(view_.preview, "");
-    EXPECT_EQ(view_.previewNotice, "画像が大きすぎます");
+    EXPECT_EQ(view_.previewNotice, "画像が\n大きすぎます");
     // With the preview off nothing is decoded, so nothing is said.
     platform_.scriptedDialogs.shown.clear();
     view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
@@ -222,7 +222,7 @@ TEST_F(DeskTopBMPTest, APathThatNamesNoFileIsSaidSoByEveryCommandThatUsesIt) {
     const std::string shown = window.Rows().at(0).path;  // as the file holds it on this system
     window.RowChosen(0);
     EXPECT_TRUE(view_.previewLoads.empty());
-    EXPECT_EQ(view_.previewNotice, "ファイルが見つかりません");
+    EXPECT_EQ(view_.previewNotice, "ファイルが\n見つかりません");
     window.ApplySelectedPicture();
     window.ShowFullScreen();
     EXPECT_TRUE(view_.fullScreen.empty());

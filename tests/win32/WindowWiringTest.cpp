@@ -265,7 +265,7 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     Choose("List1", LBN_SELCHANGE, 1);
     Pump([&] { return !window_->PreviewNotice().empty(); });
     EXPECT_EQ(window_->PreviewBitmap(), nullptr);
-    EXPECT_EQ(window_->PreviewNotice(), L"この画像は表示できません");
+    EXPECT_EQ(window_->PreviewNotice(), L"この画像は\n表示できません");
     EXPECT_EQ(win32view::WindowText(Control("Label3")), two_);
     {
         // The line is drawn: the area holds ink besides its face colour.
@@ -290,7 +290,7 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     Pump([&] { return window_->PreviewsShown() == 3; });
     Choose("List1", LBN_SELCHANGE, 1);
     EXPECT_EQ(window_->PreviewBitmap(), nullptr);
-    EXPECT_EQ(window_->PreviewNotice(), L"ファイルが見つかりません");
+    EXPECT_EQ(window_->PreviewNotice(), L"ファイルが\n見つかりません");
     Pump([] { return false; }, 500);
     EXPECT_EQ(window_->PreviewsShown(), 3);
     WriteBitmap(two_, RGB(240, 160, 200));

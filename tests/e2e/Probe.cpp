@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "tests/support/HostilePictures.h"
@@ -274,23 +275,27 @@ int Click(const char* wantedClass, int x, int y, bool thenClose) {
         XCloseDisplay(display);
         return 1;
     }
+    if (thenClose) {
+        // A window manager holds a click on a window without the focus in a
+        // grab of its own and passes it on later, after a close sent now:
+        // the window is to have the focus first.
+        for (int tries = 0; tries < 2000; ++tries) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == window) break;
+            usleep(1000);
+        }
+    }
     XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, thenClose ? CurrentTime : 50);
+    // The server hands out the release before it answers.
     XSync(display, False);
     if (thenClose) {
-        // A window manager may hold the click in a grab of its own and pass
-        // it on later; once the pointer can be grabbed the release has gone
-        // to the window. The close comes right behind it, as one more event
-        // the toolkit has most often read already when the release asks it
-        // to end.
-        for (int tries = 0; tries < 100000; ++tries) {
-            if (XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync, None, None,
-                             CurrentTime) == GrabSuccess) {
-                XUngrabPointer(display, CurrentTime);
-                break;
-            }
-        }
+        // The close comes right behind the release, as one more event the
+        // toolkit has most often read already when the release asks it to
+        // end.
         AskToClose(display, window);
         XSync(display, False);
     }

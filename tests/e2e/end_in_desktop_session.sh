@@ -59,15 +59,42 @@ press_end() {
   "$PROBE" "$1" hinatamado $(((4440 + 1215 / 2) / 15)) $(((4320 + 375 / 2) / 15)) || fail "no window to click"
 }
 
-for trial in 1 2 3 4 5 6 7 8; do
+# After a press of 終了 the window ends by itself, and is told nothing more
+# (a box asked after 終了 returns at once). A close that overtook the press
+# on its way stores, as a close does, and then asks in its box, as no user
+# manager answers here: that trial tells nothing about 終了 and is made
+# again.
+end_of_trial() {
+  local tries=0
+  until window_gone; do
+    if "$PROBE" titled ひなたまど; then
+      answer_box
+      window_end
+      return 1
+    fi
+    tries=$((tries + 1))
+    [ "$tries" -lt 100 ] || fail "waited in vain for the window to end"
+    sleep 0.1
+  done
+  window_end
+}
+window_gone() { ! kill -0 "$WINDOW_PID" 2>/dev/null || grep -q '^State:.*Z' "/proc/$WINDOW_PID/status"; }
+
+trial=1 overtaken=0
+while [ "$trial" -le 8 ]; do
   prepare
   open_window
   choose_second_album
   if [ $((trial % 2)) -eq 1 ]; then press_end click; else press_end click-close; fi
-  window_end
+  if ! end_of_trial; then
+    overtaken=$((overtaken + 1))
+    [ "$overtaken" -lt 8 ] || fail "the close overtook the press of 終了 $overtaken times"
+    continue
+  fi
   [ "$WINDOW_RC" -eq 0 ] || fail "終了 ended the window with $WINDOW_RC in trial $trial: $(cat "$WORK/window.log")"
   cmp -s "$APP/QOVA.ini" "$WORK/before.ini" || fail "終了 stored in trial $trial: $(cat "$APP/QOVA.ini")"
   cmp -s "$ENTRY" "$WORK/before.desktop" || fail "終了 changed the start-up entry in trial $trial: $(cat "$ENTRY")"
+  trial=$((trial + 1))
 done
 
 # The same choice and the close box store it: the key did choose the album.

@@ -95,7 +95,7 @@ FollowChangeResult ChangeToFollowSchedules() {
     return result;
 }
 
-void ScheduleNextFollow(std::ostream& failures) {
+Status ScheduleNextFollow(std::ostream& failures) {
     std::vector<std::string> schedules;
     for (const PictureEntry& entry : SelectedAlbumEntries()) schedules.push_back(entry.schedule);
     auto& timed = platform::Current().timedRuns();
@@ -105,8 +105,9 @@ void ScheduleNextFollow(std::ostream& failures) {
     const int64_t at = std::max(
         NextScheduleChange(schedules, now, [&](int64_t moment) { return timed.LocalTimeAt(moment); }), now + 5);
     const Program program = ThisProgram();
-    if (Status status = timed.ScheduleFollow(program.path, program.folder, at); !status)
-        failures << FailureLine(status.message()) << std::flush;
+    Status status = timed.ScheduleFollow(program.path, program.folder, at);
+    if (!status) failures << FailureLine(status.message()) << std::flush;
+    return status;
 }
 
 void CancelNextFollow() {

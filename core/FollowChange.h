@@ -46,8 +46,9 @@ struct FollowChangeResult {
 FollowChangeResult ChangeToFollowSchedules();
 
 // Schedules the next timed run at the next change of the selected album's
-// eligible pictures; a failure becomes one line on `failures`.
-void ScheduleNextFollow(std::ostream& failures);
+// eligible pictures; a failure becomes one line on `failures`, and is
+// returned for a window to tell.
+Status ScheduleNextFollow(std::ostream& failures);
 // Removes the scheduled timed run.
 void CancelNextFollow();
 

@@ -14,6 +14,7 @@ enum class FailureKind {
     Unreadable,         // a picture file that cannot be read or decoded
     Damaged,            // a picture whose data is cut short, corrupt or changing while read
     DesktopNotRunning,  // the desktop that would show the wallpaper is not running
+    NoScheduler,        // no scheduler of timed runs answers (no systemd user manager)
 };
 
 // Result of an operation that can fail: empty message means success.

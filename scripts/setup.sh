@@ -6,8 +6,8 @@ packages=(
   # build
   cmake g++ make pkg-config qt6-base-dev libglib2.0-dev libx11-dev libxrandr-dev libxext-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libjpeg-dev libpng-dev libwebp-dev libheif-dev libpixman-1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the session manager of the end-of-session test
-  libsm-dev libice-dev
+  # the session manager of the end-of-session test; XTest, with which the tests press buttons
+  libsm-dev libice-dev libxtst-dev
   # fuzz targets: clang with libFuzzer
   clang-14 libclang-rt-14-dev
   # run and test: X server and screenshots, GSettings, time shifting, fonts

@@ -91,14 +91,17 @@ bool StartupEntryStartsThisProgram() {
            platform::Current().shell().LinkStarts(linkPath, ThisProgram());
 }
 
-Status SaveState(int16_t selectedAlbum, bool startupWanted) {
+Status SaveState(int16_t selectedAlbum, bool startupWanted, Status* scheduled) {
     Status stored = WriteSelectedIndex(selectedAlbum);
     std::string linkPath = StartupShortcutPath();
     auto& current = platform::Current();
     if (startupWanted) {
         std::string folder = AddBackslash(current.process().ExecutableFolder());
         std::string target = ThisProgram();
-        if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) ScheduleNextFollow(std::cerr);
+        if (CreateShortcut(linkPath, target, folder, "/start", "", 0, 0, 0)) {
+            Status followed = ScheduleNextFollow(std::cerr);
+            if (scheduled) *scheduled = followed;
+        }
     } else {
         if (!linkPath.empty()) current.files().Remove(linkPath);  // most often there is none: nothing to tell
         CancelNextFollow();

@@ -28,7 +28,8 @@ bool StartupEntryStartsThisProgram();
 
 // Stores the selected album index, then creates or removes the start-up
 // entry, and with it schedules or removes the next timed run. The status is
-// that of storing the index.
-Status SaveState(int16_t selectedAlbum, bool startupWanted);
+// that of storing the index; `scheduled`, when given, gets that of the
+// scheduling (Ok when there was none to make).
+Status SaveState(int16_t selectedAlbum, bool startupWanted, Status* scheduled = nullptr);
 
 }  // namespace hinatamado

@@ -46,6 +46,7 @@ const char* ReasonText(FailureKind kind, bool wallpaper) {
     case FailureKind::Unreadable: return texts::kUnreadable;
     case FailureKind::Damaged: return texts::kDamaged;
     case FailureKind::DesktopNotRunning: return texts::kDesktopNotRunning;
+    case FailureKind::NoScheduler:
     case FailureKind::Other: break;
     }
     return wallpaper ? texts::kDesktopRefused : texts::kUnreadable;
@@ -107,6 +108,7 @@ void DeskTopBMP::AddPicture(const std::string& path) {
     }
     rows_.push_back({path, std::string()});
     view_.AppendRows({DisplayText(FileNamePart(path))});
+    ShowRowCommands();
 }
 
 void DeskTopBMP::ReportRefusedPictures() {
@@ -119,6 +121,13 @@ void DeskTopBMP::ClearRows() {
     rows_.clear();
     selectedRow_ = -1;
     view_.ShowRows({});
+    ShowRowCommands();
+}
+
+void DeskTopBMP::ShowRowCommands() {
+    // An empty list leaves 切り替える and ランダム設定 nothing to change to.
+    view_.EnableCommand(Command::ApplyPicture, !rows_.empty());
+    view_.EnableCommand(Command::ChangeAtRandom, !rows_.empty());
 }
 
 bool DeskTopBMP::LoadAlbumNames() {
@@ -163,6 +172,7 @@ void DeskTopBMP::LoadSelectedAlbum() {
     names.reserve(rows_.size());
     for (const PictureEntry& entry : rows_) names.push_back(DisplayText(FileNamePart(entry.path)));
     view_.ShowRows(names);
+    ShowRowCommands();
 }
 
 bool DeskTopBMP::SaveAlbum() {
@@ -225,6 +235,7 @@ void DeskTopBMP::DeleteSelectedPicture() {
         selectedRow_ = -1;
         view_.RemoveRow(row);
         view_.ShowSelectedRow(-1);
+        ShowRowCommands();
     }
     SaveAlbum();
     view_.FocusPictureList();
@@ -270,7 +281,7 @@ YesNoQuestion DeskTopBMP::AskInWindow() {
 }
 
 void DeskTopBMP::ChangeAtRandom() {
-    ReportStoreFailure(view_, StoreState());
+    ReportStoreFailure(view_, StoreAlbumAndEntry());
     const RandomChangeResult result = ChangeWallpaperAtRandom(AskInWindow());
     // The applied picture's row; when nothing was applied there is no row to
     // point at.
@@ -301,7 +312,10 @@ void DeskTopBMP::EditAlbumList() {
     if ((!LoadAlbumNames() || selectedAlbum_ < 0) && !albumNames_.empty()) SelectAlbum(0);
 }
 
-void DeskTopBMP::EndProgram() { view_.EndProgram(); }
+void DeskTopBMP::EndProgram() {
+    ending_ = true;
+    view_.EndProgram();
+}
 
 void DeskTopBMP::ShowFullScreen() {
     const std::string path = SelectedPath();
@@ -340,14 +354,26 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
 // A switch off when the window opened and off still leaves whatever entry
 // there is: none, or another copy's, whose logon change and timed runs
 // stay its own.
-Status DeskTopBMP::StoreState() {
+Status DeskTopBMP::StoreAlbumAndEntry(Status* scheduled) {
     const auto album = static_cast<int16_t>(selectedAlbum_);
     if (!startupWanted_ && !startupAtOpen_) return WriteSelectedIndex(album);
-    return SaveState(album, startupWanted_);
+    return SaveState(album, startupWanted_, scheduled);
 }
 
-void DeskTopBMP::CloseRequested() {
-    ReportStoreFailure(view_, StoreState());
+void DeskTopBMP::StoreState(bool tellUnscheduled) {
+    // A toolkit still hands out the events it had read when 終了 asked it to
+    // end, a close among them.
+    if (ending_) return;
+    Status scheduled;
+    ReportStoreFailure(view_, StoreAlbumAndEntry(&scheduled));
+    // The switch is on and its timed changes cannot follow the schedules:
+    // the user would otherwise never learn it (the line on standard error
+    // goes to the session's journal at best).
+    if (!scheduled && tellUnscheduled)
+        view_.Warn(std::string(texts::kFollowNotScheduled) +
+                       (scheduled.kind() == FailureKind::NoScheduler ? texts::kNoScheduler : texts::kSchedulerRefused) +
+                       texts::kLogonChangeOnly,
+                   kProgramTitle);
 }
 
 }  // namespace hinatamado

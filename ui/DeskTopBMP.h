@@ -39,8 +39,9 @@ public:
     // What the user did: the command of a control of the table, with what
     // came with it; false for a command that is not this window's.
     bool Run(Command command, const CommandInput& input = {});
-    // The session ends, perhaps without a close: stores as a close would.
-    void SessionEnding() { CloseRequested(); }
+    // The session ends, perhaps without a close: stores as a close would,
+    // asking and telling nothing, as the session may end any moment.
+    void SessionEnding() { StoreState(false); }
 
     void AlbumChosen(int index);
     void RowChosen(int row);
@@ -57,11 +58,15 @@ public:
     void EditAlbumList();          // ...
     void ApplySelectedPicture();   // 切り替える
     void ChangeAtRandom();         // ランダム設定
-    void EndProgram();             // 終了
+    // 終了: the program ends storing nothing, and nothing that reaches the
+    // window after it (a close the toolkit still delivers, the session's
+    // request to save, SIGTERM) stores either.
+    void EndProgram();
     void ShowFullScreen();         // a click on the preview
-    // A request to close the window (its close box, the end of the session):
-    // stores the selected album and the start-up entry.
-    void CloseRequested();
+    // A request to close the window (its close box): stores the selected
+    // album and the start-up entry, unless 終了 came first, and tells when
+    // the timed changes cannot follow the schedules.
+    void CloseRequested() { StoreState(true); }
     // A picture the view could not show: the preview shows why in its
     // place; for the full-screen view a box says why.
     void PreviewFailed(const Status& failure);
@@ -82,6 +87,11 @@ private:
     void SelectAlbum(int index);
     void LoadSelectedAlbum();
     void ClearRows();
+    // The close's and the session end's store; `tellUnscheduled` says in a
+    // box when the timed change cannot be scheduled.
+    void StoreState(bool tellUnscheduled);
+    // The commands that take a picture of the list, enabled while it has one.
+    void ShowRowCommands();
     void SelectRow(int row);
     void ShowSelectedRow();
     // One box: the heading, the picture's path, why in the user's words.
@@ -90,8 +100,9 @@ private:
     // The applier's question, asked in a box modal to this window.
     YesNoQuestion AskInWindow();
     // The selected album, and the start-up entry unless it is another
-    // copy's that this window's switch never asked to take over.
-    Status StoreState();
+    // copy's that this window's switch never asked to take over;
+    // `scheduled` (where given) says whether the timed change was scheduled.
+    Status StoreAlbumAndEntry(Status* scheduled = nullptr);
 
     DeskTopBMPView& view_;
     std::vector<std::string> albumNames_;
@@ -104,6 +115,7 @@ private:
     // The switch as the window opened: ticked when the entry starts this
     // program.
     bool startupAtOpen_ = false;
+    bool ending_ = false;
 };
 
 // The colour the full-screen view shows around and behind the picture: the

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Status.h"
+#include "ui/Command.h"
 #include "ui/UserQuestions.h"
 
 namespace hinatamado {
@@ -46,6 +47,8 @@ public:
     virtual void ShowPreviewSwitch(bool on) = 0;
     virtual void ShowStartupSwitch(bool on) = 0;
     virtual void FocusPictureList() = 0;
+    // The control of the table that runs `command`, enabled or greyed out.
+    virtual void EnableCommand(Command command, bool enabled) = 0;
 
     // Modal dialogs: the toolkit makes the dialog for this opening, attaches
     // it to the behaviour given and returns once the behaviour closed it.

@@ -21,13 +21,22 @@ inline constexpr const char* kUnreadable = "画像ファイルを読み込めま
 inline constexpr const char* kDamaged = "画像ファイルが壊れています。";
 inline constexpr const char* kDesktopNotRunning = "デスクトップが動いていないため、壁紙を設定できません。";
 inline constexpr const char* kDesktopRefused = "デスクトップが壁紙の変更を受け付けませんでした。";
-// The preview area's line in place of a picture it cannot show: short, as
-// the area is small.
-inline constexpr const char* kPreviewMissingFile = "ファイルが見つかりません";
-inline constexpr const char* kPreviewFormatNotTaken = "対応していない形式です";
-inline constexpr const char* kPreviewTooLarge = "画像が大きすぎます";
-inline constexpr const char* kPreviewUnreadable = "この画像は表示できません";
-inline constexpr const char* kPreviewDamaged = "画像ファイルが壊れています";
+// The preview area's words in place of a picture it cannot show: short, as
+// the area is small, and broken into lines between phrases ("\n"), never
+// inside a word; a view shows each line whole, in a smaller font where it
+// must.
+inline constexpr const char* kPreviewMissingFile = "ファイルが\n見つかりません";
+inline constexpr const char* kPreviewFormatNotTaken = "対応していない\n形式です";
+inline constexpr const char* kPreviewTooLarge = "画像が\n大きすぎます";
+inline constexpr const char* kPreviewUnreadable = "この画像は\n表示できません";
+inline constexpr const char* kPreviewDamaged = "画像ファイルが\n壊れています";
+// At a close with the start-up switch on, when the next timed change could
+// not be scheduled: what it means, why, and what still works.
+inline constexpr const char* kFollowNotScheduled = "時刻による壁紙の切り替えを予約できませんでした。\r\n";
+inline constexpr const char* kNoScheduler =
+    "このセッションでは systemd のユーザーマネージャーが応答しません（systemd --user が動いていません）。";
+inline constexpr const char* kSchedulerRefused = "予約が受け付けられませんでした。";
+inline constexpr const char* kLogonChangeOnly = "\r\n壁紙はログオン時にだけ替わります。";
 inline constexpr const char* kClearQuestion = "一覧がすべて消されてしまいます。\r\nよろしいですか？";
 inline constexpr const char* kClearCaption = "クリア";
 inline constexpr const char* kStoreFailed = "設定ファイルに保存できませんでした。\n";

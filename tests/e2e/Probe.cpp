@@ -23,6 +23,11 @@
 //   e2e_probe copyover FROM TO BYTES MICROSECONDS (copies FROM over TO as `cp` does, cut first and
 //                                                 then written BYTES at a time, pausing between
 //                                                 awake, so that it is never still for longer)
+//   e2e_probe click CLASS X Y                    (presses and releases the first mouse button at X,Y
+//                                                 of that window, as a user does: through XTest)
+//   e2e_probe key KEYSYM                         (presses and releases a key, "Down" say, through XTest)
+//   e2e_probe titled NAME                        (0 when a mapped window of that name is shown, at any depth)
+//   e2e_probe key-to NAME KEYSYM                 (gives that window the focus, then the key as above)
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -48,6 +53,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -217,25 +223,42 @@ int SettingsValue(const char* file, const char* key) {
     return 0;
 }
 
-// The mapped top-level window whose WM_CLASS instance is `wantedClass`; 0 when
-// there is none. No window manager runs, so top-level windows are the root's
-// children.
-Window MappedWindow(Display* display, const char* wantedClass) {
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, found = 0;
+// The mapped window whose WM_CLASS instance is `wantedClass`, at any depth
+// below `parent` (a window manager puts the program's window in a frame of
+// its own); 0 when there is none.
+Window MappedWindow(Display* display, const char* wantedClass, Window parent) {
+    Window root = 0, above = 0, *children = nullptr, found = 0;
     unsigned count = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+    if (!XQueryTree(display, parent, &root, &above, &children, &count)) return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
         XClassHint hint{};
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
-            !XGetClassHint(display, children[i], &hint))
-            continue;
-        if (hint.res_name && std::strcmp(hint.res_name, wantedClass) == 0) found = children[i];
-        XFree(hint.res_name);
-        XFree(hint.res_class);
+        if (XGetClassHint(display, children[i], &hint)) {
+            if (hint.res_name && std::strcmp(hint.res_name, wantedClass) == 0) found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (!found) found = MappedWindow(display, wantedClass, children[i]);
     }
     XFree(children);
     return found;
+}
+
+Window MappedWindow(Display* display, const char* wantedClass) {
+    return MappedWindow(display, wantedClass, DefaultRootWindow(display));
+}
+
+// What a close box sends.
+void AskToClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
 }
 
 int Mapped(const char* wantedClass, bool close) {
@@ -243,14 +266,7 @@ int Mapped(const char* wantedClass, bool close) {
     if (!display) return 2;
     const Window window = MappedWindow(display, wantedClass);
     if (window && close) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
+        AskToClose(display, window);
         XFlush(display);
     }
     XCloseDisplay(display);
@@ -336,6 +352,91 @@ int CopyOver(const char* from, const char* to, long chunk, long pause) {
     return close(fd);
 }
 
+int Click(const char* wantedClass, int x, int y, bool thenClose) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    int unused = 0;
+    const Window window = MappedWindow(display, wantedClass);
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    if (!window || !XQueryExtension(display, "XTEST", &unused, &unused, &unused) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY, &child)) {
+        XCloseDisplay(display);
+        return 1;
+    }
+    if (thenClose) {
+        // A window manager holds a click on a window without the focus in a
+        // grab of its own and passes it on later, after a close sent now:
+        // the window is to have the focus first.
+        for (int tries = 0; tries < 2000; ++tries) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == window) break;
+            usleep(1000);
+        }
+    }
+    XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(display, 1, False, thenClose ? CurrentTime : 50);
+    // The server hands out the release before it answers.
+    XSync(display, False);
+    if (thenClose) {
+        // The close comes right behind the release, as one more event the
+        // toolkit has most often read already when the release asks it to
+        // end.
+        AskToClose(display, window);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return 0;
+}
+
+// The mapped window named `name` at any depth below `parent`, 0 for none.
+Window TitledWindow(Display* display, const std::string& name, Window parent) {
+    Window root = 0, above = 0, *children = nullptr, found = 0;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &above, &children, &count)) return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (WindowName(display, children[i]) == name) found = children[i];
+        else found = TitledWindow(display, name, children[i]);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+int Titled(const char* name) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    const Window window = TitledWindow(display, name, DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return window ? 0 : 1;
+}
+
+int Key(const char* name, const char* windowName = nullptr) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 2;
+    if (windowName) {
+        const Window window = TitledWindow(display, windowName, DefaultRootWindow(display));
+        if (!window) {
+            XCloseDisplay(display);
+            return 1;
+        }
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name));
+    if (code) {
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, 50);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return code ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -356,9 +457,15 @@ int main(int argc, char** argv) {
     if (command == "cover" && argc == 3) return Cover(argv[2]);
     if (command == "stacking" && argc == 2) return Stacking();
     if (command == "copyover" && argc == 6) return CopyOver(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));
+    if (command == "click" && argc == 5) return Click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), false);
+    if (command == "click-close" && argc == 5) return Click(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), true);
+    if (command == "key" && argc == 3) return Key(argv[2]);
+    if (command == "titled" && argc == 3) return Titled(argv[2]);
+    if (command == "key-to" && argc == 4) return Key(argv[3], argv[2]);
     std::fprintf(stderr,
                  "usage: e2e_probe picture FILE W H COLOUR | quadrants FILE W H | phone FILE W H | pngheader FILE W H | "
                  "pixel X Y | rootpmap | qsettings FILE KEY | apply PATH | mapped CLASS | close CLASS | cover NAME | "
-                 "stacking | copyover FROM TO BYTES MICROSECONDS\n");
+                 "stacking | copyover FROM TO BYTES MICROSECONDS | click CLASS X Y | click-close CLASS X Y | "
+                 "key KEYSYM | titled NAME | key-to NAME KEYSYM\n");
     return 64;
 }

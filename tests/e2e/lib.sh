@@ -222,6 +222,13 @@ shows() {
   [ "$("$PROBE" pixel "$1" "$2")" = "$3" ]
 }
 
+# The program's own box (titled ひなたまど) is shown; Return answers it.
+answer_box() {
+  wait_until "the program's box" "$PROBE" titled ひなたまど
+  [ -z "${BOX_SHOT:-}" ] || import -window root "$BOX_SHOT"
+  "$PROBE" key-to ひなたまど Return || fail "no box to answer"
+}
+
 # A session bus of the test's own, started after the home above is set:
 # the services it starts (xfconfd) take the daemon's environment.
 start_session_bus() {

@@ -44,18 +44,21 @@ window_end() {
   wait "$WINDOW_PID" || WINDOW_RC=$?
 }
 
-# What a close stores.
+# What a close stores. No user manager answers here, so the close says in
+# a box that the timed changes cannot follow the schedules, and why.
 prepare
 open_window
 "$PROBE" close hinatamado || fail "no window to close"
+answer_box
 window_end
+grep -q "the next timed change is not scheduled" "$WORK/window.log" || fail "no line on standard error: $(cat "$WORK/window.log")"
 [ "$WINDOW_RC" -eq 0 ] || fail "the closed window ended with $WINDOW_RC: $(cat "$WORK/window.log")"
 grep -q $'^Select=1\r$' "$APP/QOVA.ini" || fail "the close stored no album: $(cat "$APP/QOVA.ini")"
 grep -qx 'NoDisplay=true' "$ENTRY" || fail "the close did not renew the start-up entry: $(cat "$ENTRY")"
 cp "$APP/QOVA.ini" "$WORK/closed.ini"
 cp "$ENTRY" "$WORK/closed.desktop"
 
-# SIGTERM stores the same.
+# SIGTERM stores the same, with no box: the session may end any moment.
 prepare
 open_window
 kill -TERM "$WINDOW_PID"

@@ -21,10 +21,14 @@ using hinatamado::testing::ReadFileBytes;
 using hinatamado::testing::ScopedEnvironment;
 using hinatamado::testing::TemporaryFolder;
 
-// Without a user manager systemd-run says so and fails.
+// Without a user manager systemd-run and systemctl's questions say so and
+// fail; a user manager may also refuse the timer itself.
 const std::string kStandInScript = hinatamado::testing::kRecordingStandIn + R"SH(
-if [ "${0##*/}" = systemd-run ] && [ -n "$FAKE_NO_USER_MANAGER" ]; then
+if [ -n "$FAKE_NO_USER_MANAGER" ] && { [ "${0##*/}" = systemd-run ] || [ "$2" = show ]; }; then
   echo "Failed to connect to bus: No medium found" >&2; exit 1
+fi
+if [ "${0##*/}" = systemd-run ] && [ -n "$FAKE_TIMER_REFUSED" ]; then
+  echo "Failed to start transient timer unit: Unit hinatamado-follow.timer already exists." >&2; exit 1
 fi
 exit 0
 )SH";
@@ -87,13 +91,29 @@ TEST_F(SystemdTimedRunsTest, CancellingStopsTheTimers) {
     EXPECT_EQ(Calls(), std::vector<Call>{kStop});
 }
 
-TEST_F(SystemdTimedRunsTest, WithoutAUserManagerTheFailureIsOneLine) {
-    ScopedEnvironment none("FAKE_NO_USER_MANAGER", std::string("1"));
-    Status status = timed->ScheduleFollow("/opt/hinatamado", "/opt/", 1775264400);
-    ASSERT_FALSE(status);
-    EXPECT_EQ(status.message(),
-              "the next timed change is not scheduled: systemd-run failed (exit status 1): Failed to connect to bus: "
-              "No medium found");
+// The failure is one line; its kind says whether a user manager answered at
+// all, which the window names.
+TEST_F(SystemdTimedRunsTest, AFailureIsOneLineAndSaysWhetherAUserManagerAnswers) {
+    struct Case {
+        const char* variable;
+        FailureKind kind;
+        const char* message;
+    } cases[] = {
+        {"FAKE_NO_USER_MANAGER", FailureKind::NoScheduler,
+         "the next timed change is not scheduled: systemd-run failed (exit status 1): Failed to connect to bus: "
+         "No medium found"},
+        {"FAKE_TIMER_REFUSED", FailureKind::Other,
+         "the next timed change is not scheduled: systemd-run failed (exit status 1): Failed to start transient "
+         "timer unit: Unit hinatamado-follow.timer already exists."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        ScopedEnvironment failing(c.variable, std::string("1"));
+        Status status = timed->ScheduleFollow("/opt/hinatamado", "/opt/", 1775264400);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.message(), c.message);
+        EXPECT_EQ(status.kind(), c.kind);
+    }
 }
 
 TEST_F(SystemdTimedRunsTest, TheStateIsAFileOfTheUsersStateFolder) {

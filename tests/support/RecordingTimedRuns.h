@@ -15,6 +15,7 @@ public:
     std::vector<std::string> calls;  // "follow PROGRAM FOLDER AT", "cancel PROGRAM"
     std::string state;
     bool scheduleFails = false;
+    FailureKind scheduleFailureKind = FailureKind::Other;  // of a failing schedule
 
     int64_t UtcNow() override { return utcNow; }
     platform::LocalTime LocalTimeAt(int64_t utcSeconds) override {
@@ -36,7 +37,7 @@ public:
     }
     Status ScheduleFollow(const std::string& program, const std::string& folder, int64_t utcSeconds) override {
         calls.push_back("follow " + program + " " + folder + " " + std::to_string(utcSeconds));
-        return scheduleFails ? Status::Failure("no scheduler") : Status::Ok();
+        return scheduleFails ? Status::Failure("no scheduler", scheduleFailureKind) : Status::Ok();
     }
     void CancelFollow(const std::string& program, const std::string&) override {
         calls.push_back("cancel " + program);

@@ -2,12 +2,15 @@
 // what the user does goes in as the view would report it, the window is read
 // back from what the view was shown, and the stores from the file on disk.
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "RecordingViews.h"
 #include "WindowTestFixture.h"
 #include "core/StringHelpers.h"
 #include "platform/SystemConventions.h"
 #include "ui/DisplayText.h"
+#include "ui/Texts.h"
 
 namespace hinatamado::testing {
 namespace {
@@ -58,6 +61,35 @@ TEST_F(DeskTopBMPTest, OpensWithTheStoredAlbumAndNoRowSelected) {
     EXPECT_EQ(view_.selectedRow, -1);
     EXPECT_TRUE(view_.previewLoads.empty());
     EXPECT_EQ(view_.pathText, "");
+}
+
+// 切り替える and ランダム設定 have nothing to change to in an empty list: they
+// are greyed out while the list is empty, whatever emptied it.
+TEST_F(DeskTopBMPTest, ApplyAndRandomAreEnabledOnlyWhileTheListHasAPicture) {
+    const std::set<Command> greyed = {Command::ApplyPicture, Command::ChangeAtRandom};
+    const std::string picture = MakeFile("a.bmp");
+    WriteAlbum({picture});
+    platform_.scriptedDialogs.yesNoAnswer = platform::IDYES;
+    DeskTopBMP& window = Open();
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool empty;
+    } steps[] = {
+        {"opened on an album with a picture", [] {}, false},
+        {"another album, empty", [&] { window.AlbumChosen(1); }, true},
+        {"a picture dropped", [&] { window.FilesDropped({picture}); }, false},
+        {"its row deleted", [&] { window.RowChosen(0), window.DeleteSelectedPicture(); }, true},
+        {"back to the first album", [&] { window.AlbumChosen(0); }, false},
+        {"cleared", [&] { window.ClearAlbum(); }, true},
+        {"no album", [&] { window.AlbumChosen(-1); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(window.Rows().empty(), step.empty);
+        EXPECT_EQ(view_.disabledCommands, step.empty ? greyed : std::set<Command>{});
+    }
 }
 
 TEST_F(DeskTopBMPTest, AStoredSelectionOfNoAlbumListsTheNamesAndSelectsNothing) {
@@ -117,7 +149,7 @@ TEST_F(DeskTopBMPTest, SelectingARowPreviewsItAndShowsItsPathWhileThePreviewIsOn
     view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
     window.RowChosen(1);
     EXPECT_EQ(view_.preview, "");
-    EXPECT_EQ(view_.previewNotice, "この画像は表示できません");
+    EXPECT_EQ(view_.previewNotice, "この画像は\n表示できません");
     EXPECT_EQ(view_.pathText, two);
     EXPECT_TRUE(Boxes().empty());
 
@@ -140,11 +172,11 @@ TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
         const char* reason;
     };
     const Case cases[] = {
-        {FailureKind::NotTaken, "対応していない形式です", "対応していない形式のファイルです。"},
-        {FailureKind::TooLarge, "画像が大きすぎます", "画像が大きすぎます。"},
-        {FailureKind::Unreadable, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
-        {FailureKind::Damaged, "画像ファイルが壊れています", "画像ファイルが壊れています。"},
-        {FailureKind::Other, "この画像は表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::NotTaken, "対応していない\n形式です", "対応していない形式のファイルです。"},
+        {FailureKind::TooLarge, "画像が\n大きすぎます", "画像が大きすぎます。"},
+        {FailureKind::Unreadable, "この画像は\n表示できません", "画像ファイルを読み込めませんでした。"},
+        {FailureKind::Damaged, "画像ファイルが\n壊れています", "画像ファイルが壊れています。"},
+        {FailureKind::Other, "この画像は\n表示できません", "画像ファイルを読み込めませんでした。"},
     };
     const std::string huge = MakeFile("huge.png");
     WriteAlbum({huge});
@@ -170,7 +202,7 @@ TEST_F(DeskTopBMPTest, APictureThatCannotBeShownIsNamedInJapanese) {
     EXPECT_EQ(view_.preview, huge);
     window.PreviewFailed(Status::Failure("late", FailureKind::TooLarge));
     EXPECT_EQ(view_.preview, "");
-    EXPECT_EQ(view_.previewNotice, "画像が大きすぎます");
+    EXPECT_EQ(view_.previewNotice, "画像が\n大きすぎます");
     // With the preview off nothing is decoded, so nothing is said.
     platform_.scriptedDialogs.shown.clear();
     view_.pictureFailure = Status::Failure("broken", FailureKind::Unreadable);
@@ -190,7 +222,7 @@ TEST_F(DeskTopBMPTest, APathThatNamesNoFileIsSaidSoByEveryCommandThatUsesIt) {
     const std::string shown = window.Rows().at(0).path;  // as the file holds it on this system
     window.RowChosen(0);
     EXPECT_TRUE(view_.previewLoads.empty());
-    EXPECT_EQ(view_.previewNotice, "ファイルが見つかりません");
+    EXPECT_EQ(view_.previewNotice, "ファイルが\n見つかりません");
     window.ApplySelectedPicture();
     window.ShowFullScreen();
     EXPECT_TRUE(view_.fullScreen.empty());
@@ -730,7 +762,19 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
     EXPECT_FALSE(platform::Current().files().Exists(entry));
 
-    window.CloseRequested();
+    // What reaches the window after 終了 stores nothing either: a close the
+    // toolkit had already read, the session's request to save.
+    window.Run(Command::CloseWindow);
+    window.SessionEnding();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    EXPECT_FALSE(platform::Current().files().Exists(entry));
+
+    RecordingDeskTopBMPView closing;
+    DeskTopBMP closed(closing);
+    closed.Open();
+    closed.AlbumChosen(1);
+    closed.StartupClicked(true);
+    closed.CloseRequested();
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
     EXPECT_TRUE(platform::Current().files().Exists(entry));
 
@@ -741,6 +785,64 @@ TEST_F(DeskTopBMPTest, EndStoresNothingWhileClosingStoresTheState) {
     again.StartupClicked(false);
     again.CloseRequested();
     EXPECT_FALSE(platform::Current().files().Exists(entry));
+}
+
+// With the start-up switch on, a close whose timed change could not be
+// scheduled says so in one box, naming why; the line on standard error is
+// no one's to read in a window's session.
+TEST_F(DeskTopBMPTest, ACloseThatCannotScheduleTheTimedChangeSaysWhyInOneBox) {
+    const std::string entry = StartupShortcutPath();
+    ASSERT_FALSE(entry.empty());
+    RecordingTimedRuns& timed = platform_.recordingTimedRuns;
+    struct Case {
+        const char* what;
+        bool startup;
+        bool fails;
+        FailureKind kind;
+        const char* reason;  // "" for no box
+    } cases[] = {
+        {"scheduled", true, false, FailureKind::Other, ""},
+        {"no user manager", true, true, FailureKind::NoScheduler, texts::kNoScheduler},
+        {"refused", true, true, FailureKind::Other, texts::kSchedulerRefused},
+        {"switch off: nothing to schedule", false, true, FailureKind::NoScheduler, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n");
+        platform_.scriptedDialogs.shown.clear();
+        timed.scheduleFails = c.fails;
+        timed.scheduleFailureKind = c.kind;
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        window.StartupClicked(c.startup);
+        window.Run(Command::CloseWindow);
+        EXPECT_EQ(platform::Current().files().Exists(entry), c.startup);
+        if (!*c.reason) {
+            EXPECT_TRUE(Boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_EQ(Boxes()[0].caption, "ひなたまど");
+        EXPECT_EQ(Boxes()[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        EXPECT_EQ(Boxes()[0].text, std::string(texts::kFollowNotScheduled) + c.reason + texts::kLogonChangeOnly);
+    }
+
+    // The end of the session stores the same and holds it with no box.
+    WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
+    std::filesystem::remove(entry);
+    platform_.scriptedDialogs.shown.clear();
+    timed.scheduleFails = true;
+    timed.scheduleFailureKind = FailureKind::NoScheduler;
+    RecordingDeskTopBMPView view;
+    DeskTopBMP window(view);
+    window.Open();
+    window.AlbumChosen(1);
+    window.StartupClicked(true);
+    window.SessionEnding();
+    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
+    EXPECT_TRUE(platform::Current().files().Exists(entry));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {

@@ -5,6 +5,7 @@
 // platform's boxes as a toolkit's view asks them, which the test's scripted
 // dialogs answer. No toolkit, no event loop.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ public:
         return pictureFailure;
     }
     void EndProgram() override { ++ends; }
+    void EnableCommand(Command command, bool enabled) override {
+        if (enabled) disabledCommands.erase(command);
+        else disabledCommands.insert(command);
+    }
+    std::set<Command> disabledCommands;
 };
 
 }  // namespace hinatamado::testing

@@ -267,32 +267,44 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     Choose("List1", LBN_SELCHANGE, 1);
     Pump([&] { return !window_->PreviewNotice().empty(); });
     EXPECT_EQ(window_->PreviewBitmap(), nullptr);
-    EXPECT_EQ(window_->PreviewNotice(), L"この画像は表示できません");
+    EXPECT_EQ(window_->PreviewNotice(), L"この画像は\n表示できません");
     EXPECT_EQ(win32view::WindowText(Control("Label3")), two_);
     {
-        // The line is drawn: the area holds ink besides its face colour.
+        // The words are drawn: the area holds ink besides its face colour,
+        // in one band a phrase, none cut off at its sides.
         HWND area = Control("Image1");
         UpdateWindow(area);
         RECT inside;
         GetClientRect(area, &inside);
         HDC screen = GetDC(area);
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        bool inked = false, readable = true;
-        for (int y = 0; y < inside.bottom && !inked && readable; ++y)
-            for (int x = 0; x < inside.right && !inked; ++x) {
+        bool readable = true, inBand = false, edges = false;
+        int bands = 0;
+        for (int y = 0; y < inside.bottom && readable; ++y) {
+            bool row = false;
+            for (int x = 0; x < inside.right && readable; ++x) {
                 const COLORREF pixel = GetPixel(screen, x, y);
                 if (pixel == CLR_INVALID) readable = false;
-                else inked = pixel != face;
+                else if (pixel != face) {
+                    row = true;
+                    edges = edges || x == 0 || x == inside.right - 1;
+                }
             }
+            if (row && !inBand) ++bands;
+            inBand = row;
+        }
         ReleaseDC(area, screen);
-        if (readable) EXPECT_TRUE(inked);
+        if (readable) {
+            EXPECT_EQ(bands, 2);
+            EXPECT_FALSE(edges);
+        }
     }
     DeleteFileW(Wide(two_).c_str());
     Choose("List1", LBN_SELCHANGE, 0);
     Pump([&] { return window_->PreviewsShown() == 3; });
     Choose("List1", LBN_SELCHANGE, 1);
     EXPECT_EQ(window_->PreviewBitmap(), nullptr);
-    EXPECT_EQ(window_->PreviewNotice(), L"ファイルが見つかりません");
+    EXPECT_EQ(window_->PreviewNotice(), L"ファイルが\n見つかりません");
     Pump([] { return false; }, 500);
     EXPECT_EQ(window_->PreviewsShown(), 3);
     WriteBitmap(two_, RGB(240, 160, 200));
@@ -332,11 +344,16 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     }));
     EXPECT_EQ(SendMessageW(Control("List1"), LB_GETCOUNT, 0, 0), 0);
     EXPECT_EQ(Setting("標準", "1"), "");
+    // An empty list greys out 切り替える and ランダム設定.
+    EXPECT_FALSE(IsWindowEnabled(Control("Command8")));
+    EXPECT_FALSE(IsWindowEnabled(Control("Command2")));
 
     // The album selector loads the chosen album.
     Choose("Combo1", CBN_SELCHANGE, 1);
     EXPECT_EQ(window_->behaviour().SelectedAlbum(), 1);
     EXPECT_EQ(ListRows(Control("List1")), std::vector<std::string>{"桜.bmp"});
+    EXPECT_TRUE(IsWindowEnabled(Control("Command8")));
+    EXPECT_TRUE(IsWindowEnabled(Control("Command2")));
 
     Click(Control("Command2"));  // ランダム設定
     EXPECT_EQ(platform_.desktop.Wallpapers().back(), "bitmap " + two_);

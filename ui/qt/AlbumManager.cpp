@@ -8,7 +8,7 @@
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/ProgramIcon.h"
-#include "ui/qt/QtTranslations.h"
+#include "ui/qt/ProgramLook.h"
 
 namespace hinatamado {
 
@@ -17,10 +17,7 @@ int RunAlbumManager(int argc, char** argv) {
     platform::freedesktop::KeepQtPluginsInQtsOwnFolders();
     QApplication app(argc, argv);
     platform::freedesktop::KeepQtPluginsInQtsOwnFoldersWithApplication();
-    // Qt's buttons and file dialog beside the program's Japanese texts speak
-    // the user's language, not English.
-    const std::unique_ptr<QTranslator> qtTexts = LoadQtTranslations();
-    if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
+    const ProgramLook look;
     QApplication::setStyle(new CrispMessageIconsStyle);
     QApplication::setWindowIcon(ProgramIcon());
     // The window as the menu entry names it, so that a Wayland compositor
@@ -28,11 +25,11 @@ int RunAlbumManager(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("hinatamado"));
     DeskTopBMPWindow window;
     // A session without a session manager ends its programs with SIGTERM:
-    // the window closes then as by its close box, and so stores, and the
-    // program ends even from inside one of its dialogs.
+    // the window stores then as at the end of a session, asking nothing, and
+    // the program ends as by 終了, even from inside one of its dialogs.
     platform::freedesktop::TerminationRequests termination([&window] {
-        window.close();
-        QCoreApplication::exit(0);
+        window.behaviour().SessionEnding();
+        window.behaviour().EndProgram();
     });
     window.show();
     // A later start of the program brings this window forward and ends.

@@ -129,6 +129,12 @@ void DeskTopBMPWindow::ShowStartupSwitch(bool on) { Check2->setChecked(on); }
 
 void DeskTopBMPWindow::FocusPictureList() { List1->setFocus(); }
 
+void DeskTopBMPWindow::EnableCommand(Command command, bool enabled) {
+    if (const layout::Control* control = layout::FindRunning(layout::kDeskTopBMP, command, 0))
+        if (auto* widget = findChild<QWidget*>(QString::fromUtf8(control->name.data(), control->name.size())))
+            widget->setEnabled(enabled);
+}
+
 void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) {
     PicSetDialog window(dialog, this);
     window.exec();

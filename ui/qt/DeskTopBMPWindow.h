@@ -65,6 +65,7 @@ public:
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
     void FocusPictureList() override;
+    void EnableCommand(Command command, bool enabled) override;
     void RunScheduleDialog(PicSet& dialog) override;
     void RunAlbumEditor(GroupEdit& editor) override;
     Status ShowFullScreen(const std::string& path, const std::string& colour) override;

@@ -17,8 +17,9 @@ public:
     // window's thread; "" empties the area at once. A picture that cannot be
     // shown reaches onFailed with why.
     void ShowPicture(const std::string& path);
-    // Empties the area and shows `text` instead; a decode still running is
-    // too late then.
+    // Empties the area and shows `text` instead, each of its lines whole,
+    // in a smaller font where the widest would not fit; a decode still
+    // running is too late then.
     void ShowNotice(const QString& text);
     // Whether the picture last asked for is still being decoded.
     bool Decoding() const { return work_->Pending(); }

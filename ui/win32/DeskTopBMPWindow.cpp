@@ -140,13 +140,38 @@ void DeskTopBMPWindow::DrawPreview(const DRAWITEMSTRUCT& item) {
         HGDIOBJ oldFont = font ? SelectObject(item.hDC, font) : nullptr;
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-        RECT text = area;
-        DrawTextW(item.hDC, previewNotice_.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        // Its lines come broken between phrases and are drawn whole, never
+        // broken inside a word: in a smaller font where the widest would
+        // not fit.
+        constexpr UINT kLines = DT_CENTER | DT_NOPREFIX;
+        const auto measure = [&] {
+            RECT needed = area;
+            DrawTextW(item.hDC, previewNotice_.c_str(), -1, &needed, kLines | DT_CALCRECT);
+            return needed;
+        };
+        RECT text = measure();
+        HFONT smaller = nullptr;
+        LOGFONTW shape{};
+        TEXTMETRICW metrics{};
+        if (text.right - text.left > area.right - area.left && font && GetObjectW(font, sizeof shape, &shape) &&
+            GetTextMetricsW(item.hDC, &metrics)) {
+            for (LONG height = metrics.tmHeight - 1; height >= 6 && text.right - text.left > area.right - area.left;
+                 --height) {
+                shape.lfHeight = height;
+                HFONT tried = CreateFontIndirectW(&shape);
+                if (!tried) break;
+                SelectObject(item.hDC, tried);
+                if (smaller) DeleteObject(smaller);
+                smaller = tried;
+                text = measure();
+            }
+        }
         const LONG height = text.bottom - text.top;
         text = area;
         text.top += std::max<LONG>(0, (area.bottom - area.top - height) / 2);
-        DrawTextW(item.hDC, previewNotice_.c_str(), -1, &text, DT_CENTER | DT_WORDBREAK);
+        DrawTextW(item.hDC, previewNotice_.c_str(), -1, &text, kLines);
         if (oldFont) SelectObject(item.hDC, oldFont);
+        if (smaller) DeleteObject(smaller);
         return;
     }
     BITMAP size;
@@ -172,6 +197,11 @@ void DeskTopBMPWindow::ShowStartupSwitch(bool on) {
 
 void DeskTopBMPWindow::FocusPictureList() {
     SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control("List1")), TRUE);
+}
+
+void DeskTopBMPWindow::EnableCommand(hinatamado::Command command, bool enabled) {
+    if (const layout::Control* control = layout::FindRunning(layout::kDeskTopBMP, command, 0))
+        EnableWindow(Control(control->name), enabled);
 }
 
 void DeskTopBMPWindow::RunScheduleDialog(PicSet& dialog) { PicSetDialog(dialog).Run(Handle()); }

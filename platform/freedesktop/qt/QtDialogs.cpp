@@ -10,10 +10,12 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
 
+#include "platform/Texts.h"
 #include "platform/freedesktop/qt/QtFacilities.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -157,8 +159,13 @@ public:
         if (yesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::Yes);
+            // The buttons speak Japanese as the text does, whatever the
+            // user's locale and whichever of Qt's translations is loaded.
+            box.button(QMessageBox::Yes)->setText(QString::fromUtf8(texts::kYesButton));
+            box.button(QMessageBox::No)->setText(QString::fromUtf8(texts::kNoButton));
         } else {
             box.setStandardButtons(QMessageBox::Ok);
+            box.button(QMessageBox::Ok)->setText(QString::fromUtf8(texts::kOkButton));
         }
         box.setWindowModality(Qt::ApplicationModal);
         int answer = box.exec();
@@ -173,6 +180,8 @@ public:
         box.setWindowTitle(FromUtf8(title));
         box.setLabelText(FromUtf8(prompt));
         box.setTextValue(FromUtf8(text));
+        box.setOkButtonText(QString::fromUtf8(texts::kOkButton));
+        box.setCancelButtonText(QString::fromUtf8(texts::kCancelButton));
         if (box.exec() != QDialog::Accepted) return false;
         text = ToUtf8(box.textValue());
         return true;

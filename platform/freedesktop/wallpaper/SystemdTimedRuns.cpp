@@ -72,7 +72,9 @@ public:
         argv.push_back(program);
         argv.push_back("/follow");
         ToolRun run = RunTool(argv);
-        if (!run.status) return Status::Failure("the next timed change is not scheduled: " + run.status.message());
+        if (!run.status)
+            return Status::Failure("the next timed change is not scheduled: " + run.status.message(),
+                                   UserManagerAnswers() ? FailureKind::Other : FailureKind::NoScheduler);
         return Status::Ok();
     }
 
@@ -100,6 +102,9 @@ private:
         const std::string home = StateHome();
         return home.empty() ? home : home + "/hinatamado/follow";
     }
+    // Asked only once a timer was refused: whether a user manager is there
+    // to refuse it, or none answers at all (a session started without one).
+    static bool UserManagerAnswers() { return RunTool({"systemctl", "--user", "show", "--property=Version"}).status.ok(); }
     // None running, or no user manager at all, leaves nothing to stop.
     static void StopTimers() { RunTool({"systemctl", "--user", "stop", kTimerPattern}); }
 

@@ -16,6 +16,7 @@
 #include "tests/support/FileBytes.h"
 #include "core/SettingsFile.h"
 #include "shell/StartupRegistration.h"
+#include "ui/Texts.h"
 #include "ui/qt/DeskTopBMPWindow.h"
 #include "ui/qt/FullScreenView.h"
 
@@ -192,6 +193,8 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
 }
 
 TEST_F(MainWindowTest, KeyboardOrderStartsOnTheAlbumSelector) {
+    // A picture in the list: every button takes the focus.
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n[標準]\n1=" + MakePicture("a.png") + "\n");
     DeskTopBMPWindow window;
     window.show();
     window.activateWindow();
@@ -267,8 +270,8 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
     // A picture that cannot be shown empties the area, which says why in
     // one short line instead: never the previous picture beside its path.
     const std::pair<int, const char*> cases[] = {
-        {1, "画像ファイルが壊れています"}, {2, "ファイルが見つかりません"}, {3, "対応していない形式です"},
-        {4, "この画像は表示できません"}};
+        {1, "画像ファイルが\n壊れています"}, {2, "ファイルが\n見つかりません"}, {3, "対応していない\n形式です"},
+        {4, "この画像は\n表示できません"}};
     for (const auto& [row, notice] : cases) {
         SCOPED_TRACE(notice);
         window.List1->setCurrentRow(0);
@@ -279,11 +282,48 @@ TEST_F(MainWindowTest, SelectingARowPreviewsThePictureAtTheAreaSize) {
         EXPECT_TRUE(window.Image1->pixmap().isNull());
         EXPECT_EQ(window.Image1->text(), Utf8(notice));
         EXPECT_EQ(window.Label3->text(), QString::fromStdString(window.behaviour().Rows()[static_cast<size_t>(row)].path));
-        // The line is drawn inside the area, not cut off by it.
+        // The lines are drawn inside the area, not cut off by it.
         const QRect needed = window.Image1->fontMetrics().boundingRect(window.Image1->contentsRect(),
-                                                                       Qt::AlignCenter | Qt::TextWordWrap,
-                                                                       window.Image1->text());
+                                                                       Qt::AlignCenter, window.Image1->text());
         EXPECT_TRUE(window.Image1->contentsRect().contains(needed)) << needed.width() << "x" << needed.height();
+    }
+}
+
+// Each notice shows as its phrases, one whole phrase a line, as drawn: as
+// many bands of text as phrases, none cut off at the area's sides, at 100 %
+// and wherever the font must be smaller to hold the widest phrase.
+TEST_F(MainWindowTest, ThePreviewsNoticesBreakOnlyBetweenPhrases) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n");
+    DeskTopBMPWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const char* notice : {texts::kPreviewMissingFile, texts::kPreviewFormatNotTaken, texts::kPreviewTooLarge,
+                               texts::kPreviewUnreadable, texts::kPreviewDamaged}) {
+        const QStringList phrases = Utf8(notice).split(QLatin1Char('\n'));
+        SCOPED_TRACE(Utf8(notice).toStdString());
+        ASSERT_EQ(phrases.size(), 2);
+        window.ShowPreviewNotice(notice);
+        EXPECT_FALSE(window.Image1->wordWrap());
+        EXPECT_LE(window.Image1->font().pointSizeF(), window.font().pointSizeF());
+        const QRect room = window.Image1->contentsRect();
+        for (const QString& phrase : phrases)
+            EXPECT_LE(window.Image1->fontMetrics().horizontalAdvance(phrase), room.width()) << phrase.toStdString();
+
+        const QImage drawn = window.Image1->grab(room).toImage();
+        const auto inked = [&](int x, int y) { return qGray(drawn.pixel(x, y)) < 128; };
+        int bands = 0;
+        bool inBand = false;
+        for (int y = 0; y < drawn.height(); ++y) {
+            bool row = false;
+            for (int x = 0; x < drawn.width() && !row; ++x) row = inked(x, y);
+            if (row && !inBand) ++bands;
+            inBand = row;
+        }
+        EXPECT_EQ(bands, phrases.size());
+        for (int y = 0; y < drawn.height(); ++y) {
+            EXPECT_FALSE(inked(0, y)) << "cut off on the left at " << y;
+            EXPECT_FALSE(inked(drawn.width() - 1, y)) << "cut off on the right at " << y;
+        }
     }
 }
 
@@ -345,7 +385,7 @@ TEST_F(MainWindowTest, WhileASlowPictureDecodesTheWindowAnswersAndItsLateResultI
     // Nothing waits for the slow decode now; it ends on its own.
     EXPECT_TRUE(QTest::qWaitFor([&] { return held.Discarded() == 1; }, 60000));
     EXPECT_TRUE(window.Image1->pixmap().isNull());
-    EXPECT_EQ(window.Image1->text(), Utf8("ファイルが見つかりません"));
+    EXPECT_EQ(window.Image1->text(), Utf8("ファイルが\n見つかりません"));
     EXPECT_EQ(window.Label3->text(), QString::fromStdString(missing));
 }
 
@@ -398,7 +438,7 @@ TEST_F(MainWindowTest, ARefusedPictureIsNamedWhenItsDecodeEnds) {
         WaitForPictures(window);
         EXPECT_FALSE(seen.seen);
         EXPECT_TRUE(window.Image1->pixmap().isNull());
-        EXPECT_EQ(window.Image1->text(), Utf8("画像が大きすぎます"));
+        EXPECT_EQ(window.Image1->text(), Utf8("画像が\n大きすぎます"));
     }
     SeenBox seen;
     ModalAnswer answer(PressOnMessageBox(QMessageBox::Ok, &seen));

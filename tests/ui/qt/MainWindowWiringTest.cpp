@@ -270,21 +270,59 @@ TEST_F(MainWindowWiringTest, TheAlbumButtonOpensTheEditorAndTheSelectorFollowsIt
     EXPECT_EQ(window.List1->item(0)->text(), QStringLiteral("std.bmp"));
 }
 
+TEST_F(MainWindowWiringTest, AnEmptyListGreysApplyAndRandomOutOfTheKeyboardOrder) {
+    WriteAlbum({});
+    DeskTopBMPWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto greyed = [&] { return !window.Command8->isEnabled() && !window.Command2->isEnabled(); };
+    EXPECT_TRUE(greyed());
+    window.Command4->setFocus();
+    QTest::keyClick(window.Command4, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Check1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Command5);  // past ランダム設定
+
+    window.behaviour().FilesDropped({MakePicture("a.png")});
+    EXPECT_TRUE(window.Command8->isEnabled());
+    EXPECT_TRUE(window.Command2->isEnabled());
+    SeenBox seen;
+    ModalAnswer yes(PressOnMessageBox(QMessageBox::Yes, &seen));
+    QTest::mouseClick(window.Command4, Qt::LeftButton);
+    ASSERT_TRUE(yes.answered());
+    EXPECT_EQ(window.List1->count(), 0);
+    EXPECT_TRUE(greyed());
+}
+
 TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     WriteSettings("[QOVA]\nGroups=標準,旅行\nSelect=0\n");
     const std::string entry = StartupShortcutPath();
     ASSERT_FALSE(entry.empty());
     QFile::remove(QString::fromStdString(entry));
+    const auto chooseAndTick = [](DeskTopBMPWindow& window) {
+        window.Combo1->setCurrentIndex(1);
+        emit window.Combo1->activated(1);
+        QTest::mouseClick(window.Check2, Qt::LeftButton);
+    };
+    {
+        DeskTopBMPWindow window;
+        window.show();
+        int quits = 0;
+        window.quit = [&] { ++quits; };
+        chooseAndTick(window);
+        QTest::mouseClick(window.Command5, Qt::LeftButton);
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+        // The close the event loop still hands out after 終了 stores nothing.
+        EXPECT_TRUE(window.close());
+        EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(entry)));
+    }
     DeskTopBMPWindow window;
     window.show();
-    int quits = 0;
-    window.quit = [&] { ++quits; };
-    window.Combo1->setCurrentIndex(1);
-    emit window.Combo1->activated(1);
-    QTest::mouseClick(window.Check2, Qt::LeftButton);
-    QTest::mouseClick(window.Command5, Qt::LeftButton);
-    EXPECT_EQ(quits, 1);
-    EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    chooseAndTick(window);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(entry)));
@@ -292,6 +330,30 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     window.show();
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowWiringTest, AClosingWindowWhoseTimedChangeCannotBeScheduledSaysWhyOnce) {
+    WriteSettings("[QOVA]\nGroups=標準\nSelect=0\n");
+    platform_.timedRuns.scheduleFails = true;
+    platform_.timedRuns.scheduleFailureKind = FailureKind::NoScheduler;
+    DeskTopBMPWindow window;
+    window.show();
+    QTest::mouseClick(window.Check2, Qt::LeftButton);
+    int boxes = 0;
+    SeenBox seen;
+    QWidget* owner = nullptr;
+    ModalAnswer answer([&](QWidget* widget) {
+        ++boxes;
+        owner = widget->parentWidget();
+        PressOnMessageBox(QMessageBox::Ok, &seen)(widget);
+    });
+    EXPECT_TRUE(window.close());
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(owner, &window);
+    EXPECT_EQ(seen.title, Utf8("ひなたまど"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_TRUE(seen.text.contains(Utf8("systemd のユーザーマネージャーが応答しません"))) << seen.text.toStdString();
 }
 
 TEST_F(MainWindowWiringTest, PreviewClickOpensTheFullScreenViewUntilClicked) {

@@ -26,7 +26,7 @@
 #include "ui/qt/GroupEditDialog.h"
 #include "ui/qt/MessageBoxIcons.h"
 #include "ui/qt/PicSetDialog.h"
-#include "ui/qt/QtTranslations.h"
+#include "ui/qt/ProgramLook.h"
 
 namespace {
 
@@ -112,8 +112,7 @@ int main(int argc, char** argv) {
     const auto named = [&](const char* name) { return output.filePath(QString::fromLatin1(name) + suffix + ".png"); };
     // As the program sets itself up (RunAlbumManager).
     QApplication::setStyle(new hinatamado::CrispMessageIconsStyle);
-    const std::unique_ptr<QTranslator> qtTexts = hinatamado::LoadQtTranslations();
-    if (qtTexts) QCoreApplication::installTranslator(qtTexts.get());
+    const hinatamado::ProgramLook look;
     QTemporaryDir work;
     if (!work.isValid()) return 1;
     // A long path, as pictures sorted by year and trip end up with.

@@ -27,7 +27,9 @@ ENTRY="$XDG_CONFIG_HOME/autostart/ひなたまど.desktop"
 prepare() {
   write_settings '[QOVA]' 'Groups=標準,旅行' 'Select=0' '[標準]' '[旅行]'
   mkdir -p "$(dirname "$ENTRY")"
-  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=ひなたまど' 'Exec=/old/place/hinatamado /start' >"$ENTRY"
+  # The entry starts this program, so the switch is ticked as the window
+  # opens and a close schedules the timed change (and says it cannot here).
+  printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=ひなたまど' "Exec=$APP/hinatamado /start" >"$ENTRY"
   cp "$APP/QOVA.ini" "$WORK/before.ini"
   cp "$ENTRY" "$WORK/before.desktop"
 }

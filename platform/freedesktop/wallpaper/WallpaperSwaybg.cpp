@@ -150,7 +150,7 @@ std::vector<SessionMonitor> WlrRandrOutputsOfAnswer(const std::string& text) {
         } else if (item.rfind("Transform: ", 0) == 0) {
             const std::string t = item.substr(11);
             o.transform = (t == "90" || t == "270" || t == "flipped-90" || t == "flipped-270") ? 1 : 0;
-        } else if (item.find(" px") != std::string::npos && item.find("(current") != std::string::npos) {
+        } else if (item.find(" px") != std::string::npos && item.find("current") != std::string::npos) {
             std::sscanf(item.c_str(), "%dx%d", &o.width, &o.height);
         }
     }

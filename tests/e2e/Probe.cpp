@@ -19,6 +19,8 @@
 //   e2e_probe monitors [PATH...]                (prints the desktop's monitors, "NAME LEFT TOP WIDTH
 //                                                 HEIGHT" a line; with paths, the first monitor
 //                                                 takes the first, and so on, in one change)
+//   e2e_probe xfce NAME PATH [NAME PATH...]     (XFCE's route for monitors of these names, as if
+//                                                 its X server named them)
 //   e2e_probe cover NAME                         (maps a window NAME over the whole screen, prints
 //                                                 "ready" and stays until it is ended)
 //   e2e_probe stacking                           (prints the names of the shown top-level windows,
@@ -51,6 +53,16 @@
 #include "platform/NativeFacilities.h"
 
 // Before Xlib, whose "Status" is a macro.
+int XfceMonitors(int count, char** namesAndPaths) {
+    std::vector<hinatamado::platform::freedesktop::MonitorPicture> pictures;
+    for (int i = 0; i + 1 < count; i += 2) pictures.push_back({{namesAndPaths[i], {}}, namesAndPaths[i + 1]});
+    auto status = hinatamado::platform::freedesktop::SetSessionWallpapers(
+        hinatamado::platform::freedesktop::DesktopSession::Xfce, pictures);
+    if (status.ok()) return 0;
+    std::fprintf(stderr, "%s\n", status.message().c_str());
+    return 1;
+}
+
 int Monitors(int count, char** paths) {
     auto desktop = hinatamado::platform::CreateNativeDesktop();
     hinatamado::Status created;
@@ -385,6 +397,7 @@ int main(int argc, char** argv) {
     if (command == "mapped" && argc == 3) return Mapped(argv[2], false);
     if (command == "close" && argc == 3) return Mapped(argv[2], true);
     if (command == "monitors") return Monitors(argc - 2, argv + 2);
+    if (command == "xfce" && argc % 2 == 0) return XfceMonitors(argc - 2, argv + 2);
     if (command == "cover" && argc == 3) return Cover(argv[2]);
     if (command == "stacking" && argc == 2) return Stacking();
     if (command == "copyover" && argc == 6) return CopyOver(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));

@@ -17,7 +17,8 @@ std::vector<SessionMonitor> SessionMonitors(DesktopSession session) {
     // Under Wayland only the compositor knows where the monitors are.
     case DesktopSession::GnomeSettings: return std::getenv("WAYLAND_DISPLAY") ? GnomeWaylandMonitors() : X11Monitors();
     case DesktopSession::CinnamonSettings:
-    case DesktopSession::MateSettings: return X11Monitors();
+    case DesktopSession::MateSettings:
+    case DesktopSession::Lxqt: return X11Monitors();
     default:
         break;
     }
@@ -52,6 +53,5 @@ namespace {
 Status OnePictureForAll() { return Status::Failure("the desktop shows one picture on every monitor"); }
 }  // namespace
 Status SetRootWindowWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetPcmanfmWallpapers(DesktopSession, const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -20,7 +20,7 @@ packages=(
   # the window on X11 and on Wayland
   qt6-translations-l10n libqt6svg6 qt6-qpa-plugins qt6-wayland
   # the desktops' own components, driven for real by the tests
-  libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg
+  libxrandr-dev dbus procps xfconf xfdesktop4 xfwm4 pcmanfm pcmanfm-qt sway swaybg wlr-randr
   cinnamon-desktop-data mate-desktop-common grim
   # the timed runs: the user's service manager, run in a namespace of its own by the tests
   systemd util-linux

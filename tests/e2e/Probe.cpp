@@ -16,6 +16,11 @@
 //                                                 1 when there is none)
 //   e2e_probe apply PATH                         (the program's own wallpaper routine, for names a
 //                                                 settings file cannot hold)
+//   e2e_probe monitors [PATH...]                (prints the desktop's monitors, "NAME LEFT TOP WIDTH
+//                                                 HEIGHT" a line; with paths, the first monitor
+//                                                 takes the first, and so on, in one change)
+//   e2e_probe xfce NAME PATH [NAME PATH...]     (XFCE's route for monitors of these names, as if
+//                                                 its X server named them)
 //   e2e_probe cover NAME                         (maps a window NAME over the whole screen, prints
 //                                                 "ready" and stays until it is ended)
 //   e2e_probe stacking                           (prints the names of the shown top-level windows,
@@ -50,6 +55,44 @@
 #include "tests/support/HostilePictures.h"
 #include "tests/platform/PhotoFixtures.h"
 // Xlib last: its macros clash with Qt's names.
+#include "platform/NativeFacilities.h"
+
+// Before Xlib, whose "Status" is a macro.
+int XfceMonitors(int count, char** namesAndPaths) {
+    std::vector<hinatamado::platform::freedesktop::MonitorPicture> pictures;
+    for (int i = 0; i + 1 < count; i += 2) pictures.push_back({{namesAndPaths[i], {}}, namesAndPaths[i + 1]});
+    auto status = hinatamado::platform::freedesktop::SetSessionWallpapers(
+        hinatamado::platform::freedesktop::DesktopSession::Xfce, pictures);
+    if (status.ok()) return 0;
+    std::fprintf(stderr, "%s\n", status.message().c_str());
+    return 1;
+}
+
+int Monitors(int count, char** paths) {
+    auto desktop = hinatamado::platform::CreateNativeDesktop();
+    hinatamado::Status created;
+    auto wallpaper = desktop->CreateDesktopWallpaper(created);
+    if (!wallpaper) {
+        std::fprintf(stderr, "%s\n", created.message().c_str());
+        return 1;
+    }
+    uint32_t monitors = 0;
+    wallpaper->GetMonitorDevicePathCount(monitors);
+    for (uint32_t i = 0; i < monitors; ++i) {
+        std::string id;
+        hinatamado::platform::MonitorRect rect;
+        wallpaper->GetMonitorDevicePathAt(i, id);
+        wallpaper->GetMonitorRECT(id, rect);
+        std::printf("%s %d %d %d %d\n", id.c_str(), rect.left, rect.top, rect.Width(), rect.Height());
+        if (static_cast<int>(i) < count) wallpaper->SetWallpaper(id, paths[i]);
+    }
+    if (count == 0) return 0;
+    auto applied = wallpaper->Apply();
+    if (applied.ok()) return 0;
+    std::fprintf(stderr, "%s\n", applied.message().c_str());
+    return 1;
+}
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -454,6 +497,8 @@ int main(int argc, char** argv) {
     if (command == "apply" && argc == 3) return Apply(argv[2]);
     if (command == "mapped" && argc == 3) return Mapped(argv[2], false);
     if (command == "close" && argc == 3) return Mapped(argv[2], true);
+    if (command == "monitors") return Monitors(argc - 2, argv + 2);
+    if (command == "xfce" && argc % 2 == 0) return XfceMonitors(argc - 2, argv + 2);
     if (command == "cover" && argc == 3) return Cover(argv[2]);
     if (command == "stacking" && argc == 2) return Stacking();
     if (command == "copyover" && argc == 6) return CopyOver(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,7 @@ using hinatamado::testing::Call;
 const std::string kStandInScript = hinatamado::testing::kRecordingStandIn + R"SH(
 if [ "${0##*/}" = xfconf-query ] && [ "$*" = "-c xfce4-desktop -l" ]; then cat "$FAKE_XFCONF_LIST"; fi
 if [ "${0##*/}" = xfconf-query ] && [ $# -eq 4 ]; then echo "${FAKE_XFCONF_VALUE:-}"; fi
+if [ "${0##*/}" = dbus-send ] && [ -n "${FAKE_PLASMA_REPLY:-}" ]; then printf '%s\n' "$FAKE_PLASMA_REPLY"; fi
 if [ "${0##*/}" = swaybg ]; then trap 'kill $!; exit 0' TERM; sleep 900 & wait; fi
 if [ -n "$FAKE_TOOL_FAIL" ]; then echo "$FAKE_TOOL_FAIL" >&2; exit 3; fi
 if [ -n "$FAKE_TOOL_LINGER" ]; then sleep "$FAKE_TOOL_LINGER" & echo $! > "$FAKE_TOOL_LOG.pid"; fi
@@ -54,7 +56,7 @@ protected:
         std::filesystem::create_directories(folder_ / "run");
         std::filesystem::permissions(folder_ / "run", std::filesystem::perms::owner_all);
         for (const char* tool :
-             {"plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm", "swaymsg", "xfconf-query", "swaybg"}) {
+             {"plasma-apply-wallpaperimage", "pcmanfm-qt", "pcmanfm", "swaymsg", "xfconf-query", "swaybg", "dbus-send"}) {
             hinatamado::testing::WriteStandIn(tools_, tool, kStandInScript);
         }
         witness_ = folder_ / "executed";
@@ -71,7 +73,8 @@ protected:
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (folder_ / "system-config").c_str(), 1);
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
-        for (const char* name : {"FAKE_TOOL_FAIL", "FAKE_TOOL_LINGER", "FAKE_XFCONF_VALUE"}) unsetenv(name);
+        for (const char* name : {"FAKE_TOOL_FAIL", "FAKE_TOOL_LINGER", "FAKE_XFCONF_VALUE", "FAKE_PLASMA_REPLY"})
+            unsetenv(name);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"}) unsetenv(name);
     }
 
@@ -630,6 +633,150 @@ TEST_F(WallpaperToolsTest, NothingToApplyIsAFailureWithoutCallingATool) {
     Status none = ApplyThroughActiveDesktop(picture_);
     EXPECT_FALSE(none.ok());
     EXPECT_EQ(none.message(), "no desktop session");
+}
+
+// The string a JSON string literal at `at` of `text` stands for; `at` moves
+// past it.
+std::string JsonStringAt(const std::string& text, size_t& at) {
+    std::string out;
+    if (at >= text.size() || text[at] != '"') return "(no string)";
+    for (++at; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] != '\\') {
+            out += text[at];
+            continue;
+        }
+        const char e = text[++at];
+        if (e == 'n') out += '\n';
+        else if (e == 'u') out += static_cast<char>(std::stoi(text.substr(at + 1, 4), nullptr, 16)), at += 4;
+        else out += e;
+    }
+    ++at;
+    return out;
+}
+
+std::string PercentDecoded(const std::string& url) {
+    std::string out;
+    for (size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) out += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16)), i += 2;
+        else out += url[i];
+    }
+    return out;
+}
+
+// Plasma's screens come from its own script; each desktop takes the picture
+// of its screen, the path a file URL inside a JSON string, so no name ends
+// the script's string or cuts the URL.
+TEST_F(WallpaperToolsTest, PlasmaGivesEachScreenItsPictureThroughItsScript) {
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    setenv("FAKE_PLASMA_REPLY", "method return time=1.0 sender=:1.5 -> destination=:1.9 serial=9 reply_serial=2\n"
+                                "   string \"hinatamado-screen 0 0 0 1920 1080\nhinatamado-screen 1 1920 0 1080 1920\n\"",
+           1);
+    Status status;
+    auto wallpaper = CreateNativeDesktop()->CreateDesktopWallpaper(status);
+    ASSERT_TRUE(wallpaper) << status.message();
+    uint32_t count = 0;
+    wallpaper->GetMonitorDevicePathCount(count);
+    ASSERT_EQ(count, 2u);
+    std::string first, second;
+    MonitorRect rect;
+    wallpaper->GetMonitorDevicePathAt(0, first);
+    wallpaper->GetMonitorDevicePathAt(1, second);
+    EXPECT_EQ(first, "0");
+    ASSERT_TRUE(wallpaper->GetMonitorRECT(second, rect).ok());
+    EXPECT_EQ((std::vector<int>{rect.left, rect.top, rect.Width(), rect.Height()}), (std::vector<int>{1920, 0, 1080, 1920}));
+    unsetenv("FAKE_PLASMA_REPLY");
+
+    std::vector<std::string> paths = {picture_};
+    for (const std::string& name : hinatamado::testing::HostileNames()) paths.push_back(folder_ / name);
+    paths.push_back(folder_ / "a#b?c%41.png");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        const std::string& other = paths[(i + 1) % paths.size()];
+        SCOPED_TRACE(path);
+        WriteFileBytes(path, SmallPng());
+        WriteFileBytes(other, SmallPng());
+        ClearCalls();
+        ASSERT_TRUE(wallpaper->SetWallpaper(first, path).ok());
+        ASSERT_TRUE(wallpaper->SetWallpaper(second, other).ok());
+        ASSERT_TRUE(wallpaper->Apply().ok());
+        std::vector<Call> calls = Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(calls[0].size(), 7u);
+        EXPECT_EQ(Call(calls[0].begin(), calls[0].begin() + 6),
+                  (Call{"dbus-send", "--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
+                        "org.kde.PlasmaShell.evaluateScript"}));
+        ASSERT_EQ(calls[0][6].rfind("string:", 0), 0u);
+        const std::string script = calls[0][6].substr(std::string("string:").size());
+        // The table of pictures is the script's first line, whole.
+        const size_t table = script.find("var pictures = {");
+        ASSERT_EQ(table, 0u) << script;
+        EXPECT_EQ(script.find('\n'), script.find("};") + 2) << script;
+        std::map<std::string, std::string> pictures;
+        size_t at = std::string("var pictures = {").size();
+        while (script[at] == '"') {
+            const std::string screen = JsonStringAt(script, at);
+            ASSERT_EQ(script.substr(at, 2), ": ");
+            at += 2;
+            const std::string url = JsonStringAt(script, at);
+            EXPECT_EQ(url.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-._~%:"),
+                      std::string::npos) << url;
+            ASSERT_EQ(url.rfind("file://", 0), 0u);
+            pictures[screen] = PercentDecoded(url.substr(7));
+            if (script.substr(at, 2) == ", ") at += 2;
+        }
+        EXPECT_EQ(script.substr(at, 2), "};");
+        EXPECT_EQ(pictures, (std::map<std::string, std::string>{{"0", path}, {"1", other}}));
+    }
+    EXPECT_FALSE(Executed());
+}
+
+// sway's answer, as it writes it and as it should never be: only the
+// active outputs with a whole place count.
+TEST_F(WallpaperToolsTest, SwayOutputsAreReadFromItsAnswerAndNothingElse) {
+    struct AnswerCase {
+        const char* name;
+        std::string answer;
+        std::vector<std::pair<std::string, std::vector<int>>> outputs;
+    };
+    const std::string wide = R"({"name": "HDMI-A-1", "active": true, "rect": {"x": 0, "y": 0, "width": 1920, "height": 1080}})";
+    const AnswerCase cases[] = {
+        {"two outputs, one off",
+         "[" + wide + R"(, {"id": 4, "name": "DP-1", "active": true, "focus": [], "rect": {"y": 0, "x": 1920,
+           "width": 1080, "height": 1920}, "current_mode": {"width": 1920, "height": 1080}, "make": "\u5149\"\\"},
+           {"name": "DP-2", "active": false, "rect": {"x": 0, "y": 0, "width": 0, "height": 0}}])",
+         {{"HDMI-A-1", {0, 0, 1920, 1080}}, {"DP-1", {1920, 0, 1080, 1920}}}},
+        {"no answer", "", {}},
+        {"an error", R"({"success": false, "error": "no such command"})", {}},
+        {"cut short", "[" + wide.substr(0, 40), {}},
+        {"trailing text", "[" + wide + "] x", {}},
+        {"a name that is no string", R"([{"name": 7, "active": true, "rect": {"x": 0, "y": 0, "width": 9, "height": 9}}])", {}},
+        {"a fraction of a pixel", R"([{"name": "A", "active": true, "rect": {"x": 0.5, "y": 0, "width": 9, "height": 9}}])", {}},
+        {"a broken escape", R"([{"name": "A\q", "active": true, "rect": {"x": 0, "y": 0, "width": 9, "height": 9}}])", {}},
+        {"deeper than sway goes", std::string(100, '[') + std::string(100, ']'), {}},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::string, std::vector<int>>> read;
+        for (const SessionMonitor& m : SwayOutputsOfAnswer(c.answer))
+            read.push_back({m.name, {m.rect.left, m.rect.top, m.rect.Width(), m.rect.Height()}});
+        EXPECT_EQ(read, c.outputs);
+    }
+}
+
+// wlr-randr's listing: the enabled outputs, turned and scaled as shown.
+TEST_F(WallpaperToolsTest, WlrootsOutputsAreReadFromWlrRandr) {
+    const std::string listing = "HDMI-A-1 \"Dell Inc. DELL U2415 (HDMI-A-1)\"\n"
+                                "  Enabled: yes\n  Modes:\n    1920x1200 px, 59.950001 Hz (preferred, current)\n"
+                                "    1600x1200 px, 60.000000 Hz\n  Position: 0,0\n  Transform: normal\n  Scale: 1.000000\n"
+                                "eDP-1 \"Sharp (eDP-1)\"\n  Enabled: yes\n  Modes:\n    2560x1440 px, 60.000000 Hz (current)\n"
+                                "  Position: 1920,0\n  Transform: 90\n  Scale: 2.000000\n"
+                                "DP-3 \"off\"\n  Enabled: no\n  Modes:\n    1920x1080 px, 60.000000 Hz (preferred)\n";
+    std::vector<std::pair<std::string, std::vector<int>>> read;
+    for (const SessionMonitor& m : WlrRandrOutputsOfAnswer(listing))
+        read.push_back({m.name, {m.rect.left, m.rect.top, m.rect.Width(), m.rect.Height()}});
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, std::vector<int>>>{{"HDMI-A-1", {0, 0, 1920, 1200}},
+                                                                           {"eDP-1", {1920, 0, 720, 1280}}}));
+    EXPECT_TRUE(WlrRandrOutputsOfAnswer("").empty());
 }
 
 }  // namespace

@@ -49,13 +49,8 @@ private:
     std::optional<std::string> wallpaper_;
 };
 
-// The background settings of the desktops kept in GSettings; nullptr for
-// the others.
-struct GSettingsBackground {
-    const char* schema;
-    const char* pictureKey;
-    GSettingsValue form;
-};
+}  // namespace
+
 const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session) {
     static constexpr GSettingsBackground kGnome{"org.gnome.desktop.background", "picture-uri", GSettingsValue::FileUri};
     static constexpr GSettingsBackground kCinnamon{"org.cinnamon.desktop.background", "picture-uri",
@@ -68,6 +63,8 @@ const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session) {
     default: return nullptr;
     }
 }
+
+namespace {
 
 // The session's monitors, each picture kept until Apply hands them all to
 // the session's route in one change.

@@ -17,12 +17,24 @@ namespace hinatamado::platform::freedesktop {
     X(g_clear_error)                         \
     X(g_utf8_validate)                       \
     X(g_filename_to_uri)                     \
+    X(g_filename_from_uri)                   \
     X(g_log_set_writer_func)                 \
     X(g_log_writer_default)                  \
     X(g_variant_type_equal)                  \
     X(g_variant_new_string)                  \
     X(g_variant_ref_sink)                    \
     X(g_variant_unref)                       \
+    X(g_variant_is_of_type)                  \
+    X(g_variant_n_children)                  \
+    X(g_variant_get_child_value)             \
+    X(g_variant_get_int32)                   \
+    X(g_variant_get_uint32)                  \
+    X(g_variant_get_double)                  \
+    X(g_variant_get_boolean)                 \
+    X(g_variant_get_string)                  \
+    X(g_variant_lookup_value)                \
+    X(g_bus_get_sync)                        \
+    X(g_dbus_connection_call_sync)           \
     X(g_object_unref)                        \
     X(g_settings_schema_source_get_default)  \
     X(g_settings_schema_source_lookup)       \

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -8,6 +10,15 @@ namespace hinatamado::platform::freedesktop {
 // others show one picture on every monitor.
 std::vector<SessionMonitor> SessionMonitors(DesktopSession session) {
     switch (session) {
+    case DesktopSession::Xfce: return XfceMonitors();
+    case DesktopSession::Sway: return SwayOutputs();
+    case DesktopSession::OtherWayland: return WlrRandrOutputs();
+    case DesktopSession::Plasma: return PlasmaScreens();
+    // Under Wayland only the compositor knows where the monitors are.
+    case DesktopSession::GnomeSettings: return std::getenv("WAYLAND_DISPLAY") ? GnomeWaylandMonitors() : X11Monitors();
+    case DesktopSession::CinnamonSettings:
+    case DesktopSession::MateSettings:
+    case DesktopSession::Lxqt: return X11Monitors();
     default:
         break;
     }
@@ -38,18 +49,9 @@ Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPic
 }
 
 // Routes that do not yet show a picture a monitor.
-std::vector<SessionMonitor> X11Monitors() { return {}; }
-std::vector<SessionMonitor> SwayOutputs() { return {}; }
-std::vector<SessionMonitor> GnomeWaylandMonitors() { return {}; }
 namespace {
 Status OnePictureForAll() { return Status::Failure("the desktop shows one picture on every monitor"); }
 }  // namespace
 Status SetRootWindowWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetXfceWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetSwayWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetSwaybgWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetPcmanfmWallpapers(DesktopSession, const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetPlasmaWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
-Status SetSpannedWallpaper(DesktopSession, const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 
 }  // namespace hinatamado::platform::freedesktop

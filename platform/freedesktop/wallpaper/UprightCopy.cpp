@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -27,6 +28,9 @@ namespace {
 // picture reuse its copy, and the folder never grows beyond them.
 constexpr size_t kKeptCopies = 4;
 constexpr const char* kCopyPrefix = "upright-";
+// A picture composed of every monitor's own, for a desktop that spans one
+// picture over them all.
+constexpr const char* kComposedPrefix = "spanned-";
 constexpr const char* kCopySuffix = ".png";
 // The copy exists whole in memory while it is turned: room for the largest
 // phone cameras (108 megapixels), not for any size a header may claim.
@@ -38,9 +42,9 @@ constexpr int kCheckedSide = 8;
 std::string Because(int error) { return std::string(": ") + std::strerror(error); }
 
 // Only names of this form are ever replaced or removed in the folder.
-bool IsCopyName(const std::string& name) {
-    const size_t prefix = std::strlen(kCopyPrefix), suffix = std::strlen(kCopySuffix);
-    if (name.size() != prefix + 16 + suffix || name.rfind(kCopyPrefix, 0) != 0 ||
+bool IsCopyName(const std::string& name, const char* prefixText = kCopyPrefix) {
+    const size_t prefix = std::strlen(prefixText), suffix = std::strlen(kCopySuffix);
+    if (name.size() != prefix + 16 + suffix || name.rfind(prefixText, 0) != 0 ||
         name.compare(prefix + 16, suffix, kCopySuffix) != 0)
         return false;
     return std::all_of(name.begin() + static_cast<long>(prefix), name.begin() + static_cast<long>(prefix + 16),
@@ -152,9 +156,57 @@ std::string WriteUprightPng(const std::string& path, FILE* file, FailureKind& ki
     return error;
 }
 
+// The composed picture, opaque, as a PNG in `file`.
+std::string WritePixelsPng(const std::vector<uint32_t>& pixels, int width, int height, FILE* file) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailure, PngQuiet);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = info && PngStep(png, [&] {
+        png_init_io(png, file);
+        png_set_compression_level(png, 2);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        // 0xAARRGGBB in memory is B, G, R, A: written as R, G, B.
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+    });
+    for (int y = 0; written && y < height; ++y)
+        written = PngStep(png, [&] {
+            png_write_row(png, reinterpret_cast<png_bytep>(const_cast<uint32_t*>(&pixels[size_t(y) * size_t(width)])));
+        });
+    written = written && PngStep(png, [&] { png_write_end(png, info); });
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    return written ? "" : "cannot write the composed picture";
+}
+
+// Each part's picture covering its place, upright, over black; the first
+// part that does not decode whole refuses the whole picture.
+Status ComposePixels(const std::vector<ComposedPart>& parts, int width, int height, std::vector<uint32_t>& pixels) {
+    pixels.assign(size_t(width) * size_t(height), 0xff000000u);
+    for (const ComposedPart& part : parts) {
+        const MonitorRect& r = part.rect;
+        if (r.Width() <= 0 || r.Height() <= 0) continue;
+        const Status decoded = DecodePictureRows(
+            part.path, {r.Width(), r.Height()}, PictureFit::Cover, [](PictureSize) { return std::string(); },
+            [&](int y, const uint32_t* row, int rowWidth) {
+                const int top = r.top + y;
+                if (top < 0 || top >= height) return;
+                for (int x = 0; x < rowWidth; ++x) {
+                    const int left = r.left + x;
+                    // Premultiplied: what shows through a transparent pixel is black.
+                    if (left >= 0 && left < width) pixels[size_t(top) * size_t(width) + size_t(left)] = row[x] | 0xff000000u;
+                }
+            });
+        if (!decoded) return Status::Failure(part.path + ": " + decoded.message(), decoded.kind());
+    }
+    return Status::Ok();
+}
+
 // Written beside its name and renamed into place, so that the desktop never
 // meets half a picture.
-Status WriteCopy(int folder, const std::string& name, const std::string& copy, const std::string& path) {
+using CopyWriter = std::function<std::string(FILE* file, FailureKind& kind)>;
+Status WriteCopy(int folder, const std::string& name, const std::string& copy, const std::string& path,
+                 const CopyWriter& writer) {
     const std::string fresh = name + ".new";
     unlinkat(folder, fresh.c_str(), 0);  // left by an interrupted change; the folder is the program's
     const int fd = openat(folder, fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -166,7 +218,7 @@ Status WriteCopy(int folder, const std::string& name, const std::string& copy, c
         return Status::Failure("cannot write the upright copy " + copy + Because(errno));
     }
     FailureKind kind = FailureKind::Other;
-    std::string error = WriteUprightPng(path, file, kind);
+    std::string error = writer(file, kind);
     if (error.empty() && (std::fflush(file) != 0 || fsync(fileno(file)) != 0))
         error = "cannot write the upright copy " + copy + Because(errno);
     if (std::fclose(file) != 0 && error.empty()) error = "cannot write the upright copy " + copy + Because(errno);
@@ -180,7 +232,7 @@ Status WriteCopy(int folder, const std::string& name, const std::string& copy, c
 }
 
 // The program's own copies beyond the newest few go; `keep` always stays.
-void RemoveOldCopies(int folder, const std::string& keep) {
+void RemoveOldCopies(int folder, const std::string& keep, const char* prefix = kCopyPrefix) {
     struct Copy {
         std::string name;
         timespec changed;
@@ -190,7 +242,7 @@ void RemoveOldCopies(int folder, const std::string& keep) {
         if (DIR* dir = fdopendir(listing)) {
             while (dirent* entry = readdir(dir)) {
                 struct stat st {};
-                if (IsCopyName(entry->d_name) && entry->d_name != keep &&
+                if (IsCopyName(entry->d_name, prefix) && entry->d_name != keep &&
                     fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
                     copies.push_back({entry->d_name, st.st_mtim});
             }
@@ -256,13 +308,69 @@ Status PathForDesktop(const std::string& path, DesktopPictureReading reading, st
         existing.st_uid == geteuid())
         utimensat(fd, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);  // the newest again
     else
-        status = WriteCopy(fd, name, copy, path);
+        status = WriteCopy(fd, name, copy, path,
+                           [&](FILE* file, FailureKind& kind) { return WriteUprightPng(path, file, kind); });
     if (status) {
         RemoveOldCopies(fd, name);
         handed = copy;
     }
     close(fd);
     return status;
+}
+
+Status ComposedPictureForDesktop(const std::vector<ComposedPart>& parts, int width, int height, std::string& handed) {
+    handed.clear();
+    if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxCopiedPixels)
+        return Status::Failure("the monitors' layout is too large for one picture (" + std::to_string(width) + "x" +
+                               std::to_string(height) + " pixels)");
+    // The name says which versions of which pictures cover which places, so
+    // that a change of any of them gets a new name the desktop shows.
+    std::string version = std::to_string(width) + "x" + std::to_string(height);
+    for (const ComposedPart& part : parts) {
+        struct stat st {};
+        if (stat(part.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            return Status::Failure(part.path + ": no such picture file", FailureKind::MissingFile);
+        version += '\n' + part.path + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' +
+                   std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                   std::to_string(st.st_mtim.tv_nsec) + '@' + std::to_string(part.rect.left) + ',' +
+                   std::to_string(part.rect.top) + ',' + std::to_string(part.rect.right) + ',' +
+                   std::to_string(part.rect.bottom);
+    }
+    std::string folder, failure;
+    const int fd = OpenCopyFolder(folder, failure);
+    if (fd < 0) return Status::Failure(failure);
+    const std::string name = kComposedPrefix + PathKey(version) + kCopySuffix;
+    const std::string copy = folder + "/" + name;
+    struct stat existing {};
+    Status status = Status::Ok();
+    if (fstatat(fd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
+        existing.st_uid == geteuid()) {
+        utimensat(fd, name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+    } else {
+        // Decoded before anything is written: a picture that is not whole
+        // leaves the folder as it was.
+        std::vector<uint32_t> pixels;
+        status = ComposePixels(parts, width, height, pixels);
+        if (status)
+            status = WriteCopy(fd, name, copy, copy,
+                               [&](FILE* file, FailureKind&) { return WritePixelsPng(pixels, width, height, file); });
+    }
+    if (status) {
+        RemoveOldCopies(fd, name, kComposedPrefix);
+        handed = copy;
+    }
+    close(fd);
+    return status;
+}
+
+bool IsComposedPicture(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !IsCopyName(path.substr(slash + 1), kComposedPrefix)) return false;
+    std::string folder, failure;
+    const int fd = OpenCopyFolder(folder, failure);
+    if (fd < 0) return false;
+    close(fd);
+    return path.substr(0, slash) == folder;
 }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -4,6 +4,9 @@
 // AVIF), it is handed an upright PNG copy instead, kept in the user's cache
 // folder.
 #include <string>
+#include <vector>
+
+#include "platform/Desktop.h"
 
 #include "platform/Status.h"
 #include "platform/freedesktop/wallpaper/DesktopSession.h"
@@ -29,5 +32,20 @@ DesktopPictureReading PictureReadingOf(DesktopSession session);
 // changing while it is read) is refused with the decoder's word and kind,
 // and no path is handed: the desktop would show it half grey.
 Status PathForDesktop(const std::string& path, DesktopPictureReading reading, std::string& handed);
+
+// One picture of `width` x `height` pixels for a desktop that spans one
+// picture over all its monitors: each part's picture, upright, covering its
+// place (in the composed picture's pixels), black between them. Kept in the
+// same folder as the upright copies and by the same rules, named `spanned-`
+// and a key of the pictures, their versions and their places; the newest
+// few kept. Every picture must decode whole, or nothing is written.
+struct ComposedPart {
+    std::string path;
+    MonitorRect rect;
+};
+Status ComposedPictureForDesktop(const std::vector<ComposedPart>& parts, int width, int height, std::string& handed);
+
+// Whether `path` is one of the program's composed pictures.
+bool IsComposedPicture(const std::string& path);
 
 }  // namespace hinatamado::platform::freedesktop

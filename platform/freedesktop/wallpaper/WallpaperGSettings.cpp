@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/freedesktop/wallpaper/GioFunctions.h"
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -43,14 +44,30 @@ bool AcceptsValue(const GioFunctions& gio, GSettingsSchema* schema, const char* 
     return accepted;
 }
 
+// The file a stored picture value names; "" when it names none.
+std::string FileOfValue(const GioFunctions& gio, GSettingsValue form, const char* value) {
+    if (!value) return {};
+    if (form == GSettingsValue::PlainPath) return value;
+    TextPointer name = TextOf(gio, gio.g_filename_from_uri(value, nullptr, nullptr));
+    return name ? name.get() : "";
+}
+
 // A picture set while the desktop shows no picture at all would stay
-// invisible; anyone setting a wallpaper expects to see it.
-void ShowPictureIfHidden(const GioFunctions& gio, GSettings* settings, GSettingsSchema* schema) {
+// invisible; anyone setting a wallpaper expects to see it. One picture for
+// every monitor spanned over them all would show cut in pieces.
+void ChoosePictureOptions(const GioFunctions& gio, GSettings* settings, GSettingsSchema* schema, const char* key,
+                          GSettingsValue form, const char* wanted) {
     const char* options = "picture-options";
     if (!IsStringKey(gio, schema, options) || !gio.g_settings_is_writable(settings, options)) return;
     TextPointer current = TextOf(gio, gio.g_settings_get_string(settings, options));
-    if (current && std::string(current.get()) == "none" && AcceptsValue(gio, schema, options, "zoom"))
-        gio.g_settings_set_string(settings, options, "zoom");
+    const std::string now = current ? current.get() : "";
+    if (!wanted) {
+        TextPointer shown = TextOf(gio, gio.g_settings_get_string(settings, key));
+        if (now == "none" || (now == "spanned" && IsComposedPicture(FileOfValue(gio, form, shown.get()))))
+            wanted = "zoom";
+    }
+    if (wanted && now != wanted && AcceptsValue(gio, schema, options, wanted))
+        gio.g_settings_set_string(settings, options, wanted);
 }
 
 // A schema that is not installed would abort the process when opened, so it
@@ -132,7 +149,7 @@ std::string ReadGSettingsText(const char* schemaId, const char* key) {
 }
 
 Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSettingsValue form,
-                                    const std::string& path) {
+                                    const std::string& path, const char* pictureOptions) {
     Status opened;
     const GioFunctions* gio = OpenGio(opened);
     if (!gio) return opened;
@@ -165,6 +182,8 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
     gio->g_settings_delay(settings.get());
     if (!gio->g_settings_is_writable(settings.get(), key))
         return Status::Failure(std::string(schemaId) + " " + key + " is locked by the administrator");
+    // Read before the picture changes: what the desktop showed decides.
+    ChoosePictureOptions(*gio, settings.get(), schema.get(), key, form, pictureOptions);
     if (!gio->g_settings_set_string(settings.get(), key, value.c_str()))
         return Status::Failure(std::string("cannot write ") + schemaId + " " + key);
 
@@ -174,7 +193,6 @@ Status SetWallpaperThroughGSettings(const char* schemaId, const char* key, GSett
     if (IsStringKey(*gio, schema.get(), darkKey.c_str()) && gio->g_settings_is_writable(settings.get(), darkKey.c_str()))
         gio->g_settings_set_string(settings.get(), darkKey.c_str(), value.c_str());
 
-    ShowPictureIfHidden(*gio, settings.get(), schema.get());
     gio->g_settings_apply(settings.get());
     // The unattended change ends right after this; the value must be stored
     // first. A store that cannot be reached (dconf without a session bus)

@@ -18,8 +18,20 @@ enum class GSettingsValue { FileUri, PlainPath };
 
 // Sets `key` of `schema` (and `key`-dark where the schema has it) to the
 // picture. A schema that is not installed is a failure, never an abort.
+// With `pictureOptions`, picture-options becomes that in the same change;
+// without, 'none' becomes 'zoom', and 'spanned' too where the picture it
+// spanned was one composed by this program of every monitor's own.
 Status SetWallpaperThroughGSettings(const char* schema, const char* key, GSettingsValue form,
-                                    const std::string& path);
+                                    const std::string& path, const char* pictureOptions = nullptr);
+
+// The background settings of the desktops kept in GSettings; nullptr for
+// the others.
+struct GSettingsBackground {
+    const char* schema;
+    const char* pictureKey;
+    GSettingsValue form;
+};
+const GSettingsBackground* GSettingsBackgroundOf(DesktopSession session);
 
 // The text of `key` of `schema`; "" when the schema or the key is missing.
 std::string ReadGSettingsText(const char* schema, const char* key);
@@ -62,6 +74,11 @@ Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPic
 std::vector<SessionMonitor> X11Monitors();        // RandR monitors of $DISPLAY
 std::vector<SessionMonitor> SwayOutputs();        // swaymsg -t get_outputs
 std::vector<SessionMonitor> GnomeWaylandMonitors();  // the compositor's display configuration
+std::vector<SessionMonitor> SwayOutputsOfAnswer(const std::string& json);  // the active outputs sway names
+std::vector<SessionMonitor> WlrRandrOutputs();       // wlr-randr, on other wlroots compositors
+std::vector<SessionMonitor> WlrRandrOutputsOfAnswer(const std::string& text);
+std::vector<SessionMonitor> XfceMonitors();          // the RandR monitors xfdesktop names, by output
+std::vector<SessionMonitor> PlasmaScreens();         // Plasma's own screens, by their number
 Status SetRootWindowWallpapers(const std::vector<MonitorPicture>& pictures);
 Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures);
 Status SetSwayWallpapers(const std::vector<MonitorPicture>& pictures);

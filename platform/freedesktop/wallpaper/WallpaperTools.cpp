@@ -12,6 +12,7 @@
 #include "platform/freedesktop/system/PathText.h"
 #include "platform/freedesktop/system/RuntimeFolder.h"
 #include "platform/freedesktop/wallpaper/ProgramStart.h"
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -39,7 +40,7 @@ bool IsPlainForSway(const std::string& path) {
 // our private runtime folder instead, so it reaches sway as one file name;
 // when the runtime folder's own path is not plain, the user's temporary
 // folder holds the link.
-Status SwayFileName(const std::string& path, std::string& name) {
+Status SwayFileName(const std::string& path, std::string& name, const std::string& linkName = "sway-wallpaper") {
     if (IsPlainForSway(path)) {
         name = path;
         return Status::Ok();
@@ -51,8 +52,8 @@ Status SwayFileName(const std::string& path, std::string& name) {
         extension = path.substr(dot);
     std::string link;
     for (const std::string& folder : {RuntimeFolder(), UserTemporaryFolder()}) {
-        if (folder.empty() || !IsPlainForSway(folder + "/sway-wallpaper" + extension)) continue;
-        link = folder + "/sway-wallpaper" + extension;
+        if (folder.empty() || !IsPlainForSway(folder + "/" + linkName + extension)) continue;
+        link = folder + "/" + linkName + extension;
         break;
     }
     if (link.empty()) return Status::Failure("no private folder with a plain path for the sway wallpaper link");
@@ -139,6 +140,33 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
     std::string detail = FirstLine(err.c_str());
     run.status = Status::Failure(argv[0] + " failed (" + why + ")" + (detail.empty() ? "" : ": " + detail));
     return run;
+}
+
+// Each output its picture in one command of sway's, which starts one swaybg
+// for them all.
+Status SetSwayWallpapers(const std::vector<MonitorPicture>& pictures) {
+    // Every picture is checked before any link changes: a refused change
+    // leaves each output's link as it was.
+    std::vector<std::string> shown;
+    for (const MonitorPicture& picture : pictures) {
+        if (!IsPlainForSway(picture.monitor.name))
+            return Status::Failure("sway names an output " + picture.monitor.name + " its commands cannot name");
+        std::string path;
+        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::Sway), path); !handed)
+            return handed;
+        shown.push_back(path);
+    }
+    std::vector<std::string> argv = {"swaymsg"};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        // A link of its own for each output: one link would show the last
+        // picture everywhere.
+        std::string name;
+        if (Status linked = SwayFileName(shown[i], name, "sway-wallpaper-" + std::to_string(i + 1)); !linked)
+            return linked;
+        if (i > 0) argv.push_back(";");
+        argv.insert(argv.end(), {"output", pictures[i].monitor.name, "bg", name, "fill"});
+    }
+    return RunTool(argv).status;
 }
 
 Status SetWallpaperThroughTool(DesktopSession session, const std::string& path) {

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <sstream>
 
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "platform/freedesktop/wallpaper/X11Outputs.h"
 
@@ -62,6 +64,28 @@ std::vector<std::string> WorkspacesOfTheScreen() {
     return prefixes;
 }
 
+// How many workspaces xfdesktop keeps a backdrop for: the window manager's
+// count, else its settings', else those the channel names already.
+int WorkspaceCount(const std::vector<std::string>& properties) {
+    int workspaces = ReadX11Layout().workspaceCount;
+    if (workspaces <= 0) {
+        ToolRun count = RunTool({"xfconf-query", "-c", "xfwm4", "-p", "/general/workspace_count"});
+        std::vector<std::string> lines = Lines(count.output);
+        if (count.status && lines.size() == 1 && lines[0].size() <= 2 &&
+            lines[0].find_first_not_of("0123456789") == std::string::npos)
+            workspaces = std::stoi(lines[0]);
+    }
+    for (const std::string& property : properties) {
+        const std::string prefix = WorkspacePrefix(property);
+        const size_t at = prefix.rfind("/workspace");
+        if (prefix.empty() || at == std::string::npos) continue;
+        const std::string number = prefix.substr(at + 10, prefix.size() - at - 11);
+        if (!number.empty() && number.size() <= 2 && number.find_first_not_of("0123456789") == std::string::npos)
+            workspaces = std::max(workspaces, std::stoi(number) + 1);
+    }
+    return workspaces > 0 ? workspaces : 1;
+}
+
 Status MakeImageVisible(const std::string& prefix, const std::vector<std::string>& properties) {
     std::string style = prefix + "image-style";
     bool present = false;
@@ -75,6 +99,57 @@ Status MakeImageVisible(const std::string& prefix, const std::vector<std::string
 }
 
 }  // namespace
+
+std::vector<SessionMonitor> XfceMonitors() {
+    // xfdesktop names a monitor by its first RandR output and keeps no
+    // backdrop for a monitor without one.
+    X11Layout layout = ReadX11Layout();
+    std::vector<SessionMonitor> monitors;
+    for (size_t i = 0; i < layout.outputNames.size() && i < layout.outputRects.size(); ++i)
+        monitors.push_back({layout.outputNames[i], layout.outputRects[i]});
+    return monitors;
+}
+
+// Each monitor's backdrops, on every workspace, get that monitor's picture;
+// a monitor xfdesktop has not named yet gets them created.
+Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures) {
+    std::vector<std::string> shown;
+    for (const MonitorPicture& picture : pictures) {
+        std::string path;
+        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::Xfce), path); !handed)
+            return handed;
+        shown.push_back(path);
+    }
+    ToolRun listing = RunTool({"xfconf-query", "-c", kXfceChannel, "-l"});
+    if (!listing.status) return listing.status;
+    const std::vector<std::string> properties = Lines(listing.output);
+    int workspaces = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string monitor = "/backdrop/screen0/monitor" + pictures[i].monitor.name + "/";
+        std::vector<std::string> prefixes;
+        bool named = false;
+        for (const std::string& property : properties) {
+            if (property.rfind(monitor, 0) != 0 || !EndsWith(property, "/last-image")) continue;
+            named = true;
+            ToolRun set = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", property, "-s", shown[i]});
+            if (!set.status) return set.status;
+            if (std::string prefix = WorkspacePrefix(property); !prefix.empty()) AddOnce(prefixes, prefix);
+        }
+        if (!named) {
+            if (workspaces == 0) workspaces = WorkspaceCount(properties);
+            for (int w = 0; w < workspaces; ++w) {
+                const std::string prefix = monitor + "workspace" + std::to_string(w) + "/";
+                ToolRun made = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", prefix + "last-image", "--create",
+                                        "-t", "string", "-s", shown[i]});
+                if (!made.status) return made.status;
+                AddOnce(prefixes, prefix);
+            }
+        }
+        for (const std::string& prefix : prefixes)
+            if (Status visible = MakeImageVisible(prefix, properties); !visible) return visible;
+    }
+    return Status::Ok();
+}
 
 Status SetXfceWallpaper(const std::string& path) {
     ToolRun listing = RunTool({"xfconf-query", "-c", kXfceChannel, "-l"});

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "platform/freedesktop/wallpaper/XcbConnection.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -45,19 +46,22 @@ X11Layout ReadX11Layout() {
         XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
         if (version && !(version->major_version == 1 && version->minor_version < 5) && resources && monitors) {
             std::vector<xcb_randr_get_output_info_cookie_t> outputs;
+            std::vector<MonitorRect> rects;
             for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
                  xcb_randr_monitor_info_next(&it)) {
                 if (xcb_randr_monitor_info_outputs_length(it.data) < 1) continue;
                 outputs.push_back(xcb_randr_get_output_info(c, xcb_randr_monitor_info_outputs(it.data)[0],
                                                             resources->config_timestamp));
+                rects.push_back({it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height});
             }
-            for (xcb_randr_get_output_info_cookie_t cookie : outputs) {
+            for (size_t i = 0; i < outputs.size(); ++i) {
                 XcbReply<xcb_randr_get_output_info_reply_t> output(
-                    xcb_randr_get_output_info_reply(c, cookie, nullptr));
+                    xcb_randr_get_output_info_reply(c, outputs[i], nullptr));
                 if (!output) continue;
                 const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get()));
                 layout.outputNames.emplace_back(
                     name, static_cast<size_t>(xcb_randr_get_output_info_name_length(output.get())));
+                layout.outputRects.push_back(rects[i]);
             }
         }
     }
@@ -71,6 +75,42 @@ X11Layout ReadX11Layout() {
         }
     }
     return layout;
+}
+
+
+// Every RandR monitor, with or without an output, named as RandR names it:
+// the desktops that compose one picture of the layout cover each of them.
+std::vector<SessionMonitor> X11Monitors() {
+    std::vector<SessionMonitor> found;
+    XcbConnection x;
+    const xcb_screen_t* screen = x.screen();
+    if (!screen) return found;
+    xcb_connection_t* const c = x.get();
+    xcb_prefetch_extension_data(c, &xcb_randr_id);
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present) return found;
+    XcbReply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 5)) return found;
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+    if (!monitors) return found;
+    std::vector<xcb_get_atom_name_cookie_t> names;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        if (it.data->width == 0 || it.data->height == 0) continue;
+        names.push_back(xcb_get_atom_name(c, it.data->name));
+        found.push_back({"", {it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height}});
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, names[i], nullptr));
+        if (name)
+            found[i].name.assign(xcb_get_atom_name_name(name.get()),
+                                 static_cast<size_t>(xcb_get_atom_name_name_length(name.get())));
+        // Names must tell the monitors apart even where RandR gives none.
+        if (found[i].name.empty()) found[i].name = "monitor-" + std::to_string(i);
+    }
+    return found;
 }
 
 }  // namespace hinatamado::platform::freedesktop

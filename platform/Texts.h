@@ -6,8 +6,9 @@ namespace hinatamado::texts {
 
 inline constexpr const char* kOkButton = "OK";
 inline constexpr const char* kCancelButton = "キャンセル";
-// A question's buttons where the platform names them itself (Qt's boxes),
-// with a Japanese Windows' access keys.
+// A question's buttons, named by the program whatever the system's language
+// (Qt's boxes, and the Windows box's buttons), with a Japanese Windows'
+// access keys.
 inline constexpr const char* kYesButton = "はい(&Y)";
 inline constexpr const char* kNoButton = "いいえ(&N)";
 

@@ -181,10 +181,38 @@ int CALLBACK ForwardBrowseCallback(HWND window, UINT message, LPARAM lParam, LPA
     return activeBrowse->callback(reinterpret_cast<intptr_t>(window), message, lParam, data);
 }
 
+// --- The message box: the system's, its buttons named in Japanese. Windows
+// names them in the system's language (Yes and No on a Western one), beside
+// the program's Japanese text.
+
+thread_local HHOOK boxHook = nullptr;
+
+LRESULT CALLBACK NameBoxButtons(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE) {
+        auto* box = reinterpret_cast<HWND>(wParam);
+        const struct {
+            int id;
+            const char* text;
+        } buttons[] = {{IDYES, texts::kYesButton}, {IDNO, texts::kNoButton}, {IDOK, texts::kOkButton},
+                       {IDCANCEL, texts::kCancelButton}};
+        for (const auto& button : buttons)
+            if (HWND control = GetDlgItem(box, button.id)) SetWindowTextW(control, Wide(button.text).c_str());
+        // The box's own buttons are named once; a box it opens is not ours.
+        UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+        return 0;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 class Win32Dialogs final : public Dialogs {
 public:
     int MessageBox(intptr_t owner, const std::string& text, const std::string& caption, uint32_t style) override {
-        return MessageBoxW(Window(owner), Wide(text).c_str(), Wide(caption).c_str(), style);
+        boxHook = SetWindowsHookExW(WH_CBT, NameBoxButtons, nullptr, GetCurrentThreadId());
+        const int answer = MessageBoxW(Window(owner), Wide(text).c_str(), Wide(caption).c_str(), style);
+        if (boxHook) UnhookWindowsHookEx(boxHook);
+        boxHook = nullptr;
+        return answer;
     }
 
     bool InputBox(intptr_t owner, const std::string& prompt, const std::string& title, std::string& text) override {

@@ -180,9 +180,34 @@ TEST_F(Win32DialogsTest, ShowDirOpensAtTheStartFolderAndReturnsIt) {
     EXPECT_FALSE(dialog.Cancel);
 }
 
-TEST_F(Win32DialogsTest, MessageBoxAnswersWithThePressedButton) {
-    Answerer answer([](HWND window) { Press(window, IDNO); });
-    EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ボックス テスト", MB_YESNO | MB_ICONQUESTION), IDNO);
+// Its buttons speak Japanese whatever the system's language, as its text
+// does.
+TEST_F(Win32DialogsTest, MessageBoxAnswersWithThePressedButtonNamedInJapanese) {
+    const auto text = [](HWND button) {
+        wchar_t words[64] = {};
+        GetWindowTextW(button, words, 64);
+        return std::wstring(words);
+    };
+    std::wstring yes, no, ok;
+    {
+        Answerer answer([&](HWND window) {
+            yes = text(GetDlgItem(window, IDYES));
+            no = text(GetDlgItem(window, IDNO));
+            Press(window, IDNO);
+        });
+        EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "有効にしますか？", "ボックス テスト", MB_YESNO | MB_ICONQUESTION),
+                  IDNO);
+    }
+    EXPECT_EQ(yes, L"はい(&Y)");
+    EXPECT_EQ(no, L"いいえ(&N)");
+    {
+        Answerer answer([&](HWND window) {
+            ok = text(GetDlgItem(window, IDOK));
+            Press(window, IDOK);
+        });
+        EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "画像ファイルが壊れています。", "ひなたまど", MB_OK), IDOK);
+    }
+    EXPECT_EQ(ok, L"OK");
 }
 
 TEST_F(Win32DialogsTest, InputBoxGivesTheTypedTextOrLeavesItOnCancel) {

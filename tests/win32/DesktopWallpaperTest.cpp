@@ -317,6 +317,32 @@ TEST_F(DesktopWallpaperTest, HostileNamesReachTheObjectAsTheyAre) {
     }
 }
 
+// A path longer than the wallpaper parameter holds goes as its short form,
+// as for one picture.
+TEST_F(DesktopWallpaperTest, ALongPathReachesTheObjectAsAShortFormOfTheSameFile) {
+    std::string deep = folder.path();
+    for (int level = 0; level < 6; ++level) {
+        deep += "\\壁紙の写真を入れておくためのとても長い名前のフォルダ_" + std::to_string(level) + "_abcdefghijklmnopq";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + Wide(deep)).c_str(), nullptr)) << deep;
+    }
+    const std::string picture = deep + "\\夜景.bmp";
+    ASSERT_GE(Wide(picture).size(), 300u);
+    HANDLE file = CreateFileW((L"\\\\?\\" + Wide(picture)).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, kBitmap.data(), static_cast<DWORD>(kBitmap.size()), &written, nullptr);
+    CloseHandle(file);
+    std::unique_ptr<DesktopWallpaper> wallpaper = Create();
+    ASSERT_TRUE(wallpaper->SetWallpaper(wide, picture));
+    ASSERT_TRUE(wallpaper->Apply());
+    const std::wstring handed = recording.monitors[0].picture;
+    EXPECT_LT(handed.size(), static_cast<size_t>(MAX_PATH)) << Utf8(handed);
+    wchar_t full[1024] = {};
+    ASSERT_GT(GetLongPathNameW(handed.c_str(), full, 1024), 0u) << Utf8(handed);
+    EXPECT_EQ(CompareStringOrdinal(full, -1, (L"\\\\?\\" + Wide(picture)).c_str() + 4, -1, TRUE), CSTR_EQUAL)
+        << Utf8(full);
+}
+
 // The same refusals as for one picture; one refused picture fails the whole
 // change before any monitor changes, whichever monitor it was meant for.
 TEST_F(DesktopWallpaperTest, ARefusedPictureForAnyMonitorLeavesEveryMonitorAsItWas) {

@@ -45,9 +45,11 @@ public:
     virtual Status GetMonitorDevicePathAt(uint32_t index, std::string& monitorId) = 0;
     virtual Status GetMonitorRECT(const std::string& monitorId, MonitorRect& rect) = 0;
     virtual Status SetWallpaper(const std::string& monitorId, const std::string& path) = 0;
-    // Windows shows each monitor's picture as it is set; a desktop that takes
-    // every monitor's picture at once (one picture composed of them, one
-    // pixmap of the screen) shows them when this is called after the last.
+    // The pictures show when this is called after the last: a desktop that
+    // takes every monitor's picture at once (one picture composed of them,
+    // one pixmap of the screen) is handed them here, and Windows, whose
+    // object shows each as it is set, sets them here, so that a picture
+    // refused for one monitor leaves every monitor as it was.
     virtual Status Apply() { return Status::Ok(); }
 };
 

@@ -9,6 +9,7 @@
 #include "WineSupport.h"
 #include "platform/win32/WideText.h"
 #include "core/SettingsFile.h"
+#include "platform/NativeFacilities.h"
 #include "shell/StartupRegistration.h"
 
 #include <windows.h>
@@ -456,6 +457,38 @@ int FollowTasks() {
     return 0;
 }
 
+// The desktop's picture for each monitor as the program makes it: its
+// monitors, then the pictures given as monitor index and path set and
+// applied, one line for each outcome.
+int PicturePerMonitor(const std::vector<std::string>& a) {
+    if (a.size() % 2) return Fail("desktop-wallpaper [INDEX PICTURE]...");
+    hinatamado::Status status;
+    auto wallpaper = hinatamado::platform::CreateNativeDesktop()->CreateDesktopWallpaper(status);
+    if (!wallpaper) {
+        Print("none: " + status.message());
+        return 0;
+    }
+    uint32_t count = 0;
+    wallpaper->GetMonitorDevicePathCount(count);
+    std::vector<std::string> ids(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        hinatamado::platform::MonitorRect rect;
+        wallpaper->GetMonitorDevicePathAt(i, ids[i]);
+        wallpaper->GetMonitorRECT(ids[i], rect);
+        Print("monitor " + ids[i] + " " + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+              std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+    }
+    if (a.empty()) return 0;
+    for (size_t i = 0; i < a.size(); i += 2) {
+        const size_t index = std::stoul(a[i]);
+        hinatamado::Status set = wallpaper->SetWallpaper(index < ids.size() ? ids[index] : a[i], a[i + 1]);
+        if (!set) Print("refused: " + set.message());
+    }
+    hinatamado::Status applied = wallpaper->Apply();
+    Print(applied ? "applied" : "failed: " + applied.message());
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -484,5 +517,6 @@ int main() {
     if (command == "iconic") return Iconic(args);
     if (command == "follow-tasks") return FollowTasks();
     if (command == "run-as-task") return RunAsTask(args);
+    if (command == "desktop-wallpaper") return PicturePerMonitor(args);
     return Fail("unknown command " + command);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates docs/win32-main-window.png, docs/win32-schedule-dialog.png,
-# docs/win32-album-editor.png and docs/win32-full-screen.png: the Windows
+# docs/win32-album-editor.png, docs/win32-full-screen.png and, on a Western
+# system, docs/win32-main-window-western.png: the Windows
 # build's windows rendered under Wine on a private X server, in a Japanese
 # locale with the Japanese fonts (fonts-noto-cjk) installed. Wine draws the
 # window frames itself, as Windows would.
@@ -24,3 +25,5 @@ sh "$root/cmake/wine-run.sh" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorate
 mkdir -p "$root/docs"
 out=$(WINEPREFIX="$session/prefix" /usr/lib/wine/winepath -w "$root/docs" 2>/dev/null || echo "Z:${root//\//\\}\\docs")
 sh "$root/cmake/wine-run.sh" "$tool" "$out"
+# The main window once more on a Western system (code page 1252).
+HINATAMADO_WINE_LOCALE=en_US.UTF-8 sh "$root/cmake/wine-run.sh" "$tool" "$out"

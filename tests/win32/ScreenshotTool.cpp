@@ -105,8 +105,14 @@ int wmain(int argc, wchar_t** argv) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     platform::win32::GdiplusSession gdiplus;
-    testing::TemporaryFolder work("ひなたまど 画面");
-    const std::string names[] = {"夕焼けの丘.png", "夏の海.png", "桜並木.png", "雪山.png"};
+    // On a Western system (code page 1252) the settings file cannot hold
+    // Japanese names: the main window alone, with Latin ones, shows how it
+    // reads there.
+    const bool western = GetACP() == 1252;
+    testing::TemporaryFolder work(western ? "hinatamado screens" : "ひなたまど 画面");
+    const std::string japaneseNames[] = {"夕焼けの丘.png", "夏の海.png", "桜並木.png", "雪山.png"};
+    const std::string latinNames[] = {"Sunset hill.png", "Summer sea.png", "Cherry trees.png", "Snow peak.png"};
+    const std::string* names = western ? latinNames : japaneseNames;
     const COLORREF skies[] = {RGB(240, 140, 90), RGB(60, 140, 220), RGB(235, 190, 210), RGB(150, 180, 210)};
     const COLORREF grounds[] = {RGB(90, 120, 60), RGB(30, 90, 160), RGB(120, 160, 90), RGB(245, 245, 250)};
     std::string album;
@@ -116,7 +122,8 @@ int wmain(int argc, wchar_t** argv) {
         album += std::to_string(i + 1) + "=" + path + (i == 1 ? "<<7/20,9-17," : "") + "\n";
     }
     IniFile = work / "QOVA.ini";
-    testing::WriteFileBytes(IniFile, testing::Ansi("[QOVA]\nGroups=標準,旅行,花\nSelect=1\n[旅行]\n" + album));
+    testing::WriteFileBytes(IniFile, testing::Ansi(western ? "[QOVA]\nGroups=Standard,Travel,Flowers\nSelect=1\n[Travel]\n" + album
+                                                           : "[QOVA]\nGroups=標準,旅行,花\nSelect=1\n[旅行]\n" + album));
 
     auto native = platform::CreateNativePlatform();
     platform::Install(native.get());
@@ -136,7 +143,12 @@ int wmain(int argc, wchar_t** argv) {
             }
         };
         waitFor([&] { return window.PreviewsShown() > 0; });
-        ok &= Capture(window.Handle(), output + L"\\win32-main-window.png");
+        ok &= Capture(window.Handle(), output + (western ? L"\\win32-main-window-western.png" : L"\\win32-main-window.png"));
+        if (western) {
+            platform::Install(nullptr);
+            OleUninitialize();
+            return ok ? 0 : 1;
+        }
 
         ok &= ModalScript()
                   .Then([&](HWND dialog) {

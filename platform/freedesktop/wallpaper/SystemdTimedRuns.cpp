@@ -78,27 +78,30 @@ public:
 
     void CancelFollow(const std::string&, const std::string&) override { StopTimers(); }
 
-    std::string ReadFollowState() override {
-        const std::string path = StatePath();
+    std::string ReadFollowState() override { return ReadState("follow"); }
+    Status WriteFollowState(const std::string& state) override { return WriteState("follow", state); }
+    std::string ReadDrawState() override { return ReadState("draw"); }
+    Status WriteDrawState(const std::string& state) override { return WriteState("draw", state); }
+
+private:
+    static std::string StatePath(const char* name) {
+        const std::string home = StateHome();
+        return home.empty() ? home : home + "/hinatamado/" + name;
+    }
+    static std::string ReadState(const char* name) {
+        const std::string path = StatePath(name);
         if (path.empty()) return {};
         FileContent content = ReadFileAtMost(path, kMostFollowStateBytes);
         return content.outcome == ReadOutcome::Read ? content.bytes : std::string();
     }
-
-    Status WriteFollowState(const std::string& state) override {
-        const std::string path = StatePath();
+    Status WriteState(const char* name, const std::string& state) {
+        const std::string path = StatePath(name);
         if (path.empty()) return Status::Failure("no home folder for the state of the timed changes");
         if (Status made = CreateFolderChain(StateHome() + "/hinatamado"); !made) return made;
         Status status;
         std::unique_ptr<FileLock> lock = files_->LockForUpdate(path, status);
         if (!status) return status;
         return files_->ReplaceAtomically(path, state);
-    }
-
-private:
-    static std::string StatePath() {
-        const std::string home = StateHome();
-        return home.empty() ? home : home + "/hinatamado/follow";
     }
     // None running, or no user manager at all, leaves nothing to stop.
     static void StopTimers() { RunTool({"systemctl", "--user", "stop", kTimerPattern}); }

@@ -8,6 +8,7 @@ namespace hinatamado::platform::freedesktop {
 // others show one picture on every monitor.
 std::vector<SessionMonitor> SessionMonitors(DesktopSession session) {
     switch (session) {
+    case DesktopSession::X11RootWindow: return X11Monitors();
     default:
         break;
     }
@@ -38,13 +39,11 @@ Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPic
 }
 
 // Routes that do not yet show a picture a monitor.
-std::vector<SessionMonitor> X11Monitors() { return {}; }
 std::vector<SessionMonitor> SwayOutputs() { return {}; }
 std::vector<SessionMonitor> GnomeWaylandMonitors() { return {}; }
 namespace {
 Status OnePictureForAll() { return Status::Failure("the desktop shows one picture on every monitor"); }
 }  // namespace
-Status SetRootWindowWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 Status SetXfceWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 Status SetSwayWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 Status SetSwaybgWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }

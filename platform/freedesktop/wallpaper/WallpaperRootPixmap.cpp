@@ -296,6 +296,8 @@ private:
 
 struct Area {
     int x, y, width, height;
+    xcb_atom_t name = XCB_ATOM_NONE;  // the RandR monitor's
+    int picture = 0;
 };
 
 // Each RandR monitor on its own; the whole screen when the server knows none.
@@ -308,21 +310,35 @@ std::vector<Area> Monitors(const xcb_randr_get_monitors_reply_t* monitors, int s
             int left = std::max(0, static_cast<int>(m.x)), top = std::max(0, static_cast<int>(m.y));
             int right = std::min(screenWidth, m.x + m.width);
             int bottom = std::min(screenHeight, m.y + m.height);
-            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top, m.name});
         }
     }
     if (areas.empty()) areas.push_back({0, 0, screenWidth, screenHeight});
     return areas;
 }
 
-// Fills `pixmap` monitor by monitor; a monitor the size of one already drawn
-// is copied on the server instead of decoding the picture again.
+// Each monitor's picture, by its name, in one flight of the names.
+void ChoosePictures(xcb_connection_t* c, std::vector<Area>& areas, const PictureOfMonitor& pictureOf) {
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (const Area& area : areas) cookies.push_back(xcb_get_atom_name(c, area.name));
+    for (size_t i = 0; i < areas.size(); ++i) {
+        XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, cookies[i], nullptr));
+        std::string text;
+        if (name)
+            text.assign(xcb_get_atom_name_name(name.get()),
+                        static_cast<size_t>(xcb_get_atom_name_name_length(name.get())));
+        areas[i].picture = pictureOf(text);
+    }
+}
+
+// Fills `pixmap` monitor by monitor; a monitor of the picture and size of
+// one already drawn is copied on the server instead of decoding it again.
 std::string DrawMonitors(XcbConnection& x, Bands& bands, const PixelFormat& format, xcb_pixmap_t pixmap,
-                         xcb_gcontext_t gc, const std::vector<Area>& areas, const DrawMonitor& draw) {
+                         xcb_gcontext_t gc, const std::vector<Area>& areas, const DrawPicture& draw) {
     std::vector<Area> drawn;
     for (const Area& area : areas) {
         auto same = std::find_if(drawn.begin(), drawn.end(), [&](const Area& a) {
-            return a.width == area.width && a.height == area.height;
+            return a.width == area.width && a.height == area.height && a.picture == area.picture;
         });
         if (same != drawn.end()) {
             xcb_copy_area(x.get(), pixmap, pixmap, gc, static_cast<int16_t>(same->x), static_cast<int16_t>(same->y),
@@ -333,7 +349,7 @@ std::string DrawMonitors(XcbConnection& x, Bands& bands, const PixelFormat& form
         StripWriter strips(x, bands, format, pixmap, gc, area.x, area.y, area.width);
         if (!strips.ok()) return "not enough memory for the wallpaper picture";
         std::string error = draw(
-            area.width, area.height, [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
+            area.picture, area.width, area.height, [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
             [&](int y, int count) { return strips.Place(y, count); });
         if (!error.empty()) return error;
         strips.Flush();
@@ -368,6 +384,12 @@ xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_get_property_cookie_t cooki
 }  // namespace
 
 std::string PutRootPixmap(const DrawMonitor& draw) {
+    return PutRootPixmaps(nullptr, [&](int, int width, int height, const MonitorRow& row, const MonitorPlace& place) {
+        return draw(width, height, row, place);
+    });
+}
+
+std::string PutRootPixmaps(const PictureOfMonitor& pictureOf, const DrawPicture& draw) {
     XcbConnection x;
     const xcb_screen_t* screen = x.screen();
     if (!screen) return "cannot open the X display";
@@ -420,7 +442,8 @@ std::string PutRootPixmap(const DrawMonitor& draw) {
         monitorsReply.reset(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
         if (!version || (version->major_version == 1 && version->minor_version < 5)) monitorsReply.reset();
     }
-    const std::vector<Area> monitors = Monitors(monitorsReply.get(), width, height);
+    std::vector<Area> monitors = Monitors(monitorsReply.get(), width, height);
+    if (pictureOf) ChoosePictures(c, monitors, pictureOf);
 
     // What no monitor shows is black. Where one monitor shows the whole
     // screen there is none: the server then first touches the pixmap's

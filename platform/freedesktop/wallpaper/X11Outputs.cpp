@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "platform/freedesktop/wallpaper/XcbConnection.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -71,6 +72,38 @@ X11Layout ReadX11Layout() {
         }
     }
     return layout;
+}
+
+// The active RandR monitors (1.5), named as RandR names them, each with its
+// place on the screen; none where the server has no such monitors.
+std::vector<SessionMonitor> X11Monitors() {
+    std::vector<SessionMonitor> found;
+    XcbConnection x;
+    const xcb_screen_t* screen = x.screen();
+    if (!screen) return found;
+    xcb_connection_t* const c = x.get();
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present) return found;
+    const xcb_randr_query_version_cookie_t versionCookie = xcb_randr_query_version(c, 1, 5);
+    const xcb_randr_get_monitors_cookie_t monitorsCookie = xcb_randr_get_monitors(c, screen->root, 1);
+    XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, versionCookie, nullptr));
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 5) || !monitors) return found;
+    std::vector<xcb_get_atom_name_cookie_t> names;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
+         xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t& m = *it.data;
+        if (m.width == 0 || m.height == 0) continue;
+        names.push_back(xcb_get_atom_name(c, m.name));
+        found.push_back({"", {m.x, m.y, m.x + m.width, m.y + m.height}});
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, names[i], nullptr));
+        if (!name) continue;
+        found[i].name.assign(xcb_get_atom_name_name(name.get()),
+                             static_cast<size_t>(xcb_get_atom_name_name_length(name.get())));
+    }
+    return found;
 }
 
 }  // namespace hinatamado::platform::freedesktop

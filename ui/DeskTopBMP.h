@@ -19,7 +19,8 @@ public:
     explicit DeskTopBMP(DeskTopBMPView& view);
 
     // The opening steps: the shared file dialog's flags, the album names and
-    // the stored album, the preview preference, the start-up switch.
+    // the stored album, the preview preference, the start-up and monitors
+    // switches.
     void Open();
 
     // The one file dialog of the run; its settings carry over between uses.
@@ -46,6 +47,7 @@ public:
     void RowChosen(int row);
     void PreviewClicked(bool on);
     void StartupClicked(bool on);
+    void MonitorsClicked(bool on) { monitorsWanted_ = on; }
     // Whether a drag offers the files the picture list takes: a file list.
     static bool AcceptsDrag(bool carriesFileList) { return carriesFileList; }
     void FilesDropped(const std::vector<std::string>& paths);
@@ -60,7 +62,7 @@ public:
     void EndProgram();             // 終了
     void ShowFullScreen();         // a click on the preview
     // A request to close the window (its close box, the end of the session):
-    // stores the selected album and the start-up entry.
+    // stores the selected album, the monitors switch and the start-up entry.
     void CloseRequested();
     // A picture the view could not show: the preview shows why in its
     // place; for the full-screen view a box says why.
@@ -74,6 +76,7 @@ public:
     std::string SelectedPath() const;
     bool PreviewOn() const { return previewOn_; }
     bool StartupWanted() const { return startupWanted_; }
+    bool MonitorsWanted() const { return monitorsWanted_; }
 
 private:
     // True, after telling the user why, when no album is selected to take
@@ -89,8 +92,9 @@ private:
     void ReportWallpaperFailure(const std::string& path, const Status& failure);
     // The applier's question, asked in a box modal to this window.
     YesNoQuestion AskInWindow();
-    // The selected album, and the start-up entry unless it is another
-    // copy's that this window's switch never asked to take over.
+    // The selected album, the monitors switch, and the start-up entry
+    // unless it is another copy's that this window's switch never asked to
+    // take over.
     Status StoreState();
 
     DeskTopBMPView& view_;
@@ -101,6 +105,7 @@ private:
     int selectedRow_ = -1;
     bool previewOn_ = true;
     bool startupWanted_ = false;
+    bool monitorsWanted_ = false;
     // The switch as the window opened: ticked when the entry starts this
     // program.
     bool startupAtOpen_ = false;

@@ -45,6 +45,7 @@ public:
     virtual void ShowPath(const std::string& text) = 0;
     virtual void ShowPreviewSwitch(bool on) = 0;
     virtual void ShowStartupSwitch(bool on) = 0;
+    virtual void ShowMonitorsSwitch(bool on) = 0;
     virtual void FocusPictureList() = 0;
 
     // Modal dialogs: the toolkit makes the dialog for this opening, attaches

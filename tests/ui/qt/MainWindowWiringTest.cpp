@@ -282,11 +282,14 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     window.Combo1->setCurrentIndex(1);
     emit window.Combo1->activated(1);
     QTest::mouseClick(window.Check2, Qt::LeftButton);
+    QTest::mouseClick(window.Check3, Qt::LeftButton);
     QTest::mouseClick(window.Command5, Qt::LeftButton);
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+    EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), "");
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
+    EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(entry)));
     // Esc does not close the window.
     window.show();

@@ -4,6 +4,7 @@
 
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
+#include "platform/win32/PictureDecoding.h"
 #include "platform/win32/UprightCopy.h"
 #include "platform/win32/WideText.h"
 
@@ -133,6 +134,9 @@ private:
 
 class Win32Desktop final : public Desktop {
 public:
+    bool UprightPictureSize(const std::string& path, int& width, int& height) override {
+        return UprightSizeOf(Wide(path), width, height);
+    }
     Status SetWallpaperBitmap(const std::string& path) override { return SetWallpaperParameter(path); }
 
     std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {

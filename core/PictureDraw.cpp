@@ -1,8 +1,9 @@
 #include "core/PictureDraw.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/StringHelpers.h"
 
@@ -35,14 +36,12 @@ DrawState DrawStateFrom(const std::string& text) {
     lines.pop_back();
     DrawState state;
     state.album = lines[1].substr(kAlbumMark.size());
-    std::set<std::string> shown;
     for (size_t i = 2; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (StartsWith(line, kLastMark)) state.last.push_back(line.substr(kLastMark.size()));
-        else if (StartsWith(line, kShownMark)) shown.insert(line.substr(kShownMark.size()));
+        else if (StartsWith(line, kShownMark)) state.shown.push_back(line.substr(kShownMark.size()));
         else return {};
     }
-    state.shown.assign(shown.begin(), shown.end());
     return state;
 }
 
@@ -55,75 +54,85 @@ MonitorShape ShapeOf(int width, int height) {
 DrawResult DrawPictures(const DrawRequest& request, const DrawState& stored, const PictureSides& sides,
                         const RandomPosition& random) {
     DrawResult result;
-    // Each picture once, in album order.
-    std::vector<std::string> eligible;
-    std::set<std::string> eligibleSet;
+    // Each picture once, in album order; what the draw knows of each by its
+    // position, so an album of many thousands costs a few passes.
+    std::vector<const std::string*> eligible;
+    std::unordered_map<std::string_view, size_t> positions;
+    positions.reserve(request.eligible.size());
     for (const std::string& path : request.eligible)
-        if (eligibleSet.insert(path).second) eligible.push_back(path);
+        if (positions.emplace(path, eligible.size()).second) eligible.push_back(&path);
     if (eligible.empty()) return result;
-
-    // Another album's draw, or pictures no longer eligible, take no part.
-    const bool sameAlbum = stored.album == request.album;
-    std::set<std::string> shown, last;
-    if (sameAlbum) {
-        for (const std::string& path : stored.shown)
-            if (eligibleSet.count(path)) shown.insert(path);
-        for (const std::string& path : stored.last)
-            if (eligibleSet.count(path)) last.insert(path);
+    const size_t count = eligible.size();
+    enum : uint8_t { kShown = 1, kLast = 2, kPreferred = 4, kTaken = 8 };
+    std::vector<uint8_t> marks(count, 0);
+    auto mark = [&](const std::vector<std::string>& paths, uint8_t flag) {
+        for (const std::string& path : paths)
+            if (auto found = positions.find(path); found != positions.end()) marks[found->second] |= flag;
+    };
+    // Another album's draw takes no part; pictures no longer eligible leave it.
+    if (stored.album == request.album) {
+        mark(stored.shown, kShown);
+        mark(stored.last, kLast);
     }
-    std::set<std::string> preferred;
-    for (const std::string& path : request.preferred)
-        if (eligibleSet.count(path)) preferred.insert(path);
+    mark(request.preferred, kPreferred);
+    size_t shownOrTaken = 0;
+    for (const uint8_t m : marks) shownOrTaken += (m & kShown) ? 1 : 0;
 
     // Sides are read only where a monitor's shape asks, once a picture.
-    std::map<std::string, MonitorShape> shapes;
-    auto shapeOfPicture = [&](const std::string& path) {
-        auto found = shapes.find(path);
-        if (found != shapes.end()) return found->second;
-        int width = 0, height = 0;
-        MonitorShape shape = sides && sides(path, width, height) ? ShapeOf(width, height) : MonitorShape::Any;
-        shapes.emplace(path, shape);
-        return shape;
+    std::vector<int8_t> shapes(count, -1);
+    auto shapeOfPicture = [&](size_t at) {
+        if (shapes[at] < 0) {
+            int width = 0, height = 0;
+            const MonitorShape shape =
+                sides && sides(*eligible[at], width, height) ? ShapeOf(width, height) : MonitorShape::Any;
+            shapes[at] = static_cast<int8_t>(shape);
+        }
+        return static_cast<MonitorShape>(shapes[at]);
+    };
+    auto scoreWithoutShape = [&](size_t at) {
+        const uint8_t m = marks[at];
+        if (m & kTaken) return -16;  // only where every picture is taken already
+        return ((m & kPreferred) ? 8 : 0) + ((m & kShown) ? 0 : 2) + ((m & kLast) ? 0 : 1);
     };
 
-    std::set<std::string> taken;
-    std::vector<size_t> order(eligible.size());
+    std::vector<size_t> order(count);
     for (const MonitorShape monitor : request.monitors) {
-        if (std::all_of(eligible.begin(), eligible.end(),
-                        [&](const std::string& path) { return shown.count(path) || taken.count(path); })) {
+        if (shownOrTaken == count) {
             // The round is over: a new one begins with this change's pictures.
-            shown = taken;
+            shownOrTaken = 0;
+            for (uint8_t& m : marks) {
+                m = static_cast<uint8_t>((m & kTaken) ? (m | kShown) : (m & ~kShown));
+                shownOrTaken += (m & kShown) ? 1 : 0;
+            }
         }
-        // A random order, in which the first of the best is taken, so each
-        // of the best is as likely; the sides of a picture are read only
-        // where it could still beat the best found so far.
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        for (size_t i = order.size(); i > 1; --i) std::swap(order[i - 1], order[random(i)]);
         const int shapeBonus = monitor == MonitorShape::Any ? 0 : 4;
-        auto scoreWithoutShape = [&](const std::string& path) {
-            if (taken.count(path)) return -16;  // only where every picture is taken already
-            return (preferred.count(path) ? 8 : 0) + (shown.count(path) ? 0 : 2) + (last.count(path) ? 0 : 1);
-        };
         int bestPossible = -16;
-        for (const std::string& path : eligible) bestPossible = std::max(bestPossible, scoreWithoutShape(path));
+        for (size_t at = 0; at < count; ++at) bestPossible = std::max(bestPossible, scoreWithoutShape(at));
         bestPossible += shapeBonus;
-        const std::string* best = nullptr;
+        // The pictures in a random order, made as it is walked, in which the
+        // first of the best is taken, so each of the best is as likely; the
+        // sides of a picture are read only where it could still beat the
+        // best found so far.
+        for (size_t i = 0; i < count; ++i) order[i] = i;
+        size_t best = count;
         int bestScore = 0;
-        for (const size_t at : order) {
-            const std::string& path = eligible[at];
-            const int partial = scoreWithoutShape(path);
-            if (best && partial + shapeBonus <= bestScore) continue;
-            const int score = partial + (shapeBonus && shapeOfPicture(path) == monitor ? shapeBonus : 0);
-            if (!best || score > bestScore) best = &path, bestScore = score;
+        for (size_t i = 0; i < count; ++i) {
+            std::swap(order[i], order[i + random(count - i)]);
+            const size_t at = order[i];
+            const int partial = scoreWithoutShape(at);
+            if (best < count && partial + shapeBonus <= bestScore) continue;
+            const int score = partial + (shapeBonus && shapeOfPicture(at) == monitor ? shapeBonus : 0);
+            if (best == count || score > bestScore) best = at, bestScore = score;
             if (bestScore == bestPossible) break;
         }
-        taken.insert(*best);
-        shown.insert(*best);
-        result.pictures.push_back(*best);
+        if (!(marks[best] & kShown)) ++shownOrTaken;
+        marks[best] |= kShown | kTaken;
+        result.pictures.push_back(*eligible[best]);
     }
 
     result.state.album = request.album;
-    result.state.shown.assign(shown.begin(), shown.end());
+    for (size_t at = 0; at < count; ++at)
+        if (marks[at] & kShown) result.state.shown.push_back(*eligible[at]);
     result.state.last = result.pictures;
     return result;
 }

@@ -12,7 +12,7 @@ namespace hinatamado {
 
 struct DrawState {
     std::string album;               // the settings file and album the draw is of
-    std::vector<std::string> shown;  // shown in this round, sorted, each once
+    std::vector<std::string> shown;  // shown in this round, in album order
     std::vector<std::string> last;   // the last change's pictures, one a monitor
     bool operator==(const DrawState&) const = default;
 };

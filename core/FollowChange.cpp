@@ -15,8 +15,11 @@ namespace hinatamado {
 namespace {
 
 // The state's first line names its form; then the picture set, then one
-// eligible picture a line (a settings entry never holds a line break).
+// eligible picture a line (a settings entry never holds a line break). The
+// second form, only where each monitor got its own picture, has the count of
+// the other monitors' pictures after the first picture, and those pictures.
 constexpr const char* kStateHeader = "hinatamado follow state 1";
+constexpr const char* kMonitorsStateHeader = "hinatamado follow state 2";
 
 // The program file and its folder, as the start-up entry runs them.
 struct Program {
@@ -50,23 +53,44 @@ bool StartupSwitchOn() {
 }
 
 std::string FollowStateText(const FollowState& state) {
-    std::string text = std::string(kStateHeader) + "\n" + state.picture + "\n";
+    std::string text;
+    if (state.otherMonitors.empty()) {
+        text = std::string(kStateHeader) + "\n" + state.picture + "\n";
+    } else {
+        text = std::string(kMonitorsStateHeader) + "\n" + state.picture + "\n" +
+               std::to_string(state.otherMonitors.size()) + "\n";
+        for (const std::string& path : state.otherMonitors) text += path + "\n";
+    }
     for (const std::string& path : state.eligible) text += path + "\n";
     return text;
 }
 
 FollowState FollowStateFrom(const std::string& text) {
     std::vector<std::string> lines = SplitAll(text, "\n");
-    if (lines.size() < 3 || lines[0] != kStateHeader || !lines.back().empty()) return {};
+    if (lines.size() < 3 || !lines.back().empty()) return {};
     lines.pop_back();
     FollowState state;
+    size_t eligibleFrom = 2;
+    if (lines[0] == kMonitorsStateHeader) {
+        const std::string& count = lines[2];
+        if (count.empty() || count.size() > 6 || count.find_first_not_of("0123456789") != std::string::npos)
+            return {};
+        const size_t others = std::stoul(count);
+        if (others == 0 || lines.size() < 3 + others) return {};
+        state.otherMonitors.assign(lines.begin() + 3, lines.begin() + 3 + static_cast<std::ptrdiff_t>(others));
+        eligibleFrom = 3 + others;
+    } else if (lines[0] != kStateHeader) {
+        return {};
+    }
     state.picture = lines[1];
-    state.eligible.assign(lines.begin() + 2, lines.end());
+    state.eligible.assign(lines.begin() + static_cast<std::ptrdiff_t>(eligibleFrom), lines.end());
     return state;
 }
 
-Status StoreFollowState(const std::string& picture, const std::vector<std::string>& eligible) {
-    return platform::Current().timedRuns().WriteFollowState(FollowStateText({picture, AsSet(eligible)}));
+Status StoreFollowState(const std::string& picture, const std::vector<std::string>& eligible,
+                        const std::vector<std::string>& otherMonitors) {
+    return platform::Current().timedRuns().WriteFollowState(
+        FollowStateText({picture, AsSet(eligible), otherMonitors}));
 }
 
 FollowChangeResult ChangeToFollowSchedules() {
@@ -79,19 +103,26 @@ FollowChangeResult ChangeToFollowSchedules() {
 
     const FollowState stored = FollowStateFrom(platform::Current().timedRuns().ReadFollowState());
     const std::vector<std::string> set = AsSet(eligible);
-    const bool lastStillEligible = std::binary_search(set.begin(), set.end(), stored.picture);
+    auto stillEligible = [&](const std::string& path) { return std::binary_search(set.begin(), set.end(), path); };
+    const bool lastStillEligible = stillEligible(stored.picture) &&
+                                   std::all_of(stored.otherMonitors.begin(), stored.otherMonitors.end(), stillEligible);
     if (set == stored.eligible && lastStillEligible) return result;
 
     std::vector<std::string> newcomers;
     for (const std::string& path : eligible)
         if (!std::binary_search(stored.eligible.begin(), stored.eligible.end(), path)) newcomers.push_back(path);
-    const std::vector<std::string>& candidates = newcomers.empty() ? eligible : newcomers;
-    result.path = candidates[PickAtRandom(candidates.size())];
+    ChangeMonitors monitors = MonitorsOfChange();
+    const DrawResult drawn = DrawChange(monitors, eligible, newcomers);
+    result.path = drawn.pictures.front();
 
-    ApplyOutcome outcome = ApplyWallpaper(result.path, kNeverAsk);
+    ApplyOutcome outcome = ApplyDrawn(monitors, drawn, kNeverAsk);
     result.applied = outcome.applied;
     result.status = outcome.status;
-    if (result.applied) result.status = StoreFollowState(result.path, eligible);
+    if (result.applied) {
+        std::vector<std::string> others;
+        if (monitors.wallpaper) others.assign(drawn.pictures.begin() + 1, drawn.pictures.end());
+        result.status = StoreFollowState(result.path, eligible, others);
+    }
     return result;
 }
 

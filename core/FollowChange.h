@@ -20,10 +20,12 @@ std::string StartupEntryPath();
 bool StartupSwitchOn();
 
 // What the last successful change of a start-up or timed run left: the
-// picture it set and the pictures eligible then.
+// picture it set (the first monitor's), the pictures eligible then, and the
+// other monitors' pictures where each monitor got its own.
 struct FollowState {
     std::string picture;
     std::vector<std::string> eligible;
+    std::vector<std::string> otherMonitors;
     bool operator==(const FollowState&) const = default;
 };
 std::string FollowStateText(const FollowState& state);
@@ -31,7 +33,8 @@ std::string FollowStateText(const FollowState& state);
 FollowState FollowStateFrom(const std::string& text);
 
 // Stores the state after a successful change.
-Status StoreFollowState(const std::string& picture, const std::vector<std::string>& eligible);
+Status StoreFollowState(const std::string& picture, const std::vector<std::string>& eligible,
+                        const std::vector<std::string>& otherMonitors = {});
 
 struct FollowChangeResult {
     bool applied = false;
@@ -40,9 +43,10 @@ struct FollowChangeResult {
 };
 
 // The change of a timed run. Changes the wallpaper only when the eligible
-// pictures are not those of the stored state, or the picture set last is no
-// longer among them; then it picks among the pictures that have just become
-// eligible, if any, else among all eligible ones. Asks nothing.
+// pictures are not those of the stored state, or a picture set last is no
+// longer among them; then it draws from the pictures that have just become
+// eligible, if any, else from all eligible ones (with a picture a monitor,
+// the first monitor's so, the others' from the rest). Asks nothing.
 FollowChangeResult ChangeToFollowSchedules();
 
 // Schedules the next timed run at the next change of the selected album's

@@ -122,6 +122,12 @@ Status WriteSelectedIndex(int32_t index, const std::string& file) {
     return WriteIni(kGeneralSection, "Select", std::to_string(index), file);
 }
 
+bool ReadMonitorsSwitch(const std::string& file) { return ReadIni(kGeneralSection, "Monitors", "0", file) == "1"; }
+
+Status WriteMonitorsSwitch(bool on, const std::string& file) {
+    return WriteIni(kGeneralSection, "Monitors", on ? "1" : "0", file);
+}
+
 std::string AlbumSection(const std::string& album) { return std::string(IniDocument::LookupName(album)); }
 
 std::vector<PictureEntry> ReadAlbum(const std::string& album, const std::string& file) {

@@ -49,6 +49,11 @@ Status WriteAlbumNames(const std::vector<std::string>& names, const std::string&
 std::string ReadSelectedIndexText(const std::string& file = IniFile);
 Status WriteSelectedIndex(int32_t index, const std::string& file = IniFile);
 
+// "Monitors": 1 gives each monitor its own picture; absent, 0 or anything
+// else one picture for all.
+bool ReadMonitorsSwitch(const std::string& file = IniFile);
+Status WriteMonitorsSwitch(bool on, const std::string& file = IniFile);
+
 // The name of the section an album name selects.
 std::string AlbumSection(const std::string& album);
 // The entries of an album, keys "1", "2", ... up to the first missing key or

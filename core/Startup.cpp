@@ -44,7 +44,10 @@ int Main(const std::string& argumentText, const std::function<int()>& openWindow
         if (!change.status) failures << FailureLine(change.status.message()) << std::flush;
         if (StartupSwitchOn()) {
             if (change.applied) {
-                Status stored = StoreFollowState(change.path, change.eligible);
+                const std::vector<std::string> others(
+                    change.monitorPaths.empty() ? change.monitorPaths.end() : change.monitorPaths.begin() + 1,
+                    change.monitorPaths.end());
+                Status stored = StoreFollowState(change.path, change.eligible, others);
                 if (!stored) failures << FailureLine(stored.message()) << std::flush;
             }
             ScheduleNextFollow(failures);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/FollowChange.h"
+#include "core/PictureDraw.h"
 #include "core/Schedule.h"
 #include "core/ScheduleChange.h"
 #include "tests/support/RecordingTimedRuns.h"
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const hinatamado::FollowState state = hinatamado::FollowStateFrom(stateText);
     Require(hinatamado::FollowStateFrom(hinatamado::FollowStateText(state)) == state, "the state reads back");
+    // The same bytes as the draw of the random changes.
+    const hinatamado::DrawState draw = hinatamado::DrawStateFrom(stateText);
+    Require(hinatamado::DrawStateFrom(hinatamado::DrawStateText(draw)) == draw, "the draw reads back");
 
     std::vector<std::string> schedules;
     if (nul != std::string::npos) {

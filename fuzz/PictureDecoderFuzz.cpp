@@ -1,4 +1,5 @@
-// Any bytes as a picture file, decoded at one of several output sizes and
+// Any bytes as a picture file, its upright sides read from its header, and
+// decoded at one of several output sizes and
 // fits: whatever the file, no fault, and what comes out keeps the decoder's
 // word — the output size before any row, every row once, top to bottom, at
 // the announced width, every pixel premultiplied, all rows when it succeeds.
@@ -99,6 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     const Fitted& output = outputs[hash % std::size(outputs)];
-    Decode(WriteInput(data, size), output.target, output.fit);
+    const std::string& path = WriteInput(data, size);
+    // The sides a monitor's picture is chosen by come from the header alone.
+    PictureSize sides;
+    if (UprightPictureFileSize(path, sides)) Check(!sides.empty(), "known sides are not empty");
+    Decode(path, output.target, output.fit);
     return 0;
 }

@@ -37,6 +37,10 @@ public:
     // kMostFollowStateBytes.
     virtual std::string ReadFollowState() = 0;
     virtual Status WriteFollowState(const std::string& state) = 0;
+    // The draw of the random changes (which pictures were shown since all
+    // were), kept beside that state and read within the same bound.
+    virtual std::string ReadDrawState() = 0;
+    virtual Status WriteDrawState(const std::string& state) = 0;
 };
 
 }  // namespace hinatamado::platform

@@ -14,6 +14,7 @@ enum class Command {
     ChooseRow,        // a list: `index` chosen (the album list editor's too)
     SwitchPreview,    // `on`
     SwitchStartup,    // `on`
+    SwitchMonitors,   // `on`
     AddPictures,
     DeletePicture,
     ClearAlbum,

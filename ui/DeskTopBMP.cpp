@@ -93,6 +93,8 @@ void DeskTopBMP::Open() {
     // An entry that starts another copy of the program is not this one's.
     startupWanted_ = startupAtOpen_ = StartupEntryStartsThisProgram();
     view_.ShowStartupSwitch(startupWanted_);
+    monitorsWanted_ = ReadMonitorsSwitch();
+    view_.ShowMonitorsSwitch(monitorsWanted_);
 }
 
 std::string DeskTopBMP::SelectedPath() const {
@@ -335,6 +337,7 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
     case Command::ChooseRow: RowChosen(input.index); break;
     case Command::SwitchPreview: PreviewClicked(input.on); break;
     case Command::SwitchStartup: StartupClicked(input.on); break;
+    case Command::SwitchMonitors: MonitorsClicked(input.on); break;
     case Command::AddPictures: AddPictures(); break;
     case Command::DeletePicture: DeleteSelectedPicture(); break;
     case Command::ClearAlbum: ClearAlbum(); break;
@@ -356,6 +359,9 @@ bool DeskTopBMP::Run(Command command, const CommandInput& input) {
 // stay its own.
 Status DeskTopBMP::StoreAlbumAndEntry(Status* scheduled) {
     const auto album = static_cast<int16_t>(selectedAlbum_);
+    // A file that never had the key keeps having none until the box is ticked.
+    if (monitorsWanted_ != ReadMonitorsSwitch())
+        if (Status stored = WriteMonitorsSwitch(monitorsWanted_); !stored) return stored;
     if (!startupWanted_ && !startupAtOpen_) return WriteSelectedIndex(album);
     return SaveState(album, startupWanted_, scheduled);
 }

@@ -19,7 +19,8 @@ public:
     explicit DeskTopBMP(DeskTopBMPView& view);
 
     // The opening steps: the shared file dialog's flags, the album names and
-    // the stored album, the preview preference, the start-up switch.
+    // the stored album, the preview preference, the start-up and monitors
+    // switches.
     void Open();
 
     // The one file dialog of the run; its settings carry over between uses.
@@ -47,6 +48,7 @@ public:
     void RowChosen(int row);
     void PreviewClicked(bool on);
     void StartupClicked(bool on);
+    void MonitorsClicked(bool on) { monitorsWanted_ = on; }
     // Whether a drag offers the files the picture list takes: a file list.
     static bool AcceptsDrag(bool carriesFileList) { return carriesFileList; }
     void FilesDropped(const std::vector<std::string>& paths);
@@ -64,8 +66,8 @@ public:
     void EndProgram();
     void ShowFullScreen();         // a click on the preview
     // A request to close the window (its close box): stores the selected
-    // album and the start-up entry, unless 終了 came first, and tells when
-    // the timed changes cannot follow the schedules.
+    // album, the monitors switch and the start-up entry, unless 終了 came
+    // first, and tells when the timed changes cannot follow the schedules.
     void CloseRequested() { StoreState(true); }
     // A picture the view could not show: the preview shows why in its
     // place; for the full-screen view a box says why.
@@ -79,6 +81,7 @@ public:
     std::string SelectedPath() const;
     bool PreviewOn() const { return previewOn_; }
     bool StartupWanted() const { return startupWanted_; }
+    bool MonitorsWanted() const { return monitorsWanted_; }
 
 private:
     // True, after telling the user why, when no album is selected to take
@@ -99,9 +102,10 @@ private:
     void ReportWallpaperFailure(const std::string& path, const Status& failure);
     // The applier's question, asked in a box modal to this window.
     YesNoQuestion AskInWindow();
-    // The selected album, and the start-up entry unless it is another
-    // copy's that this window's switch never asked to take over;
-    // `scheduled` (where given) says whether the timed change was scheduled.
+    // The selected album, the monitors switch, and the start-up entry
+    // unless it is another copy's that this window's switch never asked to
+    // take over; `scheduled` (where given) says whether the timed change was
+    // scheduled.
     Status StoreAlbumAndEntry(Status* scheduled = nullptr);
 
     DeskTopBMPView& view_;
@@ -112,6 +116,7 @@ private:
     int selectedRow_ = -1;
     bool previewOn_ = true;
     bool startupWanted_ = false;
+    bool monitorsWanted_ = false;
     // The switch as the window opened: ticked when the entry starts this
     // program.
     bool startupAtOpen_ = false;

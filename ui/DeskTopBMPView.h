@@ -46,6 +46,7 @@ public:
     virtual void ShowPath(const std::string& text) = 0;
     virtual void ShowPreviewSwitch(bool on) = 0;
     virtual void ShowStartupSwitch(bool on) = 0;
+    virtual void ShowMonitorsSwitch(bool on) = 0;
     virtual void FocusPictureList() = 0;
     // The control of the table that runs `command`, enabled or greyed out.
     virtual void EnableCommand(Command command, bool enabled) = 0;

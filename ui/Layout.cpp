@@ -8,7 +8,8 @@ using C = Command;
 
 constexpr Control kDeskTopBMPControls[] = {
     {"Check2", K::CheckBox, "", 240, 120, 2895, 255, "パソコン起動時に壁紙を替える(&L)", "", GrowsToCaption, {}, C::SwitchStartup},
-    {"Frame1", K::Frame, "", 120, 480, 5655, 3735, "壁紙一覧", ""},
+    {"Check3", K::CheckBox, "", 240, 405, 2895, 255, "モニターごとに別の画像(&M)", "", GrowsToCaption, {}, C::SwitchMonitors},
+    {"Frame1", K::Frame, "", 120, 780, 5655, 3735, "壁紙一覧", ""},
     {"Picture2", K::Panel, "Frame1", 120, 240, 4095, 590, "", ""},
     {"Label4", K::Label, "Picture2", 0, 0, 0, 0, "アルバム(&A)", "", None, "Combo1"},
     {"Combo1", K::DropDownList, "Picture2", 120, 240, 3615, 300, "", "", None, {}, C::ChooseAlbum},
@@ -17,19 +18,20 @@ constexpr Control kDeskTopBMPControls[] = {
     {"List1", K::ListBox, "Frame1", 120, 1080, 4095, 1860, "", "", AcceptsDrops, {}, C::ChooseRow, 0, C::EditSchedule, C::AddDroppedFiles},
     {"Label3", K::Label, "Frame1", 120, 3000, 4095, 615, "", "", WrapsWords},
     {"Image1", K::PictureArea, "Frame1", 4320, 2640, 1095, 855, "", "", None, {}, C::ShowFullScreen},
-    {"Picture1", K::Panel, "", 4440, 720, 1215, 2295, "", ""},
+    {"Picture1", K::Panel, "", 4440, 1020, 1215, 2295, "", ""},
     {"Command1", K::Button, "Picture1", 0, 0, 1095, 375, "追加", "アルバムへ追加します", DefaultButton, {}, C::AddPictures},
     {"Command6", K::Button, "Picture1", 0, 480, 1095, 375, "削除", "画像ファイルをアルバムから消します", None, {}, C::DeletePicture},
     {"Command4", K::Button, "Picture1", 0, 960, 1095, 375, "クリア", "アルバムの内容をすべて消します", None, {}, C::ClearAlbum},
     {"Command7", K::Button, "Picture1", 0, 1440, 1095, 375, "詳細設定", "画像の表示時間や曜日を設定します", None, {}, C::EditSchedule},
     {"Check1", K::CheckBox, "Picture1", 0, 1920, 1215, 300, "プレビュー", "", InitiallyTicked, {}, C::SwitchPreview},
-    {"Command8", K::Button, "", 1560, 4320, 1095, 375, "切り替える", "選択した壁紙に切り替えます", None, {}, C::ApplyPicture},
-    {"Command2", K::Button, "", 2760, 4320, 1215, 375, "ランダム設定", "ランダムに切り替えます", None, {}, C::ChangeAtRandom},
-    {"Command5", K::Button, "", 4440, 4320, 1215, 375, "終了", "保存しないで終了します", None, {}, C::EndProgram},
-    {"Label2", K::Label, "", 120, 4440, 0, 0, "Version 4.01", ""},
+    {"Command8", K::Button, "", 1560, 4620, 1095, 375, "切り替える", "選択した壁紙に切り替えます", None, {}, C::ApplyPicture},
+    {"Command2", K::Button, "", 2760, 4620, 1215, 375, "ランダム設定", "ランダムに切り替えます", None, {}, C::ChangeAtRandom},
+    {"Command5", K::Button, "", 4440, 4620, 1215, 375, "終了", "保存しないで終了します", None, {}, C::EndProgram},
+    {"Label2", K::Label, "", 120, 4740, 0, 0, "Version 4.01", ""},
 };
 constexpr std::string_view kDeskTopBMPOrder[] = {"Combo1",   "Command3", "List1",    "Command1", "Command6", "Command4",
-                                                 "Command7", "Check1",   "Command2", "Command5", "Command8", "Check2"};
+                                                 "Command7", "Check1",   "Command2", "Command5", "Command8", "Check2",
+                                                 "Check3"};
 
 constexpr Control kPicSetControls[] = {
     {"Check1", K::CheckBox, "", 120, 120, 2655, 255, "指定した日付のみ表示する(&D)", "", GrowsToCaption, {}, C::SwitchPart, 0},
@@ -69,7 +71,7 @@ constexpr std::string_view kGroupEditOrder[] = {"List1", "Command3", "Command2",
 
 }  // namespace
 
-const Window kDeskTopBMP{"DeskTopBMP", "ひなたまど 壁紙設定", 5895, 4785, kDeskTopBMPControls, kDeskTopBMPOrder, "Combo1",
+const Window kDeskTopBMP{"DeskTopBMP", "ひなたまど 壁紙設定", 5895, 5085, kDeskTopBMPControls, kDeskTopBMPOrder, "Combo1",
                          Command::CloseWindow};
 const Window kPicSet{"PicSet", "壁紙表示の設定", 4530, 3045, kPicSetControls, kPicSetOrder, "Check1", Command::Cancel};
 const Window kGroupEdit{"GroupEdit", "アルバムの編集", 4320, 2010, kGroupEditControls, kGroupEditOrder, "List1",

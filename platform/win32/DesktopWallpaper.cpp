@@ -6,6 +6,7 @@
 #include "platform/NativeFacilities.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/ComReference.h"
+#include "platform/win32/PictureDecoding.h"
 #include "platform/win32/UprightCopy.h"
 #include "platform/win32/WideText.h"
 
@@ -248,6 +249,9 @@ Status AttachedMonitors(IDesktopWallpaper* wallpaper, std::vector<Win32DesktopWa
 
 class Win32Desktop final : public Desktop {
 public:
+    bool UprightPictureSize(const std::string& path, int& width, int& height) override {
+        return UprightSizeOf(Wide(path), width, height);
+    }
     Status SetWallpaperBitmap(const std::string& path) override { return SetWallpaperParameter(path); }
 
     std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {

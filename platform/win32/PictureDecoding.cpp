@@ -484,6 +484,20 @@ ExifOrientation OrientationOf(const std::wstring& path) {
         [&file](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(file.Get(), offset, into, count); });
 }
 
+bool UprightSizeOf(const std::wstring& path, int& width, int& height) {
+    UINT w = 0, h = 0;
+    {
+        ComForThisThread com;
+        WicPicture picture(path);
+        if (!picture.Opened() || !picture.SizeBelievable()) return false;
+        w = picture.Width(), h = picture.Height();
+    }
+    const bool swaps = SwapsSides(OrientationOf(path));
+    width = static_cast<int>(swaps ? h : w);
+    height = static_cast<int>(swaps ? w : h);
+    return true;
+}
+
 JpegIntegrity JpegDataOf(const std::wstring& path) {
     OpenFile file(path);
     LARGE_INTEGER size{};

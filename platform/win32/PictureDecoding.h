@@ -37,6 +37,11 @@ private:
 // be read or says nothing).
 ExifOrientation OrientationOf(const std::wstring& path);
 
+// The sides of the picture at `path` as it is shown, after its Exif turn:
+// WIC's size of its first frame, read from the header without decoding it;
+// false where WIC has no decoder for it.
+bool UprightSizeOf(const std::wstring& path, int& width, int& height);
+
 // What the program's own reading of the scans of the JPEG at `path` says of
 // its data (NotJudged for a file that is no JPEG): WIC and GDI+ show a JPEG
 // whose data is cut or corrupt half grey and call it read, so their word

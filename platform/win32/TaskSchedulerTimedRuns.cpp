@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kStateApplication = "Tavric";
 constexpr const char* kStateSection = "QOVA";
 constexpr const char* kStateValue = "Follow";
+constexpr const char* kDrawValue = "Draw";
 
 constexpr int64_t kUnixEpochInFileTime = 116444736000000000LL;  // 100 ns units
 
@@ -262,23 +263,28 @@ public:
         DeleteFromTaskScheduler(name);
     }
 
-    std::string ReadFollowState() override {
+    std::string ReadFollowState() override { return ReadState(kStateValue); }
+    Status WriteFollowState(const std::string& state) override {
+        return preferences_->SaveSetting(kStateApplication, kStateSection, kStateValue, state);
+    }
+    std::string ReadDrawState() override { return ReadState(kDrawValue); }
+    Status WriteDrawState(const std::string& state) override {
+        return preferences_->SaveSetting(kStateApplication, kStateSection, kDrawValue, state);
+    }
+
+private:
+    std::string ReadState(const char* value) {
         // A value larger than any state is damaged, and is not read: in
         // UTF-16 a state takes at most two bytes for each of its UTF-8 ones.
         const std::wstring key = L"Software\\" + Wide(kStateApplication) + L"\\" + Wide(kStateSection);
         DWORD size = 0;
-        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), Wide(kStateValue).c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
+        if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), Wide(value).c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
                          &size) == ERROR_SUCCESS &&
             size > 2 * kMostFollowStateBytes + sizeof(wchar_t))
             return {};
-        std::string state = preferences_->GetSetting(kStateApplication, kStateSection, kStateValue, "");
+        std::string state = preferences_->GetSetting(kStateApplication, kStateSection, value, "");
         return state.size() > kMostFollowStateBytes ? std::string() : state;
     }
-    Status WriteFollowState(const std::string& state) override {
-        return preferences_->SaveSetting(kStateApplication, kStateSection, kStateValue, state);
-    }
-
-private:
     static void DeleteFromTaskScheduler(const std::wstring& name) {
         Ref<ITaskScheduler> scheduler;
         if (SUCCEEDED(CoCreateInstance(CLSID_CTaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskScheduler,

@@ -54,6 +54,27 @@ TEST_F(SettingsFileTest, StoresReplaceInPlaceAppendKeysToTheirSectionAndSections
     EXPECT_EQ(Read("新しい", "1"), "/写真/花.jpg<<12/25,,");
 }
 
+TEST_F(SettingsFileTest, TheMonitorsSwitchIsOnlyForOneAndEveryOtherStoreKeepsIt) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},           {"Monitors=0\n", false}, {"Monitors=1\n", true}, {"monitors = 1 \n", true},
+        {"Monitors=2\n", false}, {"Monitors=\n", false},  {"Monitors=on\n", false}};
+    for (const auto& [line, on] : cases) {
+        WriteFileBytes(file, std::string("[QOVA]\nGroups=a\n") + line + "Select=0\n[a]\n1=/p.jpg\n");
+        EXPECT_EQ(ReadMonitorsSwitch(file), on) << line;
+        // The other settings' stores leave the key's line as it was.
+        ASSERT_TRUE(WriteSelectedIndex(0, file));
+        ASSERT_TRUE(WriteAlbumNames({"a", "b"}, file));
+        ASSERT_TRUE(WriteAlbum("a", {{"/q.jpg", ""}}, file));
+        EXPECT_EQ(ReadMonitorsSwitch(file), on) << line;
+        EXPECT_NE(ReadFileBytes(file).find(line), std::string::npos) << line;
+    }
+    ASSERT_TRUE(WriteMonitorsSwitch(true, file));
+    EXPECT_TRUE(ReadMonitorsSwitch(file));
+    ASSERT_TRUE(WriteMonitorsSwitch(false, file));
+    EXPECT_FALSE(ReadMonitorsSwitch(file));
+    EXPECT_EQ(Read("QOVA", "Groups"), "a,b");
+}
+
 TEST_F(SettingsFileTest, ASectionIsDeletedWhole) {
     WriteFileBytes(file, "[QOVA]\nGroups=a,b\n[a]\n1=x\n2=y\n[b]\n1=z\n");
     ASSERT_TRUE(DeleteIniSection("A", file));

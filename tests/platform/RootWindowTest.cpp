@@ -207,5 +207,66 @@ TEST_F(RootWindowTest, UnloadablePictureOrMissingServerChangesNothing) {
     EXPECT_EQ(ApplyThroughActiveDesktop(pictures_ + "/gone.png").kind(), FailureKind::MissingFile);
 }
 
+// Two RandR monitors, one wide and one tall, as the desktop's wallpaper
+// object names and places them: each takes its own picture, covered at its
+// own size; one that does not decode changes neither.
+TEST_F(RootWindowTest, EachRandRMonitorTakesItsOwnPicture) {
+    XvfbServer server(500, 320, 24);
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    const std::string xrandr = "DISPLAY=" + server.display() + " xrandr --setmonitor ";
+    ASSERT_EQ(std::system((xrandr + "Wide 300/80x200/50+0+0 screen >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((xrandr + "Tall 200/50x320/80+300+0 none >/dev/null").c_str()), 0);
+
+    std::unique_ptr<Desktop> desktop = CreateNativeDesktop();
+    Status status;
+    std::unique_ptr<DesktopWallpaper> wallpaper = desktop->CreateDesktopWallpaper(status);
+    ASSERT_TRUE(wallpaper) << status.message();
+    uint32_t count = 0;
+    ASSERT_TRUE(wallpaper->GetMonitorDevicePathCount(count));
+    ASSERT_EQ(count, 2u);
+    std::vector<std::pair<std::string, std::vector<int>>> monitors;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string id;
+        MonitorRect rect;
+        ASSERT_TRUE(wallpaper->GetMonitorDevicePathAt(i, id));
+        ASSERT_TRUE(wallpaper->GetMonitorRECT(id, rect));
+        monitors.push_back({id, {rect.left, rect.top, rect.right, rect.bottom}});
+    }
+    EXPECT_EQ(monitors, (std::vector<std::pair<std::string, std::vector<int>>>{{"Wide", {0, 0, 300, 200}},
+                                                                                {"Tall", {300, 0, 500, 320}}}));
+    EXPECT_FALSE(wallpaper->SetWallpaper("Other", "/p.png"));
+
+    ASSERT_TRUE(wallpaper->SetWallpaper("Wide", SavePicture(BandPicture(), "bands.png")));
+    QImage magenta(20, 30, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(wallpaper->SetWallpaper("Tall", SavePicture(magenta, "magenta.jpg")));
+    ASSERT_TRUE(wallpaper->Apply());
+    RootScreen root(server.display());
+    // The 3:1 bands cover 300x200: the middle band from x 50 to 250.
+    EXPECT_TRUE(Near(Colour(root.Pixel(20, 100)), Qt::red));
+    EXPECT_TRUE(Near(Colour(root.Pixel(150, 50)), Qt::green));
+    EXPECT_TRUE(Near(Colour(root.Pixel(150, 150)), Qt::white));
+    EXPECT_TRUE(Near(Colour(root.Pixel(280, 100)), Qt::blue));
+    for (const auto& [x, y] : {std::pair{305, 5}, {495, 315}, {400, 160}})
+        EXPECT_TRUE(Near(Colour(root.Pixel(x, y)), Qt::magenta)) << x << "," << y;
+    EXPECT_EQ(Colour(root.Pixel(100, 300)), QColor(Qt::black));  // below the wide monitor: none
+
+    const unsigned long before = root.PixmapProperty("_XROOTPMAP_ID");
+    std::string notAPicture = pictures_ + "/text.png";
+    WriteFileBytes(notAPicture, "just text, no picture");
+    std::unique_ptr<DesktopWallpaper> again = desktop->CreateDesktopWallpaper(status);
+    ASSERT_TRUE(again);
+    ASSERT_TRUE(again->SetWallpaper("Wide", pictures_ + "/magenta.jpg"));
+    ASSERT_TRUE(again->SetWallpaper("Tall", notAPicture));
+    Status refused = again->Apply();
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.message().rfind(notAPicture + ": ", 0), 0u) << refused.message();
+    EXPECT_EQ(refused.kind(), FailureKind::NotTaken);
+    EXPECT_EQ(root.PixmapProperty("_XROOTPMAP_ID"), before);
+    EXPECT_TRUE(Near(Colour(root.Pixel(20, 100)), Qt::red));
+    EXPECT_FALSE(std::filesystem::exists(witness_));
+}
+
 }  // namespace
 }  // namespace hinatamado::platform::freedesktop

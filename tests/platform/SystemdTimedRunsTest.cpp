@@ -146,5 +146,23 @@ TEST_F(SystemdTimedRunsTest, AStateLargerThanAnyStateReadsAsNoneAndIsReplaced) {
     EXPECT_EQ(timed->ReadFollowState(), "two\n");
 }
 
+// The draw of the random changes is a file of its own beside the state,
+// read within the same bound; neither is the other.
+TEST_F(SystemdTimedRunsTest, TheDrawIsAFileBesideTheStateReadWithinTheSameBound) {
+    ScopedEnvironment state("XDG_STATE_HOME", folder / "state");
+    EXPECT_EQ(timed->ReadDrawState(), "");
+    ASSERT_TRUE(timed->WriteFollowState("follow\n"));
+    ASSERT_TRUE(timed->WriteDrawState("draw\n"));
+    EXPECT_EQ(ReadFileBytes(folder / "state/hinatamado/draw"), "draw\n");
+    EXPECT_EQ(timed->ReadFollowState(), "follow\n");
+    EXPECT_EQ(timed->ReadDrawState(), "draw\n");
+    const std::string file = folder / "state/hinatamado/draw";
+    for (const uint64_t size : {kMostFollowStateBytes, kMostFollowStateBytes + 1, uint64_t{1} << 40}) {
+        ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(size)), 0);
+        EXPECT_EQ(timed->ReadDrawState().size(), size == kMostFollowStateBytes ? size : 0) << size;
+    }
+    EXPECT_EQ(timed->ReadFollowState(), "follow\n");
+}
+
 }  // namespace
 }  // namespace hinatamado::platform

@@ -178,5 +178,56 @@ TEST(UprightPictureTest, RefusesWhatItCannotReadSayingWhat) {
     }
 }
 
+// The sides a monitor's picture is chosen by: from the header and the
+// Exif turn, as the picture is shown.
+TEST(UprightPictureTest, TheUprightSidesComeFromTheHeaderAndTheTurn) {
+    TemporaryFolder folder("hinatamado-upright-sides");
+    const QImage stored = Quadrants();
+    auto sidesOf = [](const std::string& path) {
+        PictureSize size;
+        return UprightPictureFileSize(path, size) ? std::to_string(size.width) + "x" + std::to_string(size.height)
+                                                  : std::string("unknown");
+    };
+    for (const std::string extension : {"jpg", "png", "webp"}) {
+        const std::string plain = Encoded(stored, extension);
+        for (unsigned value = 1; value <= 8; ++value) {
+            const std::string path = folder / ("turned-" + std::to_string(value) + "." + extension);
+            WriteFileBytes(path, WithExif(plain, extension, Tiff(value, value % 2 == 0)));
+            EXPECT_EQ(sidesOf(path), value >= 5 ? "300x400" : "400x300") << path;
+        }
+    }
+    for (const std::string extension : {"bmp", "gif", "heic"}) {
+        const std::string bytes = Encoded(stored, extension);
+        if (bytes.empty()) continue;  // no writer of that format here
+        WriteFileBytes(folder / ("plain." + extension), bytes);
+        EXPECT_EQ(sidesOf(folder / ("plain." + extension)), "400x300") << extension;
+    }
+    // A JPEG's frame after a large segment; a top-down BMP.
+    const std::string jpeg = Encoded(stored, "jpg");
+    const std::string comment = std::string("\xff\xfe\xff\xf0", 4) + std::string(0xfff0 - 2, 'c');
+    WriteFileBytes(folder / "commented.jpg", jpeg.substr(0, 2) + comment + jpeg.substr(2));
+    EXPECT_EQ(sidesOf(folder / "commented.jpg"), "400x300");
+    std::string bmp = Encoded(stored, "bmp");
+    ASSERT_GE(bmp.size(), 26u);
+    bmp[22] = static_cast<char>(0xd4), bmp[23] = static_cast<char>(0xfe);  // -300
+    bmp[24] = bmp[25] = static_cast<char>(0xff);
+    WriteFileBytes(folder / "top-down.bmp", bmp);
+    EXPECT_EQ(sidesOf(folder / "top-down.bmp"), "400x300");
+    // What has no readable header has no sides.
+    const std::pair<const char*, std::string> unknown[] = {
+        {"text.jpg", "not a picture"},
+        {"cut.jpg", jpeg.substr(0, 20)},
+        {"no-frame.jpg", std::string("\xff\xd8\xff\xda\x00\x02", 6)},
+        {"cut.png", Encoded(stored, "png").substr(0, 20)},
+        {"empty.png", ""},
+    };
+    for (const auto& [name, bytes] : unknown) {
+        WriteFileBytes(folder / name, bytes);
+        EXPECT_EQ(sidesOf(folder / name), "unknown") << name;
+    }
+    EXPECT_EQ(sidesOf(folder / "missing.jpg"), "unknown");
+    EXPECT_EQ(sidesOf(folder.path()), "unknown");
+}
+
 }  // namespace
 }  // namespace hinatamado::platform::freedesktop

@@ -14,6 +14,7 @@ public:
     int64_t offsetSeconds = 0;    // local time minus UTC
     std::vector<std::string> calls;  // "follow PROGRAM FOLDER AT", "cancel PROGRAM"
     std::string state;
+    std::string drawState;
     bool scheduleFails = false;
     FailureKind scheduleFailureKind = FailureKind::Other;  // of a failing schedule
 
@@ -45,6 +46,11 @@ public:
     std::string ReadFollowState() override { return state; }
     Status WriteFollowState(const std::string& text) override {
         state = text;
+        return Status::Ok();
+    }
+    std::string ReadDrawState() override { return drawState; }
+    Status WriteDrawState(const std::string& text) override {
+        drawState = text;
         return Status::Ok();
     }
 };

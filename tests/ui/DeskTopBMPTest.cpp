@@ -845,6 +845,52 @@ TEST_F(DeskTopBMPTest, ACloseThatCannotScheduleTheTimedChangeSaysWhyInOneBox) {
     EXPECT_TRUE(Boxes().empty());
 }
 
+// The monitors switch shows the stored key and is stored on close, and
+// before ランダム設定, which then follows it; a file that never had the key
+// gets none while the box stays clear.
+TEST_F(DeskTopBMPTest, TheMonitorsSwitchShowsTheKeyAndIsStoredOnCloseAndBeforeARandomChange) {
+    const struct {
+        const char* label;
+        const char* key;  // the line in the file, "" for none
+        bool shown;
+        std::vector<bool> clicks;
+        const char* stored;  // the key's value after the close, "" for none
+    } cases[] = {
+        {"no key", "", false, {}, ""},
+        {"no key, ticked", "", false, {true}, "1"},
+        {"no key, ticked and cleared", "", false, {true, false}, ""},
+        {"on", "Monitors=1\n", true, {}, "1"},
+        {"on, cleared", "Monitors=1\n", true, {false}, "0"},
+        {"another value", "Monitors=2\n", false, {}, "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        WriteSettings(std::string("[QOVA]\nGroups=標準\nSelect=0\n") + c.key);
+        RecordingDeskTopBMPView view;
+        DeskTopBMP window(view);
+        window.Open();
+        EXPECT_EQ(view.monitorsSwitch, c.shown);
+        for (bool on : c.clicks) window.Run(Command::SwitchMonitors, {.on = on});
+        EXPECT_EQ(window.MonitorsWanted(), c.clicks.empty() ? c.shown : c.clicks.back());
+        window.CloseRequested();
+        EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), c.stored);
+        EXPECT_TRUE(Boxes().empty());
+    }
+    // ランダム設定 stores the switch first, so its change has a picture a monitor.
+    const std::string wide = MakeFile("wide.png"), other = MakeFile("other.png");
+    WriteAlbum({wide, other});
+    platform_.recordingDesktop.log.monitors = {{"A", {0, 0, 1920, 1080}}, {"B", {1920, 0, 3840, 1080}}};
+    DeskTopBMP& window = Open();
+    window.Run(Command::SwitchMonitors, {.on = true});
+    window.Run(Command::ChangeAtRandom);
+    EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), "1");
+    const std::vector<std::string> wallpapers = platform_.recordingDesktop.Wallpapers();
+    ASSERT_EQ(wallpapers.size(), 2u);
+    EXPECT_NE(wallpapers[0].substr(10), wallpapers[1].substr(10));
+    // The first monitor's picture is the row pointed at.
+    EXPECT_EQ(wallpapers[0], "monitor A " + window.SelectedPath());
+}
+
 TEST_F(DeskTopBMPTest, ThePreviewClickShowsTheSelectedPictureOverTheDesktopsColour) {
     const std::string picture = MakeFile("view.png");
     WriteAlbum({picture});

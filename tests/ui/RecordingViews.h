@@ -72,6 +72,7 @@ public:
     std::string pathText;
     bool previewSwitch = false;
     bool startupSwitch = false;
+    bool monitorsSwitch = false;
     bool listFocused = false;
     std::vector<std::pair<std::string, std::string>> fullScreen;  // path, colour
     int ends = 0;
@@ -113,6 +114,7 @@ public:
     void ShowPath(const std::string& text) override { pathText = text; }
     void ShowPreviewSwitch(bool on) override { previewSwitch = on; }
     void ShowStartupSwitch(bool on) override { startupSwitch = on; }
+    void ShowMonitorsSwitch(bool on) override { monitorsSwitch = on; }
     void FocusPictureList() override { listFocused = true; }
     void RunScheduleDialog(PicSet& dialog) override {
         ++scheduleDialogs;

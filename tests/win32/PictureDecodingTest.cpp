@@ -144,6 +144,11 @@ TEST_F(PictureDecodingTest, EveryExifOrientationComesUprightInThePreviewAndTheFu
         testing::WriteFileBytes(path, testing::WithOrientation(jpeg, c.orientation));
         const std::wstring wide = Wide(path);
         EXPECT_EQ(static_cast<unsigned>(platform::win32::OrientationOf(wide)), c.orientation);
+        // The sides a monitor's picture is chosen by: as shown.
+        int shownWidth = 0, shownHeight = 0;
+        ASSERT_TRUE(platform::win32::UprightSizeOf(wide, shownWidth, shownHeight));
+        EXPECT_EQ(shownWidth, c.orientation >= 5 ? 32 : 48);
+        EXPECT_EQ(shownHeight, c.orientation >= 5 ? 48 : 32);
 
         // The preview: stretched to the area, the upright picture's corners in its corners.
         HBITMAP stretched = DecodeStretched(wide, 30, 40);

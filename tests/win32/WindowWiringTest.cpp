@@ -317,6 +317,9 @@ TEST_F(WindowWiringTest, EachControlReachesItsCommand) {
     EXPECT_EQ(platform_.preferences.values["Tavric/QOVA/Preview"], "0");
     Click(Control("Check2"));  // start-up switch
     EXPECT_TRUE(window_->behaviour().StartupWanted());
+    Click(Control("Check3"));  // a picture for each monitor
+    EXPECT_TRUE(window_->behaviour().MonitorsWanted());
+    EXPECT_EQ(Setting("QOVA", "Monitors"), "");  // stored at the close
 
     Click(Control("Command6"));  // 削除
     EXPECT_EQ(ListRows(Control("List1")), std::vector<std::string>{"夏の海.bmp"});
@@ -485,7 +488,7 @@ TEST_F(WindowWiringTest, TheWindowFontDrawsJapaneseAndLatinAtEveryDpi) {
         RECT suggested;
         GetWindowRect(Main(), &suggested);
         SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-        for (std::string_view name : {"Check2", "Label2", "Combo1", "Command8"}) {
+        for (std::string_view name : {"Check2", "Check3", "Label2", "Combo1", "Command8"}) {
             const auto shown = reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0));
             EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kJapaneseSample)) << name;
             EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kLatinSample)) << name;
@@ -780,9 +783,11 @@ TEST_F(WindowWiringTest, ClosingWritesTheShortcutAndTheSelection) {
     OpenTwoPictures();
     Choose("Combo1", CBN_SELCHANGE, 1);
     Click(Control("Check2"));
+    Click(Control("Check3"));
     SendMessageW(Main(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(IsWindow(Main()));
     EXPECT_EQ(Setting("QOVA", "Select"), "1");
+    EXPECT_EQ(Setting("QOVA", "Monitors"), "1");
     const std::string entry = StartupShortcutPath();
     // The shortcut read back through the shell's own link object.
     IShellLinkW* link = nullptr;

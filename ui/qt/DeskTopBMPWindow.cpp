@@ -39,6 +39,7 @@ DeskTopBMPWindow::DeskTopBMPWindow(QWidget* parent, PictureDecoding decode)
         },
         [this](Command command, const CommandInput& input) { behaviour_.Run(command, input); });
     Check2 = built.Get<QCheckBox>("Check2");
+    Check3 = built.Get<QCheckBox>("Check3");
     Frame1 = built.Get<QGroupBox>("Frame1");
     Picture2 = built.Widget("Picture2");
     Label4 = built.Get<QLabel>("Label4");
@@ -126,6 +127,7 @@ void DeskTopBMPWindow::ShowPath(const std::string& text) { Label3->ShowPath(QStr
 void DeskTopBMPWindow::ShowPreviewSwitch(bool on) { Check1->setChecked(on); }
 
 void DeskTopBMPWindow::ShowStartupSwitch(bool on) { Check2->setChecked(on); }
+void DeskTopBMPWindow::ShowMonitorsSwitch(bool on) { Check3->setChecked(on); }
 
 void DeskTopBMPWindow::FocusPictureList() { List1->setFocus(); }
 

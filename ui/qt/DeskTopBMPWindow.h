@@ -32,6 +32,7 @@ public:
     std::function<void()> quit;
 
     QCheckBox* Check2;
+    QCheckBox* Check3;
     QGroupBox* Frame1;
     QWidget* Picture2;
     QLabel* Label4;
@@ -64,6 +65,7 @@ public:
     void ShowPath(const std::string& text) override;
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
+    void ShowMonitorsSwitch(bool on) override;
     void FocusPictureList() override;
     void EnableCommand(Command command, bool enabled) override;
     void RunScheduleDialog(PicSet& dialog) override;

@@ -195,6 +195,10 @@ void DeskTopBMPWindow::ShowStartupSwitch(bool on) {
     SendMessageW(Control("Check2"), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void DeskTopBMPWindow::ShowMonitorsSwitch(bool on) {
+    SendMessageW(Control("Check3"), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void DeskTopBMPWindow::FocusPictureList() {
     SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Control("List1")), TRUE);
 }

@@ -47,6 +47,7 @@ public:
     void ShowPath(const std::string& text) override;
     void ShowPreviewSwitch(bool on) override;
     void ShowStartupSwitch(bool on) override;
+    void ShowMonitorsSwitch(bool on) override;
     void FocusPictureList() override;
     void EnableCommand(hinatamado::Command command, bool enabled) override;
     void RunScheduleDialog(PicSet& dialog) override;

@@ -1443,6 +1443,98 @@ Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit
     return error.empty() ? Status::Ok() : Status::Failure(error, kind);
 }
 
+namespace {
+
+uint32_t BigEndian16(const uint8_t* at) { return uint32_t{at[0]} << 8 | at[1]; }
+uint32_t BigEndian32(const uint8_t* at) { return BigEndian16(at) << 16 | BigEndian16(at + 2); }
+uint32_t LittleEndian16(const uint8_t* at) { return uint32_t{at[1]} << 8 | at[0]; }
+uint32_t LittleEndian32(const uint8_t* at) { return LittleEndian16(at + 2) << 16 | LittleEndian16(at); }
+
+// A JPEG's sides are in its frame header, after whatever segments come
+// first (Exif, thumbnails, tables): walked marker by marker, a bounded
+// number of them, without reading any segment's body.
+PictureSize JpegFrameSize(int fd) {
+    uint64_t at = 2;
+    for (int steps = 0; steps < 65536; ++steps) {
+        uint8_t marker[4];
+        if (ReadAt(fd, at, marker, 2) != 2 || marker[0] != 0xff) return {};
+        if (marker[1] == 0xff) {  // a fill byte before the marker
+            ++at;
+            continue;
+        }
+        at += 2;
+        const uint8_t code = marker[1];
+        if (code == 0x01 || (code >= 0xd0 && code <= 0xd7)) continue;  // no length follows
+        if (code == 0xd9 || code == 0xda) return {};                    // the end, or data, before any frame
+        uint8_t length[2];
+        if (ReadAt(fd, at, length, 2) != 2 || BigEndian16(length) < 2) return {};
+        const bool frame = code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
+        if (frame) {
+            uint8_t header[8];
+            if (BigEndian16(length) < 8 || ReadAt(fd, at, header, 8) != 8) return {};
+            return {static_cast<int>(BigEndian16(header + 5)), static_cast<int>(BigEndian16(header + 3))};
+        }
+        at += BigEndian16(length);
+    }
+    return {};
+}
+
+PictureSize HeaderSize(int fd, Format format) {
+    uint8_t head[26] = {};
+    const size_t got = ReadAt(fd, 0, head, sizeof head);
+    switch (format) {
+    case Format::Jpeg:
+        return JpegFrameSize(fd);
+    case Format::Png:
+        if (got < 24 || std::memcmp(head + 12, "IHDR", 4) != 0) return {};
+        if (BigEndian32(head + 16) > uint32_t{INT32_MAX} || BigEndian32(head + 20) > uint32_t{INT32_MAX}) return {};
+        return {static_cast<int>(BigEndian32(head + 16)), static_cast<int>(BigEndian32(head + 20))};
+    case Format::Gif:
+        if (got < 10) return {};
+        return {static_cast<int>(LittleEndian16(head + 6)), static_cast<int>(LittleEndian16(head + 8))};
+    case Format::Bmp: {
+        if (got < 22) return {};
+        if (LittleEndian32(head + 14) == 12)  // the old core header: 16-bit sides
+            return {static_cast<int>(LittleEndian16(head + 18)), static_cast<int>(LittleEndian16(head + 20))};
+        if (got < 26) return {};
+        // A negative height is a picture stored top row first.
+        const auto width = static_cast<int32_t>(LittleEndian32(head + 18));
+        const auto height = static_cast<int32_t>(LittleEndian32(head + 22));
+        if (width <= 0 || height == INT32_MIN) return {};
+        return {width, height < 0 ? -height : height};
+    }
+    case Format::Webp:
+        return OpenWebpPicture(fcntl(fd, F_DUPFD_CLOEXEC, 0))->Size();
+    case Format::Heif: {
+        std::string error;
+        std::unique_ptr<WholePicture> picture =
+            OpenWholePicture(fcntl(fd, F_DUPFD_CLOEXEC, 0), WholePictureFormat::Heif, error);
+        return picture ? picture->Size() : PictureSize{};
+    }
+    }
+    return {};
+}
+
+}  // namespace
+
+bool UprightPictureFileSize(const std::string& path, PictureSize& size) {
+    std::string error;
+    FailureKind kind = FailureKind::Unreadable;
+    struct stat opened {};
+    FileDescriptor fd(OpenOrdinaryFile(path, error, kind, opened));
+    if (fd.get() < 0) return false;
+    const std::optional<Format> format = Sniff(fd.get());
+    if (!format) return false;
+    PictureSize sides = HeaderSize(fd.get(), *format);
+    if (sides.empty()) return false;
+    // HEIC and AVIF say their turn in boxes of their own, which their reader
+    // has applied to the size already.
+    if (*format != Format::Heif && SwapsSides(OrientationOfPictureFile(fd.get())))
+        std::swap(sides.width, sides.height);
+    size = sides;
+    return true;
+}
+
 std::string DecodedAtAnotherSize(PictureSize announced, PictureSize decoded) {
     return "the picture's reader announced " + std::to_string(announced.width) + "x" +
            std::to_string(announced.height) + " pixels but decodes " + std::to_string(decoded.width) + "x" +

@@ -56,6 +56,12 @@ using PictureStart = std::function<std::string(PictureSize output)>;
 Status DecodePictureRows(const std::string& path, PictureSize target, PictureFit fit, const PictureStart& begin,
                          const PictureRow& row, const PicturePlace& place = nullptr);
 
+// The sides of the picture at `path` as it is shown, after the turn its Exif
+// Orientation says, read from its header alone (no pixel is decoded; a HEIC
+// or AVIF through its reader in the window module); false when the file is
+// no picture of these formats or its header cannot be read.
+bool UprightPictureFileSize(const std::string& path, PictureSize& size);
+
 // The formats whose reader decodes the whole picture before any row can be
 // had (the window toolkit's readers).
 enum class WholePictureFormat { Gif, Bmp, Heif };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/NativeFacilities.h"
+#include "platform/freedesktop/pictures/PictureDecoder.h"
 #include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
@@ -114,6 +115,12 @@ private:
 
 class SessionDesktop final : public Desktop {
 public:
+    bool UprightPictureSize(const std::string& path, int& width, int& height) override {
+        PictureSize size;
+        if (!UprightPictureFileSize(path, size)) return false;
+        width = size.width, height = size.height;
+        return true;
+    }
     Status SetWallpaperBitmap(const std::string& path) override { return SetSessionWallpaper(path); }
     std::unique_ptr<ActiveDesktop> CreateActiveDesktop(Status& status) override {
         status = Status::Ok();

@@ -10,6 +10,7 @@ namespace hinatamado::platform::freedesktop {
 // others show one picture on every monitor.
 std::vector<SessionMonitor> SessionMonitors(DesktopSession session) {
     switch (session) {
+    case DesktopSession::X11RootWindow: return X11Monitors();
     case DesktopSession::Xfce: return XfceMonitors();
     case DesktopSession::Sway: return SwayOutputs();
     case DesktopSession::OtherWayland: return WlrRandrOutputs();
@@ -47,11 +48,5 @@ Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPic
     }
     return Status::Failure("no desktop session");
 }
-
-// Routes that do not yet show a picture a monitor.
-namespace {
-Status OnePictureForAll() { return Status::Failure("the desktop shows one picture on every monitor"); }
-}  // namespace
-Status SetRootWindowWallpapers(const std::vector<MonitorPicture>&) { return OnePictureForAll(); }
 
 }  // namespace hinatamado::platform::freedesktop

@@ -80,15 +80,24 @@ public:
 
     void CancelFollow(const std::string&, const std::string&) override { StopTimers(); }
 
-    std::string ReadFollowState() override {
-        const std::string path = StatePath();
+    std::string ReadFollowState() override { return ReadState("follow"); }
+    Status WriteFollowState(const std::string& state) override { return WriteState("follow", state); }
+    std::string ReadDrawState() override { return ReadState("draw"); }
+    Status WriteDrawState(const std::string& state) override { return WriteState("draw", state); }
+
+private:
+    static std::string StatePath(const char* name) {
+        const std::string home = StateHome();
+        return home.empty() ? home : home + "/hinatamado/" + name;
+    }
+    static std::string ReadState(const char* name) {
+        const std::string path = StatePath(name);
         if (path.empty()) return {};
         FileContent content = ReadFileAtMost(path, kMostFollowStateBytes);
         return content.outcome == ReadOutcome::Read ? content.bytes : std::string();
     }
-
-    Status WriteFollowState(const std::string& state) override {
-        const std::string path = StatePath();
+    Status WriteState(const char* name, const std::string& state) {
+        const std::string path = StatePath(name);
         if (path.empty()) return Status::Failure("no home folder for the state of the timed changes");
         if (Status made = CreateFolderChain(StateHome() + "/hinatamado"); !made) return made;
         Status status;
@@ -97,11 +106,6 @@ public:
         return files_->ReplaceAtomically(path, state);
     }
 
-private:
-    static std::string StatePath() {
-        const std::string home = StateHome();
-        return home.empty() ? home : home + "/hinatamado/follow";
-    }
     // Asked only once a timer was refused: whether a user manager is there
     // to refuse it, or none answers at all (a session started without one).
     static bool UserManagerAnswers() { return RunTool({"systemctl", "--user", "show", "--property=Version"}).status.ok(); }

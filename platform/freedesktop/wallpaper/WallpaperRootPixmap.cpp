@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/freedesktop/wallpaper/XcbConnection.h"
@@ -296,6 +297,8 @@ private:
 
 struct Area {
     int x, y, width, height;
+    xcb_atom_t name = XCB_ATOM_NONE;  // the RandR monitor's
+    int picture = 0;
 };
 
 // Each RandR monitor on its own; the whole screen when the server knows none.
@@ -308,36 +311,109 @@ std::vector<Area> Monitors(const xcb_randr_get_monitors_reply_t* monitors, int s
             int left = std::max(0, static_cast<int>(m.x)), top = std::max(0, static_cast<int>(m.y));
             int right = std::min(screenWidth, m.x + m.width);
             int bottom = std::min(screenHeight, m.y + m.height);
-            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top});
+            if (right > left && bottom > top) areas.push_back({left, top, right - left, bottom - top, m.name});
         }
     }
     if (areas.empty()) areas.push_back({0, 0, screenWidth, screenHeight});
     return areas;
 }
 
-// Fills `pixmap` monitor by monitor; a monitor the size of one already drawn
-// is copied on the server instead of decoding the picture again.
+// Each monitor's picture, by its name, in one flight of the names.
+void ChoosePictures(xcb_connection_t* c, std::vector<Area>& areas, const PictureOfMonitor& pictureOf) {
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (const Area& area : areas) cookies.push_back(xcb_get_atom_name(c, area.name));
+    for (size_t i = 0; i < areas.size(); ++i) {
+        XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, cookies[i], nullptr));
+        std::string text;
+        if (name)
+            text.assign(xcb_get_atom_name_name(name.get()),
+                        static_cast<size_t>(xcb_get_atom_name_name_length(name.get())));
+        areas[i].picture = pictureOf(text);
+    }
+}
+
+// One monitor's picture into its place in `pixmap`, streamed in bands.
+std::string DrawArea(XcbConnection& x, Bands& bands, const PixelFormat& format, xcb_pixmap_t pixmap,
+                     xcb_gcontext_t gc, const Area& area, const DrawPicture& draw) {
+    StripWriter strips(x, bands, format, pixmap, gc, area.x, area.y, area.width);
+    if (!strips.ok()) return "not enough memory for the wallpaper picture";
+    std::string error = draw(
+        area.picture, area.width, area.height,
+        [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
+        [&](int y, int count) { return strips.Place(y, count); });
+    if (!error.empty()) return error;
+    strips.Flush();
+    return {};
+}
+
+// Asks for the shared bands and learns whether the server took them.
+void PrepareBands(XcbConnection& x, Bands& bands) {
+    xcb_connection_t* const c = x.get();
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    const bool hasShm = shm && shm->present;
+    if (hasShm) bands.Ask();
+    bool usable = false;
+    if (hasShm)
+        usable = XcbReply<xcb_shm_query_version_reply_t>(
+                     xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr)) != nullptr;
+    bands.Confirm(usable, hasShm ? shm->first_event + XCB_SHM_COMPLETION : -1);
+}
+
+// Another monitor's picture, drawn at the same time as the first over a
+// connection of its own: the server's word that a band was read comes as an
+// event, and a connection's events go to whichever thread takes them first.
+std::string DrawAreaOnItsOwnConnection(const PixelFormat& format, xcb_pixmap_t pixmap, const Area& area,
+                                       const DrawPicture& draw) {
+    XcbConnection x;
+    if (!x.screen()) return "cannot open the X display";
+    xcb_connection_t* const c = x.get();
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    std::string error;
+    {
+        Bands bands(x);
+        PrepareBands(x, bands);
+        error = DrawArea(x, bands, format, pixmap, gc, area, draw);
+    }
+    xcb_free_gc(c, gc);
+    if (error.empty() && (!x.Sync() || x.errors() != 0)) error = "the X server refused the wallpaper pixmap";
+    return error;
+}
+
+// Fills `pixmap` monitor by monitor; a monitor of the picture and size of
+// one already drawn is copied on the server instead of decoding it again.
+// Where monitors differ, each one's picture is decoded on a thread of its
+// own at once: the first over this connection, the others over their own.
 std::string DrawMonitors(XcbConnection& x, Bands& bands, const PixelFormat& format, xcb_pixmap_t pixmap,
-                         xcb_gcontext_t gc, const std::vector<Area>& areas, const DrawMonitor& draw) {
-    std::vector<Area> drawn;
-    for (const Area& area : areas) {
-        auto same = std::find_if(drawn.begin(), drawn.end(), [&](const Area& a) {
-            return a.width == area.width && a.height == area.height;
+                         xcb_gcontext_t gc, const std::vector<Area>& areas, const DrawPicture& draw) {
+    std::vector<size_t> drawn;   // the areas decoded, in order
+    std::vector<size_t> source(areas.size());  // the area each one is copied from
+    for (size_t i = 0; i < areas.size(); ++i) {
+        auto same = std::find_if(drawn.begin(), drawn.end(), [&](size_t a) {
+            return areas[a].width == areas[i].width && areas[a].height == areas[i].height &&
+                   areas[a].picture == areas[i].picture;
         });
-        if (same != drawn.end()) {
-            xcb_copy_area(x.get(), pixmap, pixmap, gc, static_cast<int16_t>(same->x), static_cast<int16_t>(same->y),
-                          static_cast<int16_t>(area.x), static_cast<int16_t>(area.y),
-                          static_cast<uint16_t>(area.width), static_cast<uint16_t>(area.height));
-            continue;
-        }
-        StripWriter strips(x, bands, format, pixmap, gc, area.x, area.y, area.width);
-        if (!strips.ok()) return "not enough memory for the wallpaper picture";
-        std::string error = draw(
-            area.width, area.height, [&](int y, const uint32_t* pixels, int width) { strips.Row(y, pixels, width); },
-            [&](int y, int count) { return strips.Place(y, count); });
+        source[i] = same == drawn.end() ? i : *same;
+        if (same == drawn.end()) drawn.push_back(i);
+    }
+    std::vector<std::string> errors(drawn.size());
+    // The other connections draw into the pixmap once the server has made
+    // it, and over its black.
+    if (drawn.size() > 1 && !x.Sync()) return "the X server refused the wallpaper pixmap";
+    std::vector<std::thread> others;
+    for (size_t k = 1; k < drawn.size(); ++k)
+        others.emplace_back([&, k] { errors[k] = DrawAreaOnItsOwnConnection(format, pixmap, areas[drawn[k]], draw); });
+    errors[0] = DrawArea(x, bands, format, pixmap, gc, areas[drawn[0]], draw);
+    for (std::thread& other : others) other.join();
+    for (const std::string& error : errors)
         if (!error.empty()) return error;
-        strips.Flush();
-        drawn.push_back(area);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        if (source[i] == i) continue;
+        const Area& from = areas[source[i]];
+        const Area& area = areas[i];
+        xcb_copy_area(x.get(), pixmap, pixmap, gc, static_cast<int16_t>(from.x), static_cast<int16_t>(from.y),
+                      static_cast<int16_t>(area.x), static_cast<int16_t>(area.y), static_cast<uint16_t>(area.width),
+                      static_cast<uint16_t>(area.height));
     }
     return {};
 }
@@ -368,6 +444,12 @@ xcb_pixmap_t PixmapProperty(xcb_connection_t* c, xcb_get_property_cookie_t cooki
 }  // namespace
 
 std::string PutRootPixmap(const DrawMonitor& draw) {
+    return PutRootPixmaps(nullptr, [&](int, int width, int height, const MonitorRow& row, const MonitorPlace& place) {
+        return draw(width, height, row, place);
+    });
+}
+
+std::string PutRootPixmaps(const PictureOfMonitor& pictureOf, const DrawPicture& draw) {
     XcbConnection x;
     const xcb_screen_t* screen = x.screen();
     if (!screen) return "cannot open the X display";
@@ -420,7 +502,8 @@ std::string PutRootPixmap(const DrawMonitor& draw) {
         monitorsReply.reset(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
         if (!version || (version->major_version == 1 && version->minor_version < 5)) monitorsReply.reset();
     }
-    const std::vector<Area> monitors = Monitors(monitorsReply.get(), width, height);
+    std::vector<Area> monitors = Monitors(monitorsReply.get(), width, height);
+    if (pictureOf) ChoosePictures(c, monitors, pictureOf);
 
     // What no monitor shows is black. Where one monitor shows the whole
     // screen there is none: the server then first touches the pixmap's

@@ -26,4 +26,15 @@ using DrawMonitor = std::function<std::string(int width, int height, const Monit
 // "" on success, otherwise what went wrong.
 std::string PutRootPixmap(const DrawMonitor& draw);
 
+// Which of the pictures the RandR monitor named `name` shows.
+using PictureOfMonitor = std::function<int(const std::string& name)>;
+// Draws picture `picture` for a monitor, as DrawMonitor does.
+using DrawPicture =
+    std::function<std::string(int picture, int width, int height, const MonitorRow& row, const MonitorPlace& place)>;
+
+// As PutRootPixmap, each monitor with the picture `pictureOf` says for it:
+// `draw` is asked once for each picture and size, the monitors one after
+// the other, so no more than one monitor's band is ever held.
+std::string PutRootPixmaps(const PictureOfMonitor& pictureOf, const DrawPicture& draw);
+
 }  // namespace hinatamado::platform::freedesktop

@@ -77,9 +77,9 @@ X11Layout ReadX11Layout() {
     return layout;
 }
 
-
-// Every RandR monitor, with or without an output, named as RandR names it:
-// the desktops that compose one picture of the layout cover each of them.
+// Every active RandR monitor (1.5), with or without an output, named as
+// RandR names it, each with its place on the screen; none where the server
+// has no such monitors.
 std::vector<SessionMonitor> X11Monitors() {
     std::vector<SessionMonitor> found;
     XcbConnection x;
@@ -89,18 +89,18 @@ std::vector<SessionMonitor> X11Monitors() {
     xcb_prefetch_extension_data(c, &xcb_randr_id);
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!randr || !randr->present) return found;
-    XcbReply<xcb_randr_query_version_reply_t> version(
-        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-    if (!version || (version->major_version == 1 && version->minor_version < 5)) return found;
-    XcbReply<xcb_randr_get_monitors_reply_t> monitors(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
-    if (!monitors) return found;
+    const xcb_randr_query_version_cookie_t versionCookie = xcb_randr_query_version(c, 1, 5);
+    const xcb_randr_get_monitors_cookie_t monitorsCookie = xcb_randr_get_monitors(c, screen->root, 1);
+    XcbReply<xcb_randr_query_version_reply_t> version(xcb_randr_query_version_reply(c, versionCookie, nullptr));
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(xcb_randr_get_monitors_reply(c, monitorsCookie, nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 5) || !monitors) return found;
     std::vector<xcb_get_atom_name_cookie_t> names;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
          xcb_randr_monitor_info_next(&it)) {
-        if (it.data->width == 0 || it.data->height == 0) continue;
-        names.push_back(xcb_get_atom_name(c, it.data->name));
-        found.push_back({"", {it.data->x, it.data->y, it.data->x + it.data->width, it.data->y + it.data->height}});
+        const xcb_randr_monitor_info_t& m = *it.data;
+        if (m.width == 0 || m.height == 0) continue;
+        names.push_back(xcb_get_atom_name(c, m.name));
+        found.push_back({"", {m.x, m.y, m.x + m.width, m.y + m.height}});
     }
     for (size_t i = 0; i < names.size(); ++i) {
         XcbReply<xcb_get_atom_name_reply_t> name(xcb_get_atom_name_reply(c, names[i], nullptr));

@@ -126,29 +126,30 @@ struct ControlCase {
 TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
     DeskTopBMPWindow window;
     EXPECT_EQ(window.windowTitle(), Utf8("ひなたまど 壁紙設定"));
-    EXPECT_EQ(window.size(), QSize(393, 319));
+    EXPECT_EQ(window.size(), QSize(393, 339));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     const ControlCase cases[] = {
         {"Check2", {16, 8, 193, 17}, "パソコン起動時に壁紙を替える(&L)", ""},
-        {"Frame1", {8, 32, 377, 249}, "壁紙一覧", ""},
+        {"Check3", {16, 27, 193, 17}, "モニターごとに別の画像(&M)", ""},
+        {"Frame1", {8, 52, 377, 249}, "壁紙一覧", ""},
         {"Picture2", {8, 16, 273, 39}, "", ""},
         {"Combo1", {8, 16, 241, 20}, "", ""},
         {"Command3", {248, 16, 17, 17}, "...", ""},
         {"List1", {8, 72, 273, 124}, "", ""},
         {"Label3", {8, 200, 273, 41}, "", ""},
         {"Image1", {288, 176, 73, 57}, "", ""},
-        {"Picture1", {296, 48, 81, 153}, "", ""},
+        {"Picture1", {296, 68, 81, 153}, "", ""},
         {"Command1", {0, 0, 73, 25}, "追加", "アルバムへ追加します"},
         {"Command6", {0, 32, 73, 25}, "削除", "画像ファイルをアルバムから消します"},
         {"Command4", {0, 64, 73, 25}, "クリア", "アルバムの内容をすべて消します"},
         {"Command7", {0, 96, 73, 25}, "詳細設定", "画像の表示時間や曜日を設定します"},
         {"Check1", {0, 128, 81, 20}, "プレビュー", ""},
-        {"Command8", {104, 288, 73, 25}, "切り替える", "選択した壁紙に切り替えます"},
-        {"Command2", {184, 288, 81, 25}, "ランダム設定", "ランダムに切り替えます"},
-        {"Command5", {296, 288, 81, 25}, "終了", "保存しないで終了します"},
+        {"Command8", {104, 308, 73, 25}, "切り替える", "選択した壁紙に切り替えます"},
+        {"Command2", {184, 308, 81, 25}, "ランダム設定", "ランダムに切り替えます"},
+        {"Command5", {296, 308, 81, 25}, "終了", "保存しないで終了します"},
     };
     for (const ControlCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
         // The start-up box's caption grows to the right when the font needs
         // more room than given, within its window.
         QRect place = c.place;
-        if (control == window.Check2) place.setWidth(std::max(place.width(), control->sizeHint().width()));
+        if (control == window.Check2 || control == window.Check3) place.setWidth(std::max(place.width(), control->sizeHint().width()));
         EXPECT_EQ(control->geometry(), place);
         EXPECT_LE(control->geometry().right(), control->parentWidget()->width());
         EXPECT_EQ(control->toolTip(), Utf8(c.tooltip));
@@ -173,7 +174,7 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
     } labels[] = {
         {"Label4", {0, 0}, "アルバム(&A)", window.Combo1},
         {"Label1", {8, 56}, "画像ファイル(&P)", window.List1},
-        {"Label2", {8, 296}, "Version 4.01", nullptr},
+        {"Label2", {8, 316}, "Version 4.01", nullptr},
     };
     for (const LabelCase& c : labels) {
         SCOPED_TRACE(c.name);
@@ -185,10 +186,11 @@ TEST_F(MainWindowTest, LaysOutEveryControlWithItsTextTooltipAndPlace) {
     }
     // The picture-button column lies above the frame it overlaps.
     EXPECT_EQ(window.Picture1->parentWidget(), &window);
-    EXPECT_EQ(window.childAt(301, 76), window.Picture1);
+    EXPECT_EQ(window.childAt(301, 96), window.Picture1);
     EXPECT_TRUE(window.Command1->isDefault());
     EXPECT_TRUE(window.Check1->isChecked());
     EXPECT_FALSE(window.Check2->isChecked());
+    EXPECT_FALSE(window.Check3->isChecked());
     EXPECT_TRUE(window.Label3->wordWrap());
 }
 
@@ -203,7 +205,8 @@ TEST_F(MainWindowTest, KeyboardOrderStartsOnTheAlbumSelector) {
 
     const std::vector<QWidget*> expected = {window.Combo1,   window.Command3, window.List1,    window.Command1,
                                             window.Command6, window.Command4, window.Command7, window.Check1,
-                                            window.Command2, window.Command5, window.Command8, window.Check2};
+                                            window.Command2, window.Command5, window.Command8, window.Check2,
+                                            window.Check3};
     std::vector<QWidget*> seen;
     for (size_t i = 0; i < expected.size(); ++i) {
         seen.push_back(QApplication::focusWidget());
@@ -217,6 +220,10 @@ TEST_F(MainWindowTest, KeyboardOrderStartsOnTheAlbumSelector) {
     EXPECT_EQ(QApplication::focusWidget(), window.List1);
     QTest::keyClick(&window, Qt::Key_A, Qt::AltModifier);
     EXPECT_EQ(QApplication::focusWidget(), window.Combo1);
+    // The monitors box's access key ticks it.
+    QTest::keyClick(&window, Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(window.Check3->isChecked());
+    EXPECT_TRUE(window.behaviour().MonitorsWanted());
 }
 
 TEST_F(MainWindowTest, LoadsTheStoredAlbumWithItsSchedules) {

@@ -305,6 +305,7 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
         window.Combo1->setCurrentIndex(1);
         emit window.Combo1->activated(1);
         QTest::mouseClick(window.Check2, Qt::LeftButton);
+        QTest::mouseClick(window.Check3, Qt::LeftButton);
     };
     {
         DeskTopBMPWindow window;
@@ -318,6 +319,7 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
         // The close the event loop still hands out after 終了 stores nothing.
         EXPECT_TRUE(window.close());
         EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "0");
+        EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), "");
         EXPECT_FALSE(QFile::exists(QString::fromStdString(entry)));
     }
     DeskTopBMPWindow window;
@@ -325,6 +327,7 @@ TEST_F(MainWindowWiringTest, EndQuitsAtOnceWhileClosingStoresTheSwitches) {
     chooseAndTick(window);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(ReadIni("QOVA", "Select", "", IniFile), "1");
+    EXPECT_EQ(ReadIni("QOVA", "Monitors", "", IniFile), "1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(entry)));
     // Esc does not close the window.
     window.show();

@@ -55,10 +55,10 @@ choose_second_album() {
   sleep 0.5
   "$PROBE" key Down || fail "no key to press"
 }
-# 終了 (Command5) is at 4440,4320 twips, 1215×375, 15 twips a pixel;
+# 終了 (Command5) is at 4440,4620 twips, 1215×375, 15 twips a pixel;
 # `click-close` sends the close box's request in the same breath.
 press_end() {
-  "$PROBE" "$1" hinatamado $(((4440 + 1215 / 2) / 15)) $(((4320 + 375 / 2) / 15)) || fail "no window to click"
+  "$PROBE" "$1" hinatamado $(((4440 + 1215 / 2) / 15)) $(((4620 + 375 / 2) / 15)) || fail "no window to click"
 }
 
 # After a press of 終了 the window ends by itself, and is told nothing more

@@ -111,6 +111,29 @@ grep -qF "refused: $P\\途中まで.jpg: the picture's data is cut short or corr
 expect_calls "$MONITORS
 Release" "a damaged picture for one monitor"
 
+# The logon change with the switch on: each attached monitor its own
+# picture of the album, the two different, through the program's own
+# choice; the detached one is given nothing.
+profile_write QOVA Select 0
+rm -f "$LOG"
+rc=$(run_program /start)
+[ "$rc" = 0 ] || fail "/start with Monitors=1 and the object ended with $rc: $(cat "$WORK/program.log")"
+set_on() {
+  local line
+  line=$(grep -F "SetWallpaper $1 " "$LOG" || true)
+  echo "${line#"SetWallpaper $1 "}"
+}
+wide=$(set_on "$WIDE")
+tall=$(set_on "$TALL")
+for shown in "$wide" "$tall"; do
+  case $shown in
+  "$P\\横長 の 海.bmp" | "$P\\縦長 の 塔.jpg") ;;
+  *) fail "/start set '$shown' on a monitor: $(cat "$LOG")" ;;
+  esac
+done
+[ "$wide" != "$tall" ] || fail "both monitors got $wide"
+! grep -qF "SetWallpaper $GONE" "$LOG" || fail "the detached monitor was given a picture"
+
 # The switch off never asks for the object: one picture for all, as ever.
 profile_write QOVA Monitors 0
 profile_write QOVA Select 0

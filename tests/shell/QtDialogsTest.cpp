@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -53,6 +55,24 @@ QFileDialog* AsFileDialog(QWidget* modal, const char* objectName) {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// The folder's rows come from the file system model's own thread, and once
+// they are in, the dialog selects the file it was opened with, over what
+// the name box held: a user types after that, into the name box, and so
+// does a test.
+void TypeInto(QFileDialog* dialog, const QString& typed) {
+    if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+        const QModelIndex folder = model->index(dialog->directory().absolutePath());
+        QElapsedTimer waited;
+        waited.start();
+        while (model->rowCount(folder) == 0 && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+    }
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(typed);
+}
+
 class QtFileDialogTest : public ::testing::Test {
 protected:
     QtFileDialogTest() : startFolder_(fs::current_path()) {
@@ -83,7 +103,7 @@ TEST_F(QtFileDialogTest, OpenWithSeveralFilesShowsTheRequestAndReportsTheChoice)
         EXPECT_EQ(dialog->selectedNameFilter(), "画像ファイル (*.bmp *.jpg *.png)");
         EXPECT_EQ(dialog->windowTitle(), "壁紙の追加");
         EXPECT_EQ(dialog->directory().absolutePath(), Q(pics_.path()));
-        dialog->selectFile("\"a.bmp\" \"b.png\"");
+        TypeInto(dialog, "\"a.bmp\" \"b.png\"");
         static_cast<QDialog*>(dialog)->accept();
     });
     std::string chosen = dlg_.ShowOpen(Owner(), "画像ファイル|*.bmp;*.jpg;*.png|すべて|*.*|", pics_.path());
@@ -155,7 +175,7 @@ TEST_F(QtFileDialogTest, BufferHoldsTheResultThenOnlyNuls) {
         ofn.lpstrFile.resize(4096);
         ModalAnswer answer([&](QWidget* modal) {
             if (QFileDialog* dialog = AsFileDialog(modal, "FileDlgOpen")) {
-                dialog->selectFile(c.typed);
+                TypeInto(dialog, c.typed);
                 static_cast<QDialog*>(dialog)->accept();
             }
         });
@@ -171,7 +191,7 @@ TEST_F(QtFileDialogTest, ChoiceThatDoesNotFitTheBufferFails) {
     ofn.lpstrInitialDir = pics_.path();
     ModalAnswer answer([&](QWidget* modal) {
         if (QFileDialog* dialog = AsFileDialog(modal, "FileDlgOpen")) {
-            dialog->selectFile("a.bmp");
+            TypeInto(dialog, "a.bmp");
             static_cast<QDialog*>(dialog)->accept();
         }
     });
@@ -188,7 +208,7 @@ TEST_F(QtFileDialogTest, SaveTakesANewNameWithoutAsking) {
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(dialog->windowTitle(), "保存");
         EXPECT_EQ(dialog->nameFilters(), QStringList{"ビットマップ (*.bmp)"});
-        dialog->selectFile("新しい.bmp");
+        TypeInto(dialog, "新しい.bmp");
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(dlg_.ShowSave(Owner(), "ビットマップ|*.bmp|", pics_.path()), pics_ / "新しい.bmp");

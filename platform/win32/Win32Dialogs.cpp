@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <vector>
 
 #include "platform/NativeFacilities.h"
 #include "platform/Texts.h"
 #include "platform/win32/Com.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowFont.h"
 
 // After the program's headers: the system's macros (MB_OK, AD_APPLY_ALL,
 // CSIDL_STARTUP) would rewrite the constants declared there.
@@ -186,10 +188,64 @@ int CALLBACK ForwardBrowseCallback(HWND window, UINT message, LPARAM lParam, LPA
 // the program's Japanese text.
 
 thread_local HHOOK boxHook = nullptr;
+thread_local HFONT boxFont = nullptr;
+
+// The system draws the box's text in its message font, which on some
+// systems has no Japanese, or (a prefix made in Japanese, run in a Western
+// code page) no Latin letters: there the text goes in the windows' font,
+// and the box grows to hold it where that font needs more room.
+void DrawBoxTextInBothScripts(HWND box) {
+    HWND text = GetDlgItem(box, 0xFFFF);
+    if (!text) return;
+    const int length = GetWindowTextLengthW(text);
+    std::wstring words(static_cast<size_t>(length) + 1, L'\0');
+    GetWindowTextW(text, words.data(), length + 1);
+    words.resize(static_cast<size_t>(length));
+    // Line breaks and tabs are drawn by no glyph.
+    std::wstring visible;
+    for (wchar_t c : words)
+        if (c >= L' ') visible += c;
+    auto* shown = reinterpret_cast<HFONT>(SendMessageW(text, WM_GETFONT, 0, 0));
+    if (!shown || DrawsAll(shown, visible)) return;
+    boxFont = CreateWindowFont(static_cast<int>(GetDpiForWindow(box)));
+    if (!boxFont || !DrawsAll(boxFont, visible)) return;
+    RECT place;
+    GetWindowRect(text, &place);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    RECT needed{0, 0, place.right - place.left, 0};
+    HDC dc = GetDC(text);
+    HGDIOBJ old = SelectObject(dc, boxFont);
+    DrawTextW(dc, words.c_str(), length, &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(text, dc);
+    const int wider = std::max(0, static_cast<int>(needed.right - (place.right - place.left)));
+    const int taller = std::max(0, static_cast<int>(needed.bottom - (place.bottom - place.top)));
+    SendMessageW(text, WM_SETFONT, reinterpret_cast<WPARAM>(boxFont), FALSE);
+    SetWindowPos(text, nullptr, 0, 0, place.right - place.left + wider, place.bottom - place.top + taller,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!wider && !taller) return;
+    // The buttons below the text move down with it, and keep their places
+    // across the wider box.
+    for (HWND child = GetWindow(text, GW_HWNDFIRST); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t kind[16] = {};
+        GetClassNameW(child, kind, 16);
+        if (child == text || lstrcmpiW(kind, L"Button") != 0) continue;
+        RECT button;
+        GetWindowRect(child, &button);
+        MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&button), 2);
+        SetWindowPos(child, nullptr, button.left + wider / 2, button.top + taller, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT frame;
+    GetWindowRect(box, &frame);
+    SetWindowPos(box, nullptr, frame.left - wider / 2, frame.top - taller / 2, frame.right - frame.left + wider,
+                 frame.bottom - frame.top + taller, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 LRESULT CALLBACK NameBoxButtons(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_ACTIVATE) {
         auto* box = reinterpret_cast<HWND>(wParam);
+        DrawBoxTextInBothScripts(box);
         const struct {
             int id;
             const char* text;
@@ -212,6 +268,8 @@ public:
         const int answer = MessageBoxW(Window(owner), Wide(text).c_str(), Wide(caption).c_str(), style);
         if (boxHook) UnhookWindowsHookEx(boxHook);
         boxHook = nullptr;
+        if (boxFont) DeleteObject(boxFont);
+        boxFont = nullptr;
         return answer;
     }
 

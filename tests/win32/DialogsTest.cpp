@@ -9,6 +9,7 @@
 
 #include "WineSupport.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowFont.h"
 #include "core/SettingsFile.h"
 #include "shell/FileDlg.h"
 
@@ -200,14 +201,22 @@ TEST_F(Win32DialogsTest, MessageBoxAnswersWithThePressedButtonNamedInJapanese) {
     }
     EXPECT_EQ(yes, L"はい(&Y)");
     EXPECT_EQ(no, L"いいえ(&N)");
+    // Its text is drawn in a font with glyphs for both scripts, whatever the
+    // system's message font has.
+    const std::string words = "画像ファイルが壊れています。 C:\\Pictures\\Summer sea (2024).jpg";
+    bool drawn = false;
     {
         Answerer answer([&](HWND window) {
             ok = text(GetDlgItem(window, IDOK));
+            HWND shown = GetDlgItem(window, 0xFFFF);
+            drawn = shown && platform::win32::DrawsAll(reinterpret_cast<HFONT>(SendMessageW(shown, WM_GETFONT, 0, 0)),
+                                                       platform::win32::Wide(words));
             Press(window, IDOK);
         });
-        EXPECT_EQ(platform::Current().dialogs().MessageBox(0, "画像ファイルが壊れています。", "ひなたまど", MB_OK), IDOK);
+        EXPECT_EQ(platform::Current().dialogs().MessageBox(0, words, "ひなたまど", MB_OK), IDOK);
     }
     EXPECT_EQ(ok, L"OK");
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(Win32DialogsTest, InputBoxGivesTheTypedTextOrLeavesItOnCancel) {

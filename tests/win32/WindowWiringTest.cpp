@@ -20,7 +20,7 @@
 #include "tests/support/SubstitutePlatform.h"
 #include "ui/win32/DeskTopBMPWindow.h"
 #include "ui/win32/FileDropTarget.h"
-#include "ui/win32/WindowFont.h"
+#include "platform/win32/WindowFont.h"
 #include "platform/win32/PictureDecoding.h"
 #include "ModalScript.h"
 #include "WineSupport.h"
@@ -408,8 +408,8 @@ TEST_F(WindowWiringTest, ControlsStandAtTheirPlacesInTheMessageFontWithTheirTool
         LOGFONTW font{};
         GetObjectW(shown, sizeof font, &font);
         EXPECT_EQ(font.lfHeight, metrics.lfMessageFont.lfHeight);
-        EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kJapaneseSample));
-        EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kLatinSample));
+        EXPECT_TRUE(platform::win32::DrawsAll(shown, platform::win32::kJapaneseSample));
+        EXPECT_TRUE(platform::win32::DrawsAll(shown, platform::win32::kLatinSample));
     }
     // Moved to a monitor of 150 %: every place follows.
     RECT suggested;
@@ -469,7 +469,7 @@ TEST_F(WindowWiringTest, TheWindowFontDrawsJapaneseAndLatinAtEveryDpi) {
     if (const char* expected = std::getenv("HINATAMADO_CODE_PAGE")) ASSERT_EQ(GetACP(), std::stoul(expected));
     for (int dpi : {96, 144, 192}) {
         SCOPED_TRACE(dpi);
-        HFONT font = win32view::CreateWindowFont(dpi);
+        HFONT font = platform::win32::CreateWindowFont(dpi);
         ASSERT_TRUE(font);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, font);
@@ -480,9 +480,9 @@ TEST_F(WindowWiringTest, TheWindowFontDrawsJapaneseAndLatinAtEveryDpi) {
         std::printf("code page %u, %d DPI: %s\n", GetACP(), dpi, Utf8(face).c_str());
         EXPECT_NE(face[0], L'\0');
         // A face with boxes for either would be no use, whatever its name.
-        EXPECT_TRUE(win32view::DrawsAll(font, win32view::kJapaneseSample)) << Utf8(face);
-        EXPECT_TRUE(win32view::DrawsAll(font, win32view::kLatinSample)) << Utf8(face);
-        EXPECT_TRUE(win32view::DrawsAll(font, Wide("パソコン起動時に壁紙を替える(&L) Version 4.01 夏の海.bmp")));
+        EXPECT_TRUE(platform::win32::DrawsAll(font, platform::win32::kJapaneseSample)) << Utf8(face);
+        EXPECT_TRUE(platform::win32::DrawsAll(font, platform::win32::kLatinSample)) << Utf8(face);
+        EXPECT_TRUE(platform::win32::DrawsAll(font, Wide("パソコン起動時に壁紙を替える(&L) Version 4.01 夏の海.bmp")));
         DeleteObject(font);
 
         RECT suggested;
@@ -490,8 +490,8 @@ TEST_F(WindowWiringTest, TheWindowFontDrawsJapaneseAndLatinAtEveryDpi) {
         SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         for (std::string_view name : {"Check2", "Check3", "Label2", "Combo1", "Command8"}) {
             const auto shown = reinterpret_cast<HFONT>(SendMessageW(Control(name), WM_GETFONT, 0, 0));
-            EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kJapaneseSample)) << name;
-            EXPECT_TRUE(win32view::DrawsAll(shown, win32view::kLatinSample)) << name;
+            EXPECT_TRUE(platform::win32::DrawsAll(shown, platform::win32::kJapaneseSample)) << name;
+            EXPECT_TRUE(platform::win32::DrawsAll(shown, platform::win32::kLatinSample)) << name;
         }
         RECT version, change;
         GetWindowRect(Control("Label2"), &version);

@@ -6,7 +6,7 @@
 
 #include "platform/win32/WideText.h"
 #include "ui/win32/FileDropTarget.h"
-#include "ui/win32/WindowFont.h"
+#include "platform/win32/WindowFont.h"
 
 namespace hinatamado::win32view {
 namespace {
@@ -365,7 +365,7 @@ void LayoutDialog::Build() {
 
 void LayoutDialog::Place(int dpi) {
     dpi_ = dpi;
-    HFONT font = CreateWindowFont(dpi);
+    HFONT font = platform::win32::CreateWindowFont(dpi);
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_) DeleteObject(font_);
     font_ = font;

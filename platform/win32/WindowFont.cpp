@@ -1,9 +1,9 @@
-#include "ui/win32/WindowFont.h"
+#include "platform/win32/WindowFont.h"
 
 #include <cwchar>
 #include <vector>
 
-namespace hinatamado::win32view {
+namespace hinatamado::platform::win32 {
 namespace {
 
 // Japanese Windows' interface faces, newest first, then the one Wine finds
@@ -59,4 +59,4 @@ HFONT CreateWindowFont(int dpi) {
     return font;
 }
 
-}  // namespace hinatamado::win32view
+}  // namespace hinatamado::platform::win32

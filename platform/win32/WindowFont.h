@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace hinatamado::win32view {
+namespace hinatamado::platform::win32 {
 
-// The windows' font at `dpi`: the system's message font (its size and
+// The font of the windows and boxes at `dpi`: the system's message font (its size and
 // weight always), with a face of its own glyphs for both the Japanese and
 // the Latin text the windows show. A Western system's face has no Japanese,
 // and a prefix made in Japanese and run in a Western code page maps its face

@@ -9,10 +9,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 need xfconf-query xfdesktop xfwm4
 export XDG_CURRENT_DESKTOP=XFCE
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  ASAN_OPTIONS="${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}"
-  export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
-fi
+relax_sanitizers_for_qt_on_x11
 
 start_session_bus
 start_xvfb 800x600x24

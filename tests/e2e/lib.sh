@@ -231,6 +231,17 @@ answer_box() {
 
 # A session bus of the test's own, started after the home above is set:
 # the services it starts (xfconfd) take the daemon's environment.
+# Under the sanitizers, Qt's X11 plug-in meets two faults not of this
+# program: libxkbcommon hands strndup a keymap name that is not
+# NUL-terminated, which the strict string checks take for an overflow, and
+# libdbus keeps what it allocates to the end. A script that opens the
+# window on X11 relaxes those two checks for its processes.
+relax_sanitizers_for_qt_on_x11() {
+  [ -n "${ASAN_OPTIONS:-}" ] || return 0
+  ASAN_OPTIONS="${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}"
+  export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
+}
+
 start_session_bus() {
   need dbus-daemon
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$WORK/bus" 2>"$WORK/bus.log" &

@@ -5,6 +5,7 @@
 # plug-ins is ever loaded into the process.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+relax_sanitizers_for_qt_on_x11
 
 PLUGINS="$(dirname "$PROBE")/plugins"
 MARK="$WORK/loaded"

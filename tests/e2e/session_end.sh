@@ -7,14 +7,7 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 need xwininfo
 unset SESSION_MANAGER
-# Under the sanitizers, Qt's X11 plug-in meets two faults not of this
-# program: libxkbcommon hands strndup a keymap name that is not
-# NUL-terminated, which the strict string checks take for an overflow, and
-# libdbus keeps what it allocates to the end.
-if [ -n "${ASAN_OPTIONS:-}" ]; then
-  ASAN_OPTIONS="${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}"
-  export ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}"
-fi
+relax_sanitizers_for_qt_on_x11
 start_xvfb
 ENTRY="$XDG_CONFIG_HOME/autostart/ひなたまど.desktop"
 

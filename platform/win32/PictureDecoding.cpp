@@ -185,6 +185,19 @@ private:
     HANDLE handle_;
 };
 
+// The whole of the file at `path` when it is a JPEG of at most
+// kMaxJpegFileBytes; false otherwise.
+bool ReadJpegWhole(const std::wstring& path, std::vector<uint8_t>& bytes) {
+    OpenFile file(path);
+    LARGE_INTEGER size{};
+    uint8_t head[3] = {};
+    if (!file.Opened() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxJpegFileBytes ||
+        ReadAt(file.Get(), 0, head, 3) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
+        return false;
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    return ReadAt(file.Get(), 0, bytes.data(), bytes.size()) == bytes.size();
+}
+
 // The first frame of a picture through WIC.
 class WicPicture {
 public:
@@ -299,16 +312,7 @@ Decoded StretchWithWic(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame
 // is most of a preview's time.
 Decoded DcStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
     std::vector<uint8_t> bytes;
-    {
-        OpenFile file(path);
-        LARGE_INTEGER size{};
-        uint8_t head[3] = {};
-        if (!file.Opened() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxJpegFileBytes ||
-            ReadAt(file.Get(), 0, head, 3) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
-            return Decoded::NotHere;
-        bytes.resize(static_cast<size_t>(size.QuadPart));
-        if (ReadAt(file.Get(), 0, bytes.data(), bytes.size()) != bytes.size()) return Decoded::NotHere;
-    }
+    if (!ReadJpegWhole(path, bytes)) return Decoded::NotHere;
     const JpegDcPicture picture = DecodeJpegDc(bytes.data(), bytes.size(), width, height);
     if (picture.outcome == JpegDcPicture::Outcome::Failed && picture.failure == FailureKind::TooLarge)
         return Decoded::Refused;
@@ -499,14 +503,8 @@ bool UprightSizeOf(const std::wstring& path, int& width, int& height) {
 }
 
 JpegIntegrity JpegDataOf(const std::wstring& path) {
-    OpenFile file(path);
-    LARGE_INTEGER size{};
-    uint8_t head[3] = {};
-    if (!file.Opened() || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > kMaxJpegFileBytes ||
-        ReadAt(file.Get(), 0, head, 3) != 3 || head[0] != 0xFF || head[1] != 0xD8 || head[2] != 0xFF)
-        return JpegIntegrity::NotJudged;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    if (ReadAt(file.Get(), 0, bytes.data(), bytes.size()) != bytes.size()) return JpegIntegrity::NotJudged;
+    std::vector<uint8_t> bytes;
+    if (!ReadJpegWhole(path, bytes)) return JpegIntegrity::NotJudged;
     return CheckJpegIntegrity(bytes.data(), bytes.size());
 }
 

@@ -12,8 +12,9 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHINATAMADO_TESTS=ON
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"${JOBS:-$(nproc)}" --target "${targets[@]}"
-# Every report fails its test.
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# Every report fails its test; Qt Gui's own threads are taken on its word
+# (scripts/tsan-suppressions.txt).
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt"
 export HINATAMADO_SANITIZED=1
 status=0
 for target in "${targets[@]}"; do

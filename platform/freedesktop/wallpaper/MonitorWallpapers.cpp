@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -26,12 +27,30 @@ std::vector<SessionMonitor> SessionMonitors(DesktopSession session) {
     return {};
 }
 
-Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPicture>& pictures) {
-    if (pictures.empty()) return Status::Failure("no picture given");
-    for (const MonitorPicture& picture : pictures) {
+Status SetSessionWallpapers(DesktopSession session, const std::vector<MonitorPicture>& requested) {
+    if (requested.empty()) return Status::Failure("no picture given");
+    for (const MonitorPicture& picture : requested) {
         struct stat st {};
         if (stat(picture.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return Status::Failure(picture.path + ": no such picture file", FailureKind::MissingFile);
+    }
+    // The desktops that read the pictures themselves are handed each only
+    // once it decodes whole, as one they can read, every one before any
+    // route changes anything; the others decode the pictures themselves.
+    std::vector<MonitorPicture> pictures = requested;
+    switch (session) {
+    case DesktopSession::Xfce:
+    case DesktopSession::Sway:
+    case DesktopSession::OtherWayland:
+    case DesktopSession::Plasma:
+        for (MonitorPicture& picture : pictures) {
+            std::string shown;
+            if (Status handed = PathForDesktop(picture.path, PictureReadingOf(session), shown); !handed) return handed;
+            picture.path = shown;
+        }
+        break;
+    default:
+        break;
     }
     switch (session) {
     case DesktopSession::X11RootWindow: return SetRootWindowWallpapers(pictures);

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "platform/freedesktop/wallpaper/PersistentLink.h"
-#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -68,10 +67,7 @@ Status SetPlasmaWallpapers(const std::vector<MonitorPicture>& pictures) {
     for (const MonitorPicture& picture : pictures) {
         if (picture.monitor.name.empty() || picture.monitor.name.find_first_not_of("0123456789") != std::string::npos)
             return Status::Failure("Plasma has no screen " + picture.monitor.name);
-        std::string shown;
-        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::Plasma), shown); !handed)
-            return handed;
-        table += (table.empty() ? "" : ", ") + ("\"" + picture.monitor.name + "\": ") + ScriptUrl(shown);
+        table += (table.empty() ? "" : ", ") + ("\"" + picture.monitor.name + "\": ") + ScriptUrl(picture.path);
     }
     const std::string script = "var pictures = {" + table + "};\n"
                                "var all = desktops();\n"

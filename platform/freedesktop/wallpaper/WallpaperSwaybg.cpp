@@ -15,7 +15,6 @@
 #include "platform/freedesktop/system/RuntimeFolder.h"
 #include "platform/freedesktop/wallpaper/DesktopProcesses.h"
 #include "platform/freedesktop/wallpaper/ProgramStart.h"
-#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -107,12 +106,7 @@ Status SetSwaybgWallpaper(const std::string& path) { return StartSwaybg({{"*", p
 
 Status SetSwaybgWallpapers(const std::vector<MonitorPicture>& pictures) {
     std::vector<std::pair<std::string, std::string>> outputPictures;
-    for (const MonitorPicture& picture : pictures) {
-        std::string shown;
-        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::OtherWayland), shown); !handed)
-            return handed;
-        outputPictures.push_back({picture.monitor.name, shown});
-    }
+    for (const MonitorPicture& picture : pictures) outputPictures.push_back({picture.monitor.name, picture.path});
     return StartSwaybg(outputPictures);
 }
 

@@ -12,7 +12,6 @@
 #include "platform/freedesktop/system/PathText.h"
 #include "platform/freedesktop/system/RuntimeFolder.h"
 #include "platform/freedesktop/wallpaper/ProgramStart.h"
-#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 
 namespace hinatamado::platform::freedesktop {
@@ -145,23 +144,18 @@ ToolRun RunTool(const std::vector<std::string>& argv) {
 // Each output its picture in one command of sway's, which starts one swaybg
 // for them all.
 Status SetSwayWallpapers(const std::vector<MonitorPicture>& pictures) {
-    // Every picture is checked before any link changes: a refused change
-    // leaves each output's link as it was.
-    std::vector<std::string> shown;
-    for (const MonitorPicture& picture : pictures) {
+    // Every output is checked before any link changes (the pictures were
+    // before the route was taken): a refused change leaves each output's
+    // link as it was.
+    for (const MonitorPicture& picture : pictures)
         if (!IsPlainForSway(picture.monitor.name))
             return Status::Failure("sway names an output " + picture.monitor.name + " its commands cannot name");
-        std::string path;
-        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::Sway), path); !handed)
-            return handed;
-        shown.push_back(path);
-    }
     std::vector<std::string> argv = {"swaymsg"};
     for (size_t i = 0; i < pictures.size(); ++i) {
         // A link of its own for each output: one link would show the last
         // picture everywhere.
         std::string name;
-        if (Status linked = SwayFileName(shown[i], name, "sway-wallpaper-" + std::to_string(i + 1)); !linked)
+        if (Status linked = SwayFileName(pictures[i].path, name, "sway-wallpaper-" + std::to_string(i + 1)); !linked)
             return linked;
         if (i > 0) argv.push_back(";");
         argv.insert(argv.end(), {"output", pictures[i].monitor.name, "bg", name, "fill"});

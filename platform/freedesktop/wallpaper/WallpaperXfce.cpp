@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/freedesktop/wallpaper/UprightCopy.h"
 #include "platform/freedesktop/wallpaper/WallpaperRoutes.h"
 #include "platform/freedesktop/wallpaper/X11Outputs.h"
 
@@ -113,13 +112,6 @@ std::vector<SessionMonitor> XfceMonitors() {
 // Each monitor's backdrops, on every workspace, get that monitor's picture;
 // a monitor xfdesktop has not named yet gets them created.
 Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures) {
-    std::vector<std::string> shown;
-    for (const MonitorPicture& picture : pictures) {
-        std::string path;
-        if (Status handed = PathForDesktop(picture.path, PictureReadingOf(DesktopSession::Xfce), path); !handed)
-            return handed;
-        shown.push_back(path);
-    }
     ToolRun listing = RunTool({"xfconf-query", "-c", kXfceChannel, "-l"});
     if (!listing.status) return listing.status;
     const std::vector<std::string> properties = Lines(listing.output);
@@ -131,7 +123,7 @@ Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures) {
         for (const std::string& property : properties) {
             if (property.rfind(monitor, 0) != 0 || !EndsWith(property, "/last-image")) continue;
             named = true;
-            ToolRun set = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", property, "-s", shown[i]});
+            ToolRun set = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", property, "-s", pictures[i].path});
             if (!set.status) return set.status;
             if (std::string prefix = WorkspacePrefix(property); !prefix.empty()) AddOnce(prefixes, prefix);
         }
@@ -140,7 +132,7 @@ Status SetXfceWallpapers(const std::vector<MonitorPicture>& pictures) {
             for (int w = 0; w < workspaces; ++w) {
                 const std::string prefix = monitor + "workspace" + std::to_string(w) + "/";
                 ToolRun made = RunTool({"xfconf-query", "-c", kXfceChannel, "-p", prefix + "last-image", "--create",
-                                        "-t", "string", "-s", shown[i]});
+                                        "-t", "string", "-s", pictures[i].path});
                 if (!made.status) return made.status;
                 AddOnce(prefixes, prefix);
             }

@@ -34,31 +34,15 @@ ExifOrientation OrientationOfBlock(const ReadBytesAt& read, uint64_t offset, uin
 }
 
 ExifOrientation OrientationOfJpeg(const ReadBytesAt& read) {
-    uint64_t at = 2;
-    for (int step = 0; step < kMaxSteps && at < kMaxWalk; ++step) {
-        uint8_t head[4];
-        if (!ReadExactly(read, at, head, 2) || head[0] != 0xff) break;
-        const uint8_t marker = head[1];
-        if (marker == 0xff) {  // a fill byte before the marker
-            at += 1;
-            continue;
-        }
-        if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length follows
-            at += 2;
-            continue;
-        }
-        if (marker == 0xda || marker == 0xd9) break;  // the pixels, or the end, start here
-        if (!ReadExactly(read, at + 2, head + 2, 2)) break;
-        const uint16_t length = Read16(head + 2, false);
-        if (length < 2) break;
-        if (marker == 0xe1 && length >= 8) {
-            uint8_t name[6];
-            if (ReadExactly(read, at + 4, name, 6) && std::memcmp(name, "Exif\0", 5) == 0)
-                return OrientationOfBlock(read, at + 4, length - 2u);
-        }
-        at += 2u + length;
-    }
-    return ExifOrientation::Upright;
+    ExifOrientation found = ExifOrientation::Upright;
+    WalkJpegSegments(read, [&](uint8_t marker, uint64_t payload, uint16_t length) {
+        if (marker != 0xe1 || length < 8) return true;
+        uint8_t name[6];
+        if (!ReadExactly(read, payload, name, 6) || std::memcmp(name, "Exif\0", 5) != 0) return true;
+        found = OrientationOfBlock(read, payload, length - 2u);
+        return false;
+    });
+    return found;
 }
 
 ExifOrientation OrientationOfPng(const ReadBytesAt& read) {
@@ -91,6 +75,28 @@ ExifOrientation OrientationOfWebp(const ReadBytesAt& read) {
 }
 
 }  // namespace
+
+void WalkJpegSegments(const ReadBytesAt& read, const JpegSegmentVisit& visit) {
+    uint64_t at = 2;
+    for (int step = 0; step < kMaxSteps && at < kMaxWalk; ++step) {
+        uint8_t head[4];
+        if (read(at, head, 2) != 2 || head[0] != 0xff) return;
+        const uint8_t marker = head[1];
+        if (marker == 0xff) {  // a fill byte before the marker
+            at += 1;
+            continue;
+        }
+        if (marker == 0x01 || marker == 0xd8 || (marker >= 0xd0 && marker <= 0xd7)) {  // no length follows
+            at += 2;
+            continue;
+        }
+        if (marker == 0xda || marker == 0xd9) return;  // the pixels, or the end, start here
+        if (read(at + 2, head + 2, 2) != 2) return;
+        const uint16_t length = Read16(head + 2, false);
+        if (length < 2 || !visit(marker, at + 4, length)) return;
+        at += 2u + length;
+    }
+}
 
 ExifOrientation OrientationOfTiff(const uint8_t* data, size_t size) {
     if (size < 8) return ExifOrientation::Upright;

@@ -70,6 +70,14 @@ using ReadBytesAt = std::function<size_t(uint64_t offset, uint8_t* into, size_t 
 // first directory, the tag 0x0112); Upright when it is absent or broken.
 ExifOrientation OrientationOfTiff(const uint8_t* data, size_t size);
 
+// Walks the marker segments of a JPEG before its first scan: `visit` is
+// given each segment's marker, where its payload starts and its length (the
+// payload's and the length field's), and returns false to stop there. The
+// walk is bounded as the orientation's, and ends where the file cannot be
+// read or holds no marker.
+using JpegSegmentVisit = std::function<bool(uint8_t marker, uint64_t payload, uint16_t length)>;
+void WalkJpegSegments(const ReadBytesAt& read, const JpegSegmentVisit& visit);
+
 // The orientation a JPEG, PNG or WebP file claims, found by walking its
 // segments or chunks up to where the pixels start; Upright for any other file
 // or when the tag is absent or broken.

@@ -1454,29 +1454,18 @@ uint32_t LittleEndian32(const uint8_t* at) { return LittleEndian16(at + 2) << 16
 // first (Exif, thumbnails, tables): walked marker by marker, a bounded
 // number of them, without reading any segment's body.
 PictureSize JpegFrameSize(int fd) {
-    uint64_t at = 2;
-    for (int steps = 0; steps < 65536; ++steps) {
-        uint8_t marker[4];
-        if (ReadAt(fd, at, marker, 2) != 2 || marker[0] != 0xff) return {};
-        if (marker[1] == 0xff) {  // a fill byte before the marker
-            ++at;
-            continue;
-        }
-        at += 2;
-        const uint8_t code = marker[1];
-        if (code == 0x01 || (code >= 0xd0 && code <= 0xd7)) continue;  // no length follows
-        if (code == 0xd9 || code == 0xda) return {};                    // the end, or data, before any frame
-        uint8_t length[2];
-        if (ReadAt(fd, at, length, 2) != 2 || BigEndian16(length) < 2) return {};
-        const bool frame = code >= 0xc0 && code <= 0xcf && code != 0xc4 && code != 0xc8 && code != 0xcc;
-        if (frame) {
-            uint8_t header[8];
-            if (BigEndian16(length) < 8 || ReadAt(fd, at, header, 8) != 8) return {};
-            return {static_cast<int>(BigEndian16(header + 5)), static_cast<int>(BigEndian16(header + 3))};
-        }
-        at += BigEndian16(length);
-    }
-    return {};
+    PictureSize sides;
+    WalkJpegSegments([fd](uint64_t offset, uint8_t* into, size_t count) { return ReadAt(fd, offset, into, count); },
+                     [&](uint8_t marker, uint64_t payload, uint16_t length) {
+                         const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
+                                            marker != 0xcc;
+                         if (!frame) return true;
+                         uint8_t header[6];
+                         if (length >= 8 && ReadAt(fd, payload, header, 6) == 6)
+                             sides = {static_cast<int>(BigEndian16(header + 3)), static_cast<int>(BigEndian16(header + 1))};
+                         return false;
+                     });
+    return sides;
 }
 
 PictureSize HeaderSize(int fd, Format format) {

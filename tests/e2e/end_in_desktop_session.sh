@@ -30,22 +30,6 @@ prepare() {
   cp "$APP/QOVA.ini" "$WORK/before.ini"
   cp "$ENTRY" "$WORK/before.desktop"
 }
-open_window() {
-  QT_QPA_PLATFORM=xcb "$APP/hinatamado" </dev/null >"$WORK/window.log" 2>&1 &
-  WINDOW_PID=$!
-  STARTED_PIDS+=("$WINDOW_PID")
-  window_up() {
-    kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window ended: $(cat "$WORK/window.log")"
-    "$PROBE" mapped hinatamado
-  }
-  wait_until "the window" window_up
-}
-window_end() {
-  window_gone() { ! kill -0 "$WINDOW_PID" 2>/dev/null || grep -q '^State:.*Z' "/proc/$WINDOW_PID/status"; }
-  wait_until "the window to end" window_gone
-  WINDOW_RC=0
-  wait "$WINDOW_PID" || WINDOW_RC=$?
-}
 # The album selector has the focus as the window opens: Down chooses the
 # second album, as a user's choice in its list does.
 choose_second_album() {

@@ -19,23 +19,6 @@ prepare() {
   mkdir -p "$(dirname "$ENTRY")"
   printf '%s\n' '[Desktop Entry]' 'Type=Application' 'Name=ひなたまど' "Exec=$APP/hinatamado /start" >"$ENTRY"
 }
-open_window() {
-  QT_QPA_PLATFORM=xcb "$APP/hinatamado" </dev/null >"$WORK/window.log" 2>&1 &
-  WINDOW_PID=$!
-  STARTED_PIDS+=("$WINDOW_PID")
-  window_up() {
-    kill -0 "$WINDOW_PID" 2>/dev/null || fail "the window ended: $(cat "$WORK/window.log")"
-    "$PROBE" mapped hinatamado
-  }
-  wait_until "the window" window_up
-}
-# Waits for the window's process to end; sets WINDOW_RC to its exit code.
-window_end() {
-  window_gone() { ! kill -0 "$WINDOW_PID" 2>/dev/null || grep -q '^State:.*Z' "/proc/$WINDOW_PID/status"; }
-  wait_until "the window to end" window_gone
-  WINDOW_RC=0
-  wait "$WINDOW_PID" || WINDOW_RC=$?
-}
 
 # What a close stores. No user manager answers here, so the close says in
 # a box that the timed changes cannot follow the schedules, and why.

@@ -3,27 +3,7 @@
 # own route and, as for any other wlroots compositor, a swaybg of the
 # program's own. What was set is read from the swaybg processes' arguments.
 set -euo pipefail
-if [ "$(id -u)" -eq 0 ]; then
-  # Copies of the program, the probe and these scripts that the user can run.
-  command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 || { echo "skipped: no setpriv or nobody" >&2; exit 77; }
-  copy=$(mktemp -d "${TMPDIR:-/tmp}/hinatamado-sway.XXXXXX")
-  cp "$1" "$copy/hinatamado"
-  cp "$2" "$copy/e2e_probe"
-  cp "$(dirname "$0")/lib.sh" "$(dirname "$0")/sway.sh" "$(dirname "$0")/../../scripts/xvfb.sh" "$copy/"
-  # The sanitized run's leak suppressions, where the user can read them.
-  if [[ ${LSAN_OPTIONS:-} == suppressions=* ]]; then
-    suppressions=${LSAN_OPTIONS#suppressions=}
-    suppressions=${suppressions%%:*}
-    cp "$suppressions" "$copy/lsan-suppressions.txt"
-    export LSAN_OPTIONS="suppressions=$copy/lsan-suppressions.txt${LSAN_OPTIONS#suppressions="$suppressions"}"
-  fi
-  chown -R nobody "$copy"
-  rc=0
-  TMPDIR=$copy setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    bash "$copy/sway.sh" "$copy/hinatamado" "$copy/e2e_probe" || rc=$?
-  rm -rf "$copy"
-  exit "$rc"
-fi
+source "$(dirname "$0")/as_nobody.sh" "$@"
 source "$(dirname "$0")/lib.sh"
 need sway swaymsg swaybg
 

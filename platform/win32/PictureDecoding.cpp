@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/JpegDcPicture.h"
@@ -307,12 +308,10 @@ Decoded StretchWithWic(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame
     return StretchSource(factory, source, width, height, bitmap);
 }
 
-// A JPEG whose eighth covers width x height, from its DC terms alone: Wine's
+// A JPEG (its bytes) whose eighth covers width x height, from its DC terms alone: Wine's
 // WIC decodes the whole picture before it can be scaled, which for a photo
 // is most of a preview's time.
-Decoded DcStretched(const std::wstring& path, int width, int height, HBITMAP& bitmap) {
-    std::vector<uint8_t> bytes;
-    if (!ReadJpegWhole(path, bytes)) return Decoded::NotHere;
+Decoded DcStretched(std::vector<uint8_t> bytes, int width, int height, HBITMAP& bitmap) {
     const JpegDcPicture picture = DecodeJpegDc(bytes.data(), bytes.size(), width, height);
     if (picture.outcome == JpegDcPicture::Outcome::Failed && picture.failure == FailureKind::TooLarge)
         return Decoded::Refused;
@@ -511,7 +510,10 @@ JpegIntegrity JpegDataOf(const std::wstring& path) {
 HBITMAP DecodeStretched(const std::wstring& path, int width, int height, FailureKind* why) {
     if (why) *why = FailureKind::Unreadable;
     if (width <= 0 || height <= 0) return nullptr;
-    if (JpegDataOf(path) == JpegIntegrity::Damaged) {
+    // A JPEG is read once, for the check of its data and its DC terms.
+    std::vector<uint8_t> jpeg;
+    const bool isJpeg = ReadJpegWhole(path, jpeg);
+    if (isJpeg && CheckJpegIntegrity(jpeg.data(), jpeg.size()) == JpegIntegrity::Damaged) {
         if (why) *why = FailureKind::Damaged;
         return nullptr;
     }
@@ -521,7 +523,7 @@ HBITMAP DecodeStretched(const std::wstring& path, int width, int height, Failure
     {
         ComForThisThread com;
         HBITMAP bitmap = nullptr;
-        Decoded decoded = DcStretched(path, stored.cx, stored.cy, bitmap);
+        Decoded decoded = isJpeg ? DcStretched(std::move(jpeg), stored.cx, stored.cy, bitmap) : Decoded::NotHere;
         if (decoded == Decoded::NotHere) decoded = WicStretched(path, stored.cx, stored.cy, bitmap);
         if (decoded != Decoded::NotHere) return Turned(orientation, bitmap, width, height);
     }
